@@ -1,0 +1,6 @@
+#include "platform/core/log.h"
+
+int main() {
+  solvane::Log::Info("Solvane");
+  return 0;
+}
