@@ -1,0 +1,221 @@
+#pragma once
+// The engine context: loaded scenes, the frame loop, lifecycle, routines,
+// scheduled calls and the services behaviours reach through it.
+//
+// One frame, in this order:
+//   1. input is sampled                                   (Stage::Input systems)
+//   2. zero or more fixed steps of fixedDeltaTime: each-physics-step hooks,
+//      then the physics step with its trigger hooks      (Stage::FixedStep systems)
+//   3. start hooks of components that have not started yet
+//   4. each-frame hooks
+//   5. stepped routines whose wait is over, then scheduled calls that are due
+//   6. after-each-frame hooks
+//   7. deferred destroys; progress of scene loads and unloads (Stage::SceneLoading)
+//   8. preference writes of the frame are committed       (Stage::Commit)
+//   9. the front end draws                                (Stage::Render)
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/reflection.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_node.h"
+
+namespace solvane {
+
+class Prefs;
+
+struct GameTime {
+  float deltaTime = 0;          // this frame's game time (the fixed step inside fixed steps)
+  float unscaledDeltaTime = 0;
+  double time = 0;              // game time since start (at the fixed step inside fixed steps)
+  double unscaledTime = 0;
+  float fixedDeltaTime = 0.02f;
+  double fixedTime = 0;
+  float timeScale = 1;
+  float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame is clamped: no spiral of fixed steps
+  uint64_t frameCount = 0;
+  bool inFixedStep = false;
+};
+
+enum class Stage { Input, FixedStep, SceneLoading, Commit, Render, Count };
+
+class Engine {
+ public:
+  Engine();
+  Engine(const Engine&) = delete;
+  ~Engine();
+
+  // The engine behaviours run in (the most recently created one that lives).
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // ---- frame -----------------------------------------------------------------
+  // Runs one whole frame that took `frameSeconds` of real time.
+  void Step(float frameSeconds);
+  // Runs frames of `frameSeconds` until `seconds` of game time have passed.
+  void Advance(float seconds, float frameSeconds = 1.0f / 60.0f);
+  const GameTime& time() const { return time_; }
+  GameTime& mutableTime() { return time_; }
+
+  using SystemId = uint64_t;
+  SystemId AddSystem(Stage stage, std::string name, std::function<void()> run);
+  void RemoveSystem(SystemId id);
+
+  // Asks for the process to end after this frame: quit hooks, then every scene is unloaded.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+  // Runs the quit hooks and unloads everything now (the runner calls it once).
+  void Shutdown();
+
+  // ---- scenes ----------------------------------------------------------------
+  Scene& CreateScene(std::string name, int buildIndex = -1);
+  // Destroys every node of the scene (with their hooks) and forgets it.
+  void UnloadScene(Scene& scene);
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  Scene* activeScene() const;
+  void SetActiveScene(Scene* scene);
+  Scene* FindScene(std::string_view name) const;
+  // Nodes marked to outlive scene loads live here.
+  Scene& persistentScene();
+  void DontDestroyOnLoad(SceneNode& node);
+
+  // Places a detached tree in `scene` (root) or under `parent`, then runs the
+  // hooks of whatever became active.
+  SceneNode* Attach(std::unique_ptr<SceneNode> root, Scene& scene);
+  SceneNode* Attach(std::unique_ptr<SceneNode> root, SceneNode& parent, bool keepWorldPose = false);
+  // A new empty node at the root of the active scene (or of `scene`).
+  SceneNode* CreateNode(std::string name, Scene* scene = nullptr);
+
+  // Copies a node tree with its components and field values. References
+  // inside the tree point at the copies. The copy is placed at the root of the
+  // active scene, or under `parent`; position and rotation are world values.
+  SceneNode* Instantiate(const SceneNode& original, SceneNode* parent = nullptr);
+  SceneNode* Instantiate(const SceneNode& original, const glm::vec3& position, const glm::quat& rotation,
+                         SceneNode* parent = nullptr);
+  // A detached copy, no hooks run (templates, the scene loader).
+  std::unique_ptr<SceneNode> CloneDetached(const SceneNode& original);
+
+  // Deferred to the end of the frame.
+  void Destroy(SceneNode& node);
+  void Destroy(Component& component);
+  void Destroy(SceneNode& node, float delay);
+
+  // ---- lookups (active nodes of all loaded scenes) ----------------------------
+  SceneNode* Find(std::string_view nameOrPath) const;
+  SceneNode* FindWithTag(std::string_view tag) const;
+  std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    ForEachNode(includeInactive, [&](SceneNode& n) {
+      found = n.GetComponent<T>();
+      return !found;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    ForEachNode(includeInactive, [&](SceneNode& n) {
+      for (T* t : n.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // Every node of every loaded scene, depth first; `fn` returns false to stop.
+  void ForEachNode(bool includeInactive, const std::function<bool(SceneNode&)>& fn) const;
+
+  // ---- routines and scheduled calls --------------------------------------------
+  RoutineScheduler& routines() { return routines_; }
+  // Calls an operation of `target` by its registered name; false (with an error
+  // line) when there is none or the argument does not fit.
+  bool CallMethod(Component& target, std::string_view method, const Arg& arg = {});
+  void ScheduleCall(Component& owner, std::string_view method, float delay, float interval);
+  void CancelCalls(ObjectId owner, std::string_view method = {});
+  bool IsCallScheduled(ObjectId owner, std::string_view method = {}) const;
+
+  // ---- services ------------------------------------------------------------------
+  Prefs* prefs() const { return prefs_; }
+  void SetPrefs(Prefs* prefs) { prefs_ = prefs; }
+
+  // Used by nodes and components when their state changes.
+  void OnNodeActiveChanged(SceneNode& node);
+  void OnComponentEnabledChanged(Component& component);
+  void OnComponentAdded(Component& component);
+
+ private:
+  struct System {
+    SystemId id;
+    Stage stage;
+    std::string name;
+    std::function<void()> run;
+  };
+  struct ScheduledCall {
+    ObjectId owner;
+    std::string method;
+    double due;
+    float interval;  // <= 0: once
+    uint64_t order;
+    bool cancelled = false;
+  };
+  struct DelayedDestroy {
+    Ref<SceneNode> node;
+    double due;
+  };
+
+  void RunStage(Stage stage);
+  void RunStarts();
+  void RunHookList(int list);
+  void RunScheduledCalls();
+  void ProcessDestroys();
+  void FixedStep();
+  bool OwnerCanRun(ObjectId owner) const;
+
+  void Activate(SceneNode& node);    // node became active in the hierarchy
+  void Deactivate(SceneNode& node);  // node stopped being active in the hierarchy
+  void RefreshActive(SceneNode& node, bool parentActive);
+  void GoLive(Component& c);
+  void GoDormant(Component& c);
+  void AddToLists(Component& c);
+  void RemoveFromLists(Component& c);
+  void DestroyNow(SceneNode& node);
+  void DestroyNow(Component& component);
+  void Call(Component& c, void (Component::*hook)(), const char* hookName);
+
+  static Engine* current_;
+  Engine* previous_ = nullptr;
+  GameTime time_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* active_ = nullptr;
+  Scene* persistent_ = nullptr;
+  std::unique_ptr<Scene> persistentHolder_;
+  std::vector<System> systems_;
+  SystemId nextSystemId_ = 1;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Component*> lists_[3];
+  bool listsDirty_[3] = {false, false, false};
+  RoutineScheduler routines_;
+  std::vector<ScheduledCall> calls_;
+  uint64_t nextCallOrder_ = 1;
+  std::vector<Ref<SceneNode>> destroyNodes_;
+  std::vector<Ref<Component>> destroyComponents_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  float fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+  Prefs* prefs_ = nullptr;
+};
+
+inline const GameTime& Time() { return Engine::Current().time(); }
+
+}  // namespace solvane

@@ -1,0 +1,131 @@
+#include "platform/scene/scene_node.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+
+namespace solvane {
+
+SceneNode::SceneNode(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+SceneNode::~SceneNode() {
+  // Components go before children so that a component's destructor still sees
+  // a whole node; neither runs hooks here (the engine ran them before).
+  components_.clear();
+  children_.clear();
+}
+
+std::unique_ptr<SceneNode> SceneNode::CreateDetached(std::string name) {
+  return std::make_unique<SceneNode>(std::move(name));
+}
+
+void SceneNode::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (scene_)
+    if (Engine* e = Engine::CurrentOrNull()) e->OnNodeActiveChanged(*this);
+}
+
+SceneNode* SceneNode::FindChild(std::string_view name) const {
+  size_t slash = name.find('/');
+  std::string_view head = name.substr(0, slash);
+  for (auto& c : children_) {
+    if (c->name_ != head) continue;
+    if (slash == std::string_view::npos) return c.get();
+    if (SceneNode* deeper = c->FindChild(name.substr(slash + 1))) return deeper;
+  }
+  return nullptr;
+}
+
+int SceneNode::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return int(i);
+  return 0;
+}
+
+std::string SceneNode::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
+  auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+  std::unique_ptr<SceneNode> self = std::move(*it);
+  list.erase(it);
+  parent_ = nullptr;
+  return self;
+}
+
+void SceneNode::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  if (!parent_ && !scene_) {
+    Log::Error("SetParent: '{}' is a detached root; attach it through the engine", name_);
+    return;
+  }
+  for (SceneNode* p = parent; p; p = p->parent_) {
+    if (p == this) {
+      Log::Error("SetParent: '{}' cannot become a child of its own descendant '{}'", name_, parent->name_);
+      return;
+    }
+  }
+  if (parent && !parent->scene_) {
+    Log::Error("SetParent: the new parent '{}' of '{}' is not in a scene", parent->name_, name_);
+    return;
+  }
+  glm::vec3 worldPos = transform_.position();
+  glm::quat worldRot = transform_.rotation();
+  glm::vec3 worldScale = transform_.lossyScale();
+
+  Scene* scene = scene_;
+  std::unique_ptr<SceneNode> self = DetachFromOwner();
+  if (parent) {
+    parent_ = parent;
+    parent->children_.push_back(std::move(self));
+    SetSceneRecursive(parent->scene_);
+  } else {
+    scene->roots_.push_back(std::move(self));
+  }
+  if (keepWorldPose) {
+    transform_.SetPosition(worldPos);
+    transform_.SetRotation(worldRot);
+    glm::vec3 ps = parent_ ? parent_->transform_.lossyScale() : glm::vec3(1);
+    transform_.SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                                       ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
+  }
+  if (Engine* e = Engine::CurrentOrNull()) e->OnNodeActiveChanged(*this);
+}
+
+Component* SceneNode::AddComponent(std::unique_ptr<Component> component) {
+  if (!component) return nullptr;
+  Component* c = component.get();
+  c->node_ = this;
+  components_.push_back(std::move(component));
+  if (scene_)
+    if (Engine* e = Engine::CurrentOrNull()) e->OnComponentAdded(*c);
+  return c;
+}
+
+Component* SceneNode::AddComponent(const TypeInfo& type) {
+  if (!type.create) {
+    Log::Error("AddComponent: '{}' cannot be created", type.name);
+    return nullptr;
+  }
+  return AddComponent(type.create());
+}
+
+Component* SceneNode::GetComponent(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (c->GetType().IsA(type)) return c.get();
+  return nullptr;
+}
+
+}  // namespace solvane
