@@ -12,7 +12,6 @@ namespace {
 
 enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
 constexpr uint32_t kListHook[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
-constexpr void (Component::*kListFn[3])() = {&Component::Update, &Component::FixedUpdate, &Component::LateUpdate};
 constexpr const char* kListName[3] = {"Update", "FixedUpdate", "LateUpdate"};
 // Hooks that create more work (a start that adds a component...) are followed
 // this many rounds in one frame; anything beyond waits for the next frame.
@@ -160,9 +159,33 @@ void Engine::RunHookList(int list) {
     v.resize(out);
     listsDirty_[list] = false;
   }
+  // The hot loop: a direct virtual call per component; the handler only costs
+  // when something throws.
   const size_t n = v.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = v[i]) Call(*c, kListFn[list], kListName[list]);
+  size_t i = 0;
+  while (i < n) {
+    try {
+      for (; i < n; ++i) {
+        Component* c = v[i];
+        if (!c) continue;
+        switch (list) {
+          case kUpdate: c->Update(); break;
+          case kFixed: c->FixedUpdate(); break;
+          default: c->LateUpdate(); break;
+        }
+      }
+    } catch (const std::exception& e) {
+      ReportHookFailure(v[i], kListName[list], e.what());
+      ++i;
+    } catch (...) {
+      ReportHookFailure(v[i], kListName[list], "unknown exception");
+      ++i;
+    }
+  }
+}
+
+void Engine::ReportHookFailure(Component* c, const char* hookName, const char* what) {
+  if (c) Log::Error("{}.{} on '{}' failed: {}", c->GetType().name, hookName, c->node().path(), what);
 }
 
 void Engine::AddToLists(Component& c) {

@@ -191,6 +191,7 @@ class Engine {
   void DestroyNow(SceneNode& node);
   void DestroyNow(Component& component);
   void Call(Component& c, void (Component::*hook)(), const char* hookName);
+  static void ReportHookFailure(Component* c, const char* hookName, const char* what);
 
   static Engine* current_;
   Engine* previous_ = nullptr;
