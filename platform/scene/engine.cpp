@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 
 namespace solvane {
 
@@ -26,7 +27,11 @@ void CollectSubtree(SceneNode& node, std::vector<SceneNode*>& out) {
 
 Engine* Engine::current_ = nullptr;
 
-Engine::Engine() : previous_(current_) { current_ = this; }
+Engine::Engine() : previous_(current_), ownPrefs_(std::make_unique<Prefs>()), prefs_(ownPrefs_.get()) {
+  current_ = this;
+}
+
+void Engine::SetPrefs(Prefs* prefs) { prefs_ = prefs ? prefs : ownPrefs_.get(); }
 
 Engine::~Engine() {
   // Tear down with destruction hooks but without quit hooks: an engine that
@@ -82,6 +87,7 @@ void Engine::Step(float frameSeconds) {
   RunHookList(kLate);
   ProcessDestroys();
   RunStage(Stage::SceneLoading);
+  prefs_->CommitFrame();
   RunStage(Stage::Commit);
   RunStage(Stage::Render);
   if (quitRequested_) Shutdown();
@@ -532,6 +538,7 @@ void Engine::Shutdown() {
   while (!scenes_.empty()) UnloadScene(*scenes_.back());
   if (persistent_)
     while (!persistent_->roots_.empty()) DestroyNow(*persistent_->roots_.back());
+  prefs_->CommitFrame();
   RunStage(Stage::Commit);
 }
 
