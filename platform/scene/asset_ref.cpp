@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/scene/scene_file.h"
+
 namespace solvane {
 
 namespace {
@@ -77,7 +79,7 @@ bool FieldCodec<AssetRef>::Read(const Json& j, AssetRef& out, FieldContext& ctx)
     if (auto k = j.find("kind"); k != j.end()) {
       AssetKind given{};
       if (!k->is_string() || !ParseAssetKind(k->get<std::string>(), given)) {
-        ctx.Error(fmt::format("'{}' is not an asset kind", k->dump()));
+        ctx.Error(fmt::format("'{}' is not an asset kind", BriefJson(*k)));
         return false;
       }
       if (out.kind != AssetKind::Any && given != out.kind) {

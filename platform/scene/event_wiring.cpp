@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/scene/scene_file.h"
+
 #include "platform/core/log.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
@@ -67,7 +69,7 @@ bool ReadCall(const Json& j, PersistentCall& out, ArgKind dynamicKind, FieldCont
     auto arg = ArgFromJson(*a, m->arg);
     if (!arg) {
       ctx.Error(fmt::format("{}.{} takes {}, not {}", component->GetType().name, out.method, ArgKindName(m->arg),
-                            a->dump()));
+                            BriefJson(*a)));
       return false;
     }
     out.arg = *arg;

@@ -1,6 +1,8 @@
 // Small behaviours for the demo scenes (assets/scenes/Demo.json, DemoExtra.json):
 // they show templates, control wiring, scheduled calls and a surviving node at work.
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
@@ -21,11 +23,14 @@ class SceneDemoDirector : public Behaviour {
   std::string greeting;
   float announceAfter = 1;
   Event onAnnounced;
+  static constexpr int kMaxPieces = 100;
 
   void Start() override {
     if (!piece) {
       Log::Warning("SceneDemoDirector: no template to place");
     } else {
+      // Scene data sets the count; a runaway value must not stall the frame.
+      count = std::clamp(count, 0, kMaxPieces);
       for (int i = 0; i < count; ++i)
         Engine::Current().Instantiate(*piece, transform().position() + glm::vec3(spacing * float(i), 0, 0),
                                       glm::quat(1, 0, 0, 0), &node());

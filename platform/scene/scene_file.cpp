@@ -51,6 +51,13 @@ SceneFileText ReadSceneFile(const std::string& assetsRoot, const std::string& fi
   return ParseSceneText(file, text);
 }
 
+std::string BriefJson(const Json& value) {
+  if (value.is_structured()) return value.type_name();
+  std::string text = value.dump();
+  if (text.size() > 80) text = text.substr(0, 77) + "...";
+  return text;
+}
+
 bool IsValidSceneName(std::string_view name) {
   if (name.empty() || name.size() > 100 || name.front() == '.') return false;
   for (char c : name) {
@@ -76,7 +83,7 @@ BuildList BuildList::FromJson(const Json& json, std::string_view file, std::vect
   for (size_t i = 0; i < list->size(); ++i) {
     const Json& n = (*list)[i];
     if (!n.is_string() || !IsValidSceneName(n.get<std::string>())) {
-      errors.push_back(fmt::format("{}: scenes[{}]: {} is not a valid scene name", file, i, n.dump()));
+      errors.push_back(fmt::format("{}: scenes[{}]: {} is not a valid scene name", file, i, BriefJson(n)));
       continue;
     }
     if (!seen.insert(n.get<std::string>()).second) {

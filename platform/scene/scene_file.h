@@ -33,6 +33,10 @@ SceneFileText ReadSceneFile(const std::string& assetsRoot, const std::string& fi
 // Parses text already in memory (tests, the fuzz target).
 SceneFileText ParseSceneText(std::string file, std::string_view text);
 
+// A value as error lines quote it: the value itself when it is a plain one,
+// else its kind (a nested value could be huge, or deep enough to overflow the stack).
+std::string BriefJson(const Json& value);
+
 // Scene and template names: letters, digits, space, '_', '-' and '.', not starting
 // with '.', at most 100 characters. They become file names, so nothing else passes.
 bool IsValidSceneName(std::string_view name);
