@@ -1,11 +1,11 @@
 #include "frontend/options.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #ifndef SOLVANE_SOURCE_DIR
 #define SOLVANE_SOURCE_DIR "."

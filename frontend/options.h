@@ -9,13 +9,13 @@ namespace solvane {
 
 struct Options {
   bool headless = false;
-  float step = 1.0f / 60.0f;      // seconds of game time per frame
-  std::string dataDir;            // empty: the default data directory
-  std::optional<uint64_t> seed;   // fixes every random generator
-  long long frames = -1;          // stop after this many frames; -1: no limit
-  std::string script;             // play script to run
-  std::string scene;              // first scene; empty: the build list's first
-  std::string assets;             // the assets directory
+  float step = 1.0f / 60.0f;     // seconds of game time per frame
+  std::string dataDir;           // empty: the default data directory
+  std::optional<uint64_t> seed;  // fixes every random generator
+  long long frames = -1;         // stop after this many frames; -1: no limit
+  std::string script;            // play script to run
+  std::string scene;             // first scene; empty: the build list's first
+  std::string assets;            // the assets directory
   bool help = false;
 };
 

@@ -1,10 +1,10 @@
 #include "frontend/play_script.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
-
-#include <fmt/format.h>
 
 #include "platform/prefs/prefs.h"
 #include "platform/scene/engine.h"
@@ -149,7 +149,7 @@ SOLVANE_SCRIPT_COMMAND(wait, "wait SECONDS", "lets SECONDS of game time pass") {
   auto s = ctx.FloatArg(0);
   if (!s || *s < 0) return ctx.Fail(fmt::format("'{}' is not a number of seconds", ctx.Arg(0)));
   return ctx.engine.time().time - ctx.startedAt >= double(*s) - 1e-6 ? script::Status::Done
-                                                                    : script::Status::Pending;
+                                                                     : script::Status::Pending;
 }
 
 SOLVANE_SCRIPT_COMMAND(wait_frames, "wait-frames N", "lets N frames pass") {
@@ -179,7 +179,8 @@ SOLVANE_SCRIPT_COMMAND(quit, "quit", "ends the game after this frame, as the pla
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(expect_log, "expect-log TEXT...", "some log line since the script began contains TEXT") {
+SOLVANE_SCRIPT_COMMAND(expect_log, "expect-log TEXT...",
+                       "some log line since the script began contains TEXT") {
   const LogCapture* log = PlayScript::Log();
   const std::string text = ctx.Rest(0);
   if (text.empty()) return ctx.Fail("expect-log needs a text");
@@ -189,7 +190,8 @@ SOLVANE_SCRIPT_COMMAND(expect_log, "expect-log TEXT...", "some log line since th
                               lines.empty() ? "" : lines.back()));
 }
 
-SOLVANE_SCRIPT_COMMAND(expect_no_log, "expect-no-log TEXT...", "no log line since the script began contains TEXT") {
+SOLVANE_SCRIPT_COMMAND(expect_no_log, "expect-no-log TEXT...",
+                       "no log line since the script began contains TEXT") {
   const LogCapture* log = PlayScript::Log();
   const std::string text = ctx.Rest(0);
   if (text.empty()) return ctx.Fail("expect-no-log needs a text");

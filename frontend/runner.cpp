@@ -1,9 +1,9 @@
 #include "frontend/runner.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "frontend/play_script.h"
 #include "platform/core/log.h"
@@ -39,8 +39,10 @@ int Runner::Run() {
   if (!options_.dataDir.empty()) SetDataDirectory(options_.dataDir);
   const std::filesystem::path dataDir = DataDirectory();
   auto logFile = std::make_shared<FileLogSink>((dataDir / "solvane.log").string());
-  if (logFile->ok()) Log::AddSink(logFile);
-  else Log::Error("Cannot write the log file in '{}'", dataDir.string());
+  if (logFile->ok())
+    Log::AddSink(logFile);
+  else
+    Log::Error("Cannot write the log file in '{}'", dataDir.string());
   struct SinkGuard {
     std::shared_ptr<FileLogSink> sink;
     ~SinkGuard() {
@@ -75,8 +77,10 @@ int Runner::Run() {
             options_.frames >= 0 ? fmt::format(", at most {} frames", options_.frames) : "");
 
   std::string first = options_.scene.empty() ? scenes.buildList().NameAt(0) : options_.scene;
-  if (first.empty()) Log::Error("No first scene: the build list is empty and --scene is not given");
-  else if (!scenes.LoadSceneNow(first)) Log::Error("The first scene '{}' could not be opened", first);
+  if (first.empty())
+    Log::Error("No first scene: the build list is empty and --scene is not given");
+  else if (!scenes.LoadSceneNow(first))
+    Log::Error("The first scene '{}' could not be opened", first);
 
   // Noted every frame: a quitting frame unloads everything before the loop sees it.
   std::string openScenes = OpenScenesText(engine);
@@ -108,8 +112,8 @@ int Runner::Run() {
   }
 
   const double gameTime = engine.time().time;
-  Log::Info("Ran {} frames ({:.2f} s of game time); open scenes at the end: {}{}", frames, gameTime, openScenes,
-            engine.quitRequested() ? "; quit" : "");
+  Log::Info("Ran {} frames ({:.2f} s of game time); open scenes at the end: {}{}", frames, gameTime,
+            openScenes, engine.quitRequested() ? "; quit" : "");
   engine.Shutdown();
 
   if (!script) return 0;

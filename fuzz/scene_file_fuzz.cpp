@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   LayerMask::ResetNames();
-  SceneFileText text = ParseSceneText("scenes/Fuzz.json", std::string_view(reinterpret_cast<const char*>(data), size));
+  SceneFileText text =
+      ParseSceneText("scenes/Fuzz.json", std::string_view(reinterpret_cast<const char*>(data), size));
   if (!text.ok()) return 0;
 
   Engine engine;

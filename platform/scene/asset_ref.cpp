@@ -1,8 +1,8 @@
 #include "platform/scene/asset_ref.h"
 
-#include <cstdlib>
-
 #include <fmt/format.h>
+
+#include <cstdlib>
 
 #include "platform/scene/scene_file.h"
 
@@ -83,7 +83,8 @@ bool FieldCodec<AssetRef>::Read(const Json& j, AssetRef& out, FieldContext& ctx)
         return false;
       }
       if (out.kind != AssetKind::Any && given != out.kind) {
-        ctx.Error(fmt::format("expected a {} asset, found a {} asset", AssetKindName(out.kind), AssetKindName(given)));
+        ctx.Error(fmt::format("expected a {} asset, found a {} asset", AssetKindName(out.kind),
+                              AssetKindName(given)));
         return false;
       }
       kind = given;

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "platform/scene/scene_file.h"
-
 #include "platform/core/log.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace solvane::detail {
 
@@ -68,13 +67,14 @@ bool ReadCall(const Json& j, PersistentCall& out, ArgKind dynamicKind, FieldCont
     }
     auto arg = ArgFromJson(*a, m->arg);
     if (!arg) {
-      ctx.Error(fmt::format("{}.{} takes {}, not {}", component->GetType().name, out.method, ArgKindName(m->arg),
-                            BriefJson(*a)));
+      ctx.Error(fmt::format("{}.{} takes {}, not {}", component->GetType().name, out.method,
+                            ArgKindName(m->arg), BriefJson(*a)));
       return false;
     }
     out.arg = *arg;
   } else if (m->arg != ArgKind::None && !Accepts(m->arg, dynamicKind)) {
-    ctx.Error(fmt::format("{}.{} needs {} 'arg'", component->GetType().name, out.method, ArgKindName(m->arg)));
+    ctx.Error(
+        fmt::format("{}.{} needs {} 'arg'", component->GetType().name, out.method, ArgKindName(m->arg)));
     return false;
   }
   out.target = Ref<Component>(component);
@@ -93,8 +93,10 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, ArgKin
   bool ok = true;
   for (auto& item : j) {
     PersistentCall call;
-    if (ReadCall(item, call, dynamicKind, ctx)) out.push_back(std::move(call));
-    else ok = false;
+    if (ReadCall(item, call, dynamicKind, ctx))
+      out.push_back(std::move(call));
+    else
+      ok = false;
   }
   return ok;
 }

@@ -29,7 +29,8 @@ namespace detail {
 // Runs the wired calls; `value` is what a dynamic call receives.
 void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const Arg& value);
 // `dynamicKind` is the kind of value the event carries (None for a plain event).
-bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, ArgKind dynamicKind, FieldContext& ctx);
+bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, ArgKind dynamicKind,
+                         FieldContext& ctx);
 Json WritePersistentCalls(const std::vector<PersistentCall>& calls);
 void RemapPersistentCalls(std::vector<PersistentCall>& calls, const RefRemap& map);
 }  // namespace detail
@@ -57,8 +58,10 @@ class BasicEvent {
   int GetPersistentEventCount() const { return int(persistent_.size()); }
 
   void Invoke(A... value) {
-    if constexpr (sizeof...(A) == 0) detail::InvokePersistentCalls(persistent_, Arg{});
-    else detail::InvokePersistentCalls(persistent_, Arg{value...});
+    if constexpr (sizeof...(A) == 0)
+      detail::InvokePersistentCalls(persistent_, Arg{});
+    else
+      detail::InvokePersistentCalls(persistent_, Arg{value...});
     // A listener may add listeners; only those present when the event fired run.
     auto listeners = listeners_;
     for (auto& l : listeners)
@@ -77,9 +80,12 @@ using EventOf = BasicEvent<T>;
 namespace detail {
 template <class T>
 constexpr ArgKind EventArgKind() {
-  if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
+  if constexpr (std::is_same_v<T, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<T, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<T, bool>)
+    return ArgKind::Bool;
   else {
     static_assert(std::is_same_v<T, std::string>, "an event carries an int, a float, a bool or a text");
     return ArgKind::Text;

@@ -1,8 +1,8 @@
 #include "platform/scene/layers.h"
 
-#include <array>
-
 #include <fmt/format.h>
+
+#include <array>
 
 namespace solvane {
 
@@ -69,7 +69,8 @@ bool FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, FieldContext& ct
     return true;
   }
   if (!j.is_array()) {
-    ctx.Error(fmt::format("expected a layer mask (an int or a list of layer names), found {}", j.type_name()));
+    ctx.Error(
+        fmt::format("expected a layer mask (an int or a list of layer names), found {}", j.type_name()));
     return false;
   }
   unsigned bits = 0;

@@ -1,9 +1,9 @@
 // Small behaviours for the demo scenes (assets/scenes/Demo.json, DemoExtra.json):
 // they show templates, control wiring, scheduled calls and a surviving node at work.
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"

@@ -1,10 +1,10 @@
 #include "platform/scene/scene_file.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include <fmt/format.h>
 
 #include "platform/core/log.h"
 

@@ -1,8 +1,8 @@
 #include "platform/scene/scene_loader.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
@@ -126,9 +126,12 @@ SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::Report(std::string_view where, std::string_view field, std::string_view message) {
   ++errors_;
-  if (where.empty()) Log::Error("{}: {}", file_, message);
-  else if (field.empty()) Log::Error("{}: {}: {}", file_, where, message);
-  else Log::Error("{}: {}: {}: {}", file_, where, field, message);
+  if (where.empty())
+    Log::Error("{}: {}", file_, message);
+  else if (field.empty())
+    Log::Error("{}: {}: {}", file_, where, message);
+  else
+    Log::Error("{}: {}: {}: {}", file_, where, field, message);
 }
 
 float SceneBuilder::progress() const {
@@ -163,7 +166,8 @@ bool SceneBuilder::Step(int budget) {
           phase_ = Phase::Done;
         }
         break;
-      case Phase::Done: break;
+      case Phase::Done:
+        break;
     }
   }
   return phase_ == Phase::Done;
@@ -198,7 +202,8 @@ void SceneBuilder::ReadHeader() {
     return;
   }
   if (!doc_.is_object()) {
-    Report("", "", fmt::format("a scene file holds an object {{\"nodes\": [...]}}, found {}", doc_.type_name()));
+    Report("", "",
+           fmt::format("a scene file holds an object {{\"nodes\": [...]}}, found {}", doc_.type_name()));
     return;
   }
   estimatedNodes_ = 0;
@@ -224,12 +229,15 @@ void SceneBuilder::ReadHeader() {
         } else if (!l.value().is_string() || l.value().get<std::string>().empty()) {
           Report("layers", l.key(), "a layer name must be a non-empty text");
         } else if (IsBuiltInLayer(index) && LayerMask::LayerToName(index) != l.value().get<std::string>()) {
-          Report("layers", l.key(), fmt::format("layer {} is the built-in '{}'", index, LayerMask::LayerToName(index)));
+          Report("layers", l.key(),
+                 fmt::format("layer {} is the built-in '{}'", index, LayerMask::LayerToName(index)));
         } else {
           int other = LayerMask::NameToLayer(l.value().get<std::string>());
           if (other >= 0 && other != index)
-            Report("layers", l.key(), fmt::format("'{}' already names layer {}", l.value().get<std::string>(), other));
-          else LayerMask::SetLayerName(index, l.value().get<std::string>());
+            Report("layers", l.key(),
+                   fmt::format("'{}' already names layer {}", l.value().get<std::string>(), other));
+          else
+            LayerMask::SetLayerName(index, l.value().get<std::string>());
         }
       }
     } else if (key == "templates" || key == "nodes") {
@@ -278,8 +286,10 @@ void SceneBuilder::BuildNode(PendingNode& item) {
   std::string name = "Node";
   bool nameOk = true;
   if (auto n = j.find("name"); n != j.end()) {
-    if (n->is_string()) name = n->get<std::string>();
-    else nameOk = false;
+    if (n->is_string())
+      name = n->get<std::string>();
+    else
+      nameOk = false;
   }
   if (isTemplateRoot) prefix = "template '" + name + "', ";
   const std::string path = item.parentPath.empty() ? name : item.parentPath + "/" + name;
@@ -327,8 +337,10 @@ void SceneBuilder::BuildNode(PendingNode& item) {
       if (v.is_array() && v.size() == 4) {
         glm::vec4 q(0);
         if (FieldCodec<glm::vec4>::Read(v, q, ctx)) {
-          if (glm::dot(q, q) > 1e-12f) self->transform().SetLocalRotation(glm::quat(q.w, q.x, q.y, q.z));
-          else ctx.Error("a rotation quaternion [x, y, z, w] must not be zero");
+          if (glm::dot(q, q) > 1e-12f)
+            self->transform().SetLocalRotation(glm::quat(q.w, q.x, q.y, q.z));
+          else
+            ctx.Error("a rotation quaternion [x, y, z, w] must not be zero");
         }
       } else {
         glm::vec3 e(0);
@@ -343,7 +355,8 @@ void SceneBuilder::BuildNode(PendingNode& item) {
         const Json& c = v[i];
         Context cctx(*this, where, fmt::format("components[{}]", i), scope);
         if (!c.is_object()) {
-          cctx.Error(fmt::format("expected {{\"type\": NAME, \"fields\": {{...}}}}, found {}", c.type_name()));
+          cctx.Error(
+              fmt::format("expected {{\"type\": NAME, \"fields\": {{...}}}}, found {}", c.type_name()));
           continue;
         }
         auto type = c.find("type");
@@ -369,13 +382,15 @@ void SceneBuilder::BuildNode(PendingNode& item) {
         }
         auto fields = c.find("fields");
         if (fields != c.end() && !fields->is_object()) {
-          cctx.Error(fmt::format("{}: 'fields' must be an object, found {}", info->name, fields->type_name()));
+          cctx.Error(
+              fmt::format("{}: 'fields' must be an object, found {}", info->name, fields->type_name()));
           entriesOk = false;
         }
         Component* added = self->AddComponent(*info);
         if (!added) continue;
         ++componentCount_;
-        if (entriesOk && fields != c.end()) fieldQueue_.push_back({Ref<Component>(added), &*fields, where, scope});
+        if (entriesOk && fields != c.end())
+          fieldQueue_.push_back({Ref<Component>(added), &*fields, where, scope});
       }
     } else if (key == "children") {
       if (!v.is_array()) {
@@ -384,13 +399,17 @@ void SceneBuilder::BuildNode(PendingNode& item) {
       }
       for (auto& child : v) nodeQueue_.push_back({&child, self, scope, item.depth + 1, path, ""});
     } else {
-      ctx.Error("unknown node entry (name, tag, layer, active, position, rotation, scale, components, children)");
+      ctx.Error(
+          "unknown node entry (name, tag, layer, active, position, rotation, scale, components, children)");
     }
   }
 
-  if (item.parent) engine_.Attach(std::move(node), *item.parent);
-  else if (isTemplateRoot) templates_.emplace_back(name, std::move(node));
-  else roots_.push_back(std::move(node));
+  if (item.parent)
+    engine_.Attach(std::move(node), *item.parent);
+  else if (isTemplateRoot)
+    templates_.emplace_back(name, std::move(node));
+  else
+    roots_.push_back(std::move(node));
 }
 
 void SceneBuilder::ApplyFields(PendingFields& item) {

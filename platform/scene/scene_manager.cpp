@@ -1,5 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -22,6 +24,14 @@ constexpr float kReadShare = 0.1f;
 constexpr float kReadyProgress = 0.9f;
 // Even a tiny scene takes this many frames to build, so a progress bar moves.
 constexpr int kMinBuildFrames = 2;
+
+// A file that is not a scene at all opens nothing, like one that is not JSON.
+SceneFileText CheckShape(SceneFileText file) {
+  if (file.ok() && !file.json.is_object())
+    file.error = fmt::format("{}: a scene file holds an object {{\"nodes\": [...]}}, found {}", file.file,
+                             file.json.type_name());
+  return file;
+}
 
 }  // namespace
 
@@ -81,14 +91,14 @@ std::shared_ptr<AsyncOperation> SceneManager::Failed() {
 
 int SceneManager::ResolveName(std::string_view name, std::string_view what) const {
   int index = build_.IndexOf(name);
-  if (index < 0)
-    Log::Error("{}: scene '{}' is not in the build list (assets/scenes/build.json)", what, name);
+  if (index < 0) Log::Error("{}: scene '{}' is not in the build list (assets/scenes/build.json)", what, name);
   return index;
 }
 
 int SceneManager::ResolveIndex(int buildIndex, std::string_view what) const {
   if (buildIndex < 0 || buildIndex >= build_.count()) {
-    Log::Error("{}: build index {} is out of range (the build holds {} scenes)", what, buildIndex, build_.count());
+    Log::Error("{}: build index {} is out of range (the build holds {} scenes)", what, buildIndex,
+               build_.count());
     return -1;
   }
   return buildIndex;
@@ -147,7 +157,7 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
   if (!Usable("LoadScene")) return nullptr;
   int index = ResolveName(name, "LoadScene");
   if (index < 0) return nullptr;
-  SceneFileText file = ReadSceneFile(root_, BuildList::FileOf(build_.NameAt(index)));
+  SceneFileText file = CheckShape(ReadSceneFile(root_, BuildList::FileOf(build_.NameAt(index))));
   if (!file.ok()) {
     Log::Error("{}", file.error);
     return nullptr;
@@ -204,7 +214,7 @@ bool SceneManager::StepLoad(Load& load) {
     // The read runs alongside one whole frame; after that the frame waits for
     // it, so a load takes the same frames on every machine (play scripts rely on it).
     if (engine_->time().frameCount <= load.requestFrame) return false;
-    SceneFileText file = load.file.get();
+    SceneFileText file = CheckShape(load.file.get());
     if (!file.ok()) {
       Log::Error("LoadSceneAsync: {}", file.error);
       op.done_ = true;
@@ -225,7 +235,8 @@ bool SceneManager::StepLoad(Load& load) {
     }
     ++load.buildFrames;
     load.builder->Step(budget);
-    op.progress_ = kReadShare + (kReadyProgress - kReadShare) * (load.builder->done() ? 1 : load.builder->progress());
+    op.progress_ =
+        kReadShare + (kReadyProgress - kReadShare) * (load.builder->done() ? 1 : load.builder->progress());
     return false;
   }
   op.progress_ = kReadyProgress;
@@ -357,7 +368,8 @@ SceneNode* SceneManager::FindTemplateFile(std::string_view name) {
   if (!IsValidSceneName(name)) return nullptr;
   if (auto it = templateFiles_.find(name); it != templateFiles_.end()) return it->second.get();
   // A template file that names itself, directly or not, would never finish.
-  if (std::find(templatesLoading_.begin(), templatesLoading_.end(), name) != templatesLoading_.end()) return nullptr;
+  if (std::find(templatesLoading_.begin(), templatesLoading_.end(), name) != templatesLoading_.end())
+    return nullptr;
   if (!engine_) return nullptr;
   const std::string file = "templates/" + std::string(name) + ".json";
   SceneFileText text = ReadSceneFile(root_, file);

@@ -73,7 +73,8 @@ class SceneManager {
   // so that the caller is not destroyed under its own feet. False when the scene is unknown.
   bool LoadScene(std::string_view name);
   bool LoadScene(int buildIndex);
-  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                 LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   // Loads at once (the runner's first scene, tests). Null when it could not be read.
   Scene* LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -1,8 +1,8 @@
 // Play-script commands about scenes, nodes and operations called by name.
 
-#include <charconv>
-
 #include <fmt/format.h>
+
+#include <charconv>
 
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -28,8 +28,10 @@ std::string OpenScenes(Engine& engine) {
 
 std::optional<Arg> ParseArg(const std::string& word, ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return std::nullopt;
-    case ArgKind::Text: return Arg{word};
+    case ArgKind::None:
+      return std::nullopt;
+    case ArgKind::Text:
+      return Arg{word};
     case ArgKind::Bool:
       if (word == "true" || word == "1") return Arg{true};
       if (word == "false" || word == "0") return Arg{false};
@@ -63,7 +65,8 @@ script::Status ExpectActive(script::Context& ctx, bool wantActive) {
 
 }  // namespace
 
-SOLVANE_SCRIPT_COMMAND(expect_scenes, "expect-scenes NAME...", "exactly these scenes are open, in this order") {
+SOLVANE_SCRIPT_COMMAND(expect_scenes, "expect-scenes NAME...",
+                       "exactly these scenes are open, in this order") {
   std::vector<std::string> want(ctx.line.words.begin() + 1, ctx.line.words.end());
   std::vector<std::string> open;
   for (auto& s : ctx.engine.scenes()) open.push_back(s->name());
@@ -85,7 +88,8 @@ SOLVANE_SCRIPT_COMMAND(expect_inactive, "expect-inactive PATH", "the node at PAT
   return ExpectActive(ctx, false);
 }
 
-SOLVANE_SCRIPT_COMMAND(load_scene, "load-scene NAME", "loads NAME in place of all open scenes (at the end of the frame)") {
+SOLVANE_SCRIPT_COMMAND(load_scene, "load-scene NAME",
+                       "loads NAME in place of all open scenes (at the end of the frame)") {
   if (!SceneManager::Get().LoadScene(ctx.Rest(0)))
     return ctx.Fail(fmt::format("scene '{}' is not in the build list", ctx.Rest(0)));
   return script::Status::Done;
@@ -98,13 +102,15 @@ SOLVANE_SCRIPT_COMMAND(load_scene_additive, "load-scene-additive NAME",
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(unload_scene, "unload-scene NAME", "unloads the open scene NAME (at the end of the frame)") {
+SOLVANE_SCRIPT_COMMAND(unload_scene, "unload-scene NAME",
+                       "unloads the open scene NAME (at the end of the frame)") {
   auto op = SceneManager::Get().UnloadSceneAsync(ctx.Rest(0));
   if (op->failed()) return ctx.Fail(OpenScenes(ctx.engine));
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(call, "call PATH COMPONENT METHOD [ARG]", "calls an operation of a component by name") {
+SOLVANE_SCRIPT_COMMAND(call, "call PATH COMPONENT METHOD [ARG]",
+                       "calls an operation of a component by name") {
   if (ctx.ArgCount() < 3 || ctx.ArgCount() > 4) return ctx.Fail("usage: call PATH COMPONENT METHOD [ARG]");
   SceneNode* n = FindByPath(ctx.engine, ctx.Arg(0));
   if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));

@@ -1,13 +1,13 @@
 #pragma once
 // A throw-away assets directory with a build list, for scene-loading tests.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace solvane::test {
 
@@ -31,7 +31,9 @@ class TempAssets {
   void Write(const std::string& relative, const std::string& text) const {
     std::ofstream(root_ + "/" + relative, std::ios::binary) << text;
   }
-  void Scene(const std::string& name, const std::string& json) const { Write("scenes/" + name + ".json", json); }
+  void Scene(const std::string& name, const std::string& json) const {
+    Write("scenes/" + name + ".json", json);
+  }
   void Build(const std::vector<std::string>& names) const {
     std::string list;
     for (auto& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";

@@ -121,8 +121,8 @@ TEST_F(SceneFiles, WrittenValuesReadBackTheSame) {
   auto copy = SceneNode::CreateDetached("Copy");
   auto* q = copy->AddComponent<ValueProbe>();
   SimpleFieldContext ctx;
-  for (const char* name : {"count", "speed", "precise", "flag", "title", "tint", "glow", "size", "offset", "bounds",
-                           "mode", "steps", "words", "icon", "anyAsset", "hits", "hitsByNumber"}) {
+  for (const char* name : {"count", "speed", "precise", "flag", "title", "tint", "glow", "size", "offset",
+                           "bounds", "mode", "steps", "words", "icon", "anyAsset", "hits", "hitsByNumber"}) {
     const FieldInfo* f = ValueProbe::StaticType().FindField(name);
     ASSERT_NE(f, nullptr) << name;
     Json written = f->write(static_cast<const Component*>(p));
@@ -151,14 +151,14 @@ TEST_F(SceneFiles, WiredCallsRunInOrderWithTheirArgumentsThenListeners) {
   button->onFire.AddListener([&] { menu->calls.push_back("listener 2"); });
 
   button->onFire.Invoke();
-  EXPECT_EQ(menu->calls, (std::vector<std::string>{"PlayGame", "setInt 1", "SetLabel Start", "listener 1",
-                                                   "listener 2"}));
+  EXPECT_EQ(menu->calls,
+            (std::vector<std::string>{"PlayGame", "setInt 1", "SetLabel Start", "listener 1", "listener 2"}));
   menu->calls.clear();
   button->onValue.Invoke(0.75f);
   button->onToggle.Invoke(true);
   button->onPick.Invoke(3);
-  EXPECT_EQ(menu->calls, (std::vector<std::string>{"SetLevel 0.75", "SetLevel 0.25", "PlayGame", "SetFlag true",
-                                                   "SetLevel 3"}))
+  EXPECT_EQ(menu->calls, (std::vector<std::string>{"SetLevel 0.75", "SetLevel 0.25", "PlayGame",
+                                                   "SetFlag true", "SetLevel 3"}))
       << "a call without an argument gets the event's value";
 
   menu->calls.clear();
@@ -235,30 +235,51 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"unknown type", R"({"name": "X", "components": [{"type": "NoSuchThing"}]})",
                 "node 'Panel/X': components[0]: unknown component type 'NoSuchThing'"},
-        BadCase{"unknown field", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"nope": 1}}]})",
+        BadCase{"unknown field",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"nope": 1}}]})",
                 "node 'Panel/X': ValueProbe.nope: ValueProbe has no field 'nope'"},
-        BadCase{"wrong kind", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"count": "ten"}}]})",
+        BadCase{"wrong kind",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"count": "ten"}}]})",
                 "node 'Panel/X': ValueProbe.count: expected an integer, found string"},
-        BadCase{"missing node", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"target": {"node": "Nowhere"}}}]})",
-                "node 'Panel/X': ValueProbe.target: no node at 'Nowhere'"},
-        BadCase{"missing component", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"peer": {"node": "Good"}}}]})",
-                "ValueProbe.peer: node 'Good' has no ValueProbe"},
-        BadCase{"missing template", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"spawn": {"template": "../etc"}}}]})",
-                "ValueProbe.spawn: no template named '../etc'"},
-        BadCase{"escaping asset", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": "../secret.png"}}]})",
-                "ValueProbe.icon: asset path '../secret.png' must be relative"},
-        BadCase{"absolute asset", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": "/etc/passwd"}}]})",
+        BadCase{
+            "missing node",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"target": {"node": "Nowhere"}}}]})",
+            "node 'Panel/X': ValueProbe.target: no node at 'Nowhere'"},
+        BadCase{
+            "missing component",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"peer": {"node": "Good"}}}]})",
+            "ValueProbe.peer: node 'Good' has no ValueProbe"},
+        BadCase{
+            "missing template",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"spawn": {"template": "../etc"}}}]})",
+            "ValueProbe.spawn: no template named '../etc'"},
+        BadCase{
+            "escaping asset",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": "../secret.png"}}]})",
+            "ValueProbe.icon: asset path '../secret.png' must be relative"},
+        BadCase{"absolute asset",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": "/etc/passwd"}}]})",
                 "ValueProbe.icon: asset path '/etc/passwd'"},
-        BadCase{"asset of another kind", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": {"path": "a.wav", "kind": "audio"}}}]})",
-                "expected a sprite asset, found a audio asset"},
-        BadCase{"unknown layer", R"({"name": "X", "layer": "Lava"})", "node 'Panel/X': layer: no layer is named 'Lava'"},
-        BadCase{"bad call", R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Good", "component": "StartProbe"}, "method": "Fly"}]}}]})",
-                "ValueProbe.onFire: StartProbe has no operation 'Fly'"},
-        BadCase{"wrong argument", R"({"name": "X", "components": [{"type": "CallTarget"}, {"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Panel/X", "component": "CallTarget"}, "method": "setInt", "arg": "one"}]}}]})",
-                "CallTarget.setInt takes int, not \"one\""},
-        BadCase{"missing argument", R"({"name": "X", "components": [{"type": "CallTarget"}, {"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Panel/X", "component": "CallTarget"}, "method": "setInt"}]}}]})",
-                "CallTarget.setInt needs int 'arg'"},
-        BadCase{"unknown node entry", R"({"name": "X", "colour": "#FFFFFF"})", "node 'Panel/X': colour: unknown node entry"},
+        BadCase{
+            "asset of another kind",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": {"path": "a.wav", "kind": "audio"}}}]})",
+            "expected a sprite asset, found a audio asset"},
+        BadCase{"unknown layer", R"({"name": "X", "layer": "Lava"})",
+                "node 'Panel/X': layer: no layer is named 'Lava'"},
+        BadCase{
+            "bad call",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Good", "component": "StartProbe"}, "method": "Fly"}]}}]})",
+            "ValueProbe.onFire: StartProbe has no operation 'Fly'"},
+        BadCase{
+            "wrong argument",
+            R"({"name": "X", "components": [{"type": "CallTarget"}, {"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Panel/X", "component": "CallTarget"}, "method": "setInt", "arg": "one"}]}}]})",
+            "CallTarget.setInt takes int, not \"one\""},
+        BadCase{
+            "missing argument",
+            R"({"name": "X", "components": [{"type": "CallTarget"}, {"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Panel/X", "component": "CallTarget"}, "method": "setInt"}]}}]})",
+            "CallTarget.setInt needs int 'arg'"},
+        BadCase{"unknown node entry", R"({"name": "X", "colour": "#FFFFFF"})",
+                "node 'Panel/X': colour: unknown node entry"},
         BadCase{"not a node", R"(42)", "node 'Panel/?': expected a node object, found number"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
       std::string n = info.param.label;
@@ -281,6 +302,7 @@ TEST_F(SceneFiles, UnreadableFilesAndUnknownScenesLoadNothing) {
   };
   for (const Case& c : {Case{"Broken", "scenes/Broken.json: not valid JSON"},
                         Case{"Missing", "scenes/Missing.json: cannot open"},
+                        Case{"Array", "scenes/Array.json: a scene file holds an object"},
                         Case{"Elsewhere", "scene 'Elsewhere' is not in the build list"},
                         Case{"../scenes/Good", "is not in the build list"}}) {
     LogCapture log;
@@ -290,12 +312,6 @@ TEST_F(SceneFiles, UnreadableFilesAndUnknownScenesLoadNothing) {
     EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
     EXPECT_NE(manager.GetSceneByName("Good"), nullptr) << "the open scene stays";
   }
-  LogCapture log;
-  Scene* array = manager.LoadSceneNow("Array");
-  ASSERT_NE(array, nullptr) << "a scene of the wrong shape opens empty";
-  EXPECT_EQ(array->rootCount(), 0);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/Array.json: a scene file holds an object"));
-
   LogCapture async;
   auto op = manager.LoadSceneAsync("Broken", LoadSceneMode::Additive);
   for (int i = 0; i < 100 && !op->isDone(); ++i) engine.Step(0.02f);
@@ -309,8 +325,9 @@ TEST_F(SceneFiles, UnreadableFilesAndUnknownScenesLoadNothing) {
 
 TEST(SceneBuildList, KeepsOnlyValidUniqueNames) {
   std::vector<std::string> errors;
-  BuildList list = BuildList::FromJson(Json::parse(R"({"scenes": ["Start", "../x", "Start", "Coin Hunt", 3, "/abs"]})"),
-                                       "scenes/build.json", errors);
+  BuildList list =
+      BuildList::FromJson(Json::parse(R"({"scenes": ["Start", "../x", "Start", "Coin Hunt", 3, "/abs"]})"),
+                          "scenes/build.json", errors);
   EXPECT_EQ(list.names(), (std::vector<std::string>{"Start", "Coin Hunt"}));
   EXPECT_EQ(errors.size(), 4u);
   EXPECT_EQ(list.IndexOf("Coin Hunt"), 1);
@@ -321,8 +338,8 @@ TEST(SceneBuildList, KeepsOnlyValidUniqueNames) {
 TEST(SceneAssetPaths, StayInsideTheAssetsDirectory) {
   for (const char* good : {"a.png", "sprites/coin.png", "ui/fonts/Noto Sans.ttf", "a..b/c"})
     EXPECT_TRUE(IsSafeAssetPath(good)) << good;
-  for (const char* bad : {"", "/etc/passwd", "../a.png", "a/../../b", "a/./b", "a//b", "a/", "C:/x", "a\\..\\b",
-                          "a\nb"})
+  for (const char* bad :
+       {"", "/etc/passwd", "../a.png", "a/../../b", "a/./b", "a//b", "a/", "C:/x", "a\\..\\b", "a\nb"})
     EXPECT_FALSE(IsSafeAssetPath(bad)) << bad;
 }
 

@@ -1,7 +1,8 @@
+#include "platform/scene/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/scene/scene_manager.h"
 #include "scene_assets.h"
 #include "scene_probes.h"
 
@@ -170,7 +171,8 @@ TEST_F(Scenes, UnknownScenesAreOneErrorLineAndNothingChanges) {
   };
   std::vector<Case> cases = {
       {[&] { return manager->LoadScene("Nowhere"); }, "LoadScene: scene 'Nowhere' is not in the build list"},
-      {[&] { return manager->LoadScene(3); }, "LoadScene: build index 3 is out of range (the build holds 3 scenes)"},
+      {[&] { return manager->LoadScene(3); },
+       "LoadScene: build index 3 is out of range (the build holds 3 scenes)"},
       {[&] { return !manager->LoadSceneAsync("/etc/passwd")->failed(); }, "scene '/etc/passwd' is not in"},
       {[&] { return !manager->LoadSceneAsync(-1, LoadSceneMode::Additive)->failed(); }, "build index -1"},
       {[&] { return !manager->UnloadSceneAsync(2)->failed(); }, "no open scene has build index 2"},
