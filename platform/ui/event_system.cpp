@@ -89,7 +89,8 @@ SceneNode* ClickTargetAt(const Engine& engine, glm::vec2 p) {
   return HandlerNode<IPointerClickHandler>(TopNode(engine, p));
 }
 
-ClickCheck CheckClickable(const Engine& engine, const SceneNode& node) {
+ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAction action) {
+  const bool drag = action == PointerAction::Drag;
   ClickCheck out;
   const std::string path = node.path();
   if (!node.activeInHierarchy()) {
@@ -101,10 +102,14 @@ ClickCheck CheckClickable(const Engine& engine, const SceneNode& node) {
     return out;
   }
   Component* control = nullptr;
-  for (auto& c : node.components())
-    if (dynamic_cast<IPointerClickHandler*>(c.get())) control = c.get();
+  for (auto& c : node.components()) {
+    Component* k = c.get();
+    if (drag ? dynamic_cast<IDragHandler*>(k) || dynamic_cast<IBeginDragHandler*>(k)
+             : dynamic_cast<IPointerClickHandler*>(k) != nullptr)
+      control = k;
+  }
   if (!control) {
-    out.problem = fmt::format("'{}' has no clickable control", path);
+    out.problem = fmt::format("'{}' has no {} control", path, drag ? "draggable" : "clickable");
     return out;
   }
   if (!control->enabled()) {
@@ -131,7 +136,7 @@ ClickCheck CheckClickable(const Engine& engine, const SceneNode& node) {
     return out;
   }
   SceneNode* top = TopNode(engine, out.point);
-  SceneNode* target = HandlerNode<IPointerClickHandler>(top);
+  SceneNode* target = drag ? DragHandlerNode(top) : HandlerNode<IPointerClickHandler>(top);
   if (target != &node) {
     if (!top) out.problem = fmt::format("nothing under the centre of '{}' takes pointer hits", path);
     else out.problem = fmt::format("'{}' is covered by '{}'", path, top->path());

@@ -61,12 +61,14 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 screenPoint);
 // The node that would take a click at the point (null: none).
 SceneNode* ClickTargetAt(const Engine& engine, glm::vec2 screenPoint);
 
-// Whether a click on the control at `node` would reach it, and where to press.
+// Whether a click (or a drag) on the control at `node` would reach it, and
+// where to press.
+enum class PointerAction { Click, Drag };
 struct ClickCheck {
   bool ok = false;
   std::string problem;  // why not, for messages
   glm::vec2 point{0};   // the centre of its rectangle on screen
 };
-ClickCheck CheckClickable(const Engine& engine, const SceneNode& node);
+ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAction action = PointerAction::Click);
 
 }  // namespace solvane::ui
