@@ -18,12 +18,69 @@ namespace solvane::input {
 
 namespace {
 
-constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",
-    "U", "V", "W", "X", "Y", "Z", "Digit0", "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6",
-    "Digit7", "Digit8", "Digit9", "Space", "Enter", "Escape", "Backspace", "Tab", "LeftShift", "RightShift",
-    "LeftAlt", "RightAlt", "LeftControl", "RightControl", "Up", "Down", "Left", "Right", "F1", "F2", "F3",
-    "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {"A",
+                                                               "B",
+                                                               "C",
+                                                               "D",
+                                                               "E",
+                                                               "F",
+                                                               "G",
+                                                               "H",
+                                                               "I",
+                                                               "J",
+                                                               "K",
+                                                               "L",
+                                                               "M",
+                                                               "N",
+                                                               "O",
+                                                               "P",
+                                                               "Q",
+                                                               "R",
+                                                               "S",
+                                                               "T",
+                                                               "U",
+                                                               "V",
+                                                               "W",
+                                                               "X",
+                                                               "Y",
+                                                               "Z",
+                                                               "Digit0",
+                                                               "Digit1",
+                                                               "Digit2",
+                                                               "Digit3",
+                                                               "Digit4",
+                                                               "Digit5",
+                                                               "Digit6",
+                                                               "Digit7",
+                                                               "Digit8",
+                                                               "Digit9",
+                                                               "Space",
+                                                               "Enter",
+                                                               "Escape",
+                                                               "Backspace",
+                                                               "Tab",
+                                                               "LeftShift",
+                                                               "RightShift",
+                                                               "LeftAlt",
+                                                               "RightAlt",
+                                                               "LeftControl",
+                                                               "RightControl",
+                                                               "Up",
+                                                               "Down",
+                                                               "Left",
+                                                               "Right",
+                                                               "F1",
+                                                               "F2",
+                                                               "F3",
+                                                               "F4",
+                                                               "F5",
+                                                               "F6",
+                                                               "F7",
+                                                               "F8",
+                                                               "F9",
+                                                               "F10",
+                                                               "F11",
+                                                               "F12"};
 
 struct KeyEvent {
   Key key;
@@ -129,7 +186,9 @@ float KeyAxis(const State& st, Key plus1, Key plus2, Key minus1, Key minus2) {
 
 float Larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
-bool AnyOf(const auto& a) { return std::any_of(a.begin(), a.end(), [](bool b) { return b; }); }
+bool AnyOf(const auto& a) {
+  return std::any_of(a.begin(), a.end(), [](bool b) { return b; });
+}
 
 }  // namespace
 
@@ -150,9 +209,9 @@ std::optional<Key> KeyFromName(std::string_view name) {
     if (lower(kKeyNames[i]) == n) return Key(i);
   if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return Key(int(Key::Digit0) + (n[0] - '0'));
   static const std::pair<std::string_view, Key> aliases[] = {
-      {"return", Key::Enter},  {"esc", Key::Escape},       {"shift", Key::LeftShift},
-      {"alt", Key::LeftAlt},   {"ctrl", Key::LeftControl}, {"control", Key::LeftControl},
-      {"uparrow", Key::Up},    {"downarrow", Key::Down},   {"leftarrow", Key::Left},
+      {"return", Key::Enter},    {"esc", Key::Escape},       {"shift", Key::LeftShift},
+      {"alt", Key::LeftAlt},     {"ctrl", Key::LeftControl}, {"control", Key::LeftControl},
+      {"uparrow", Key::Up},      {"downarrow", Key::Down},   {"leftarrow", Key::Left},
       {"rightarrow", Key::Right}};
   for (auto& [alias, key] : aliases)
     if (alias == n) return key;
@@ -275,9 +334,12 @@ float ReadAxis(std::string_view name, bool raw) {
       float keys = raw ? KeyAxis(st, Key::W, Key::Up, Key::S, Key::Down) : st.vertical;
       return Larger(keys, DeadZone(st.sticks[0].y, s.settings.stickDeadZone));
     }
-    case AxisId::MouseX: return st.delta.x * s.settings.mouseScale;
-    case AxisId::MouseY: return st.delta.y * s.settings.mouseScale;
-    case AxisId::Unknown: return 0;
+    case AxisId::MouseX:
+      return st.delta.x * s.settings.mouseScale;
+    case AxisId::MouseY:
+      return st.delta.y * s.settings.mouseScale;
+    case AxisId::Unknown:
+      return 0;
   }
   return 0;
 }

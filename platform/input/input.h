@@ -5,9 +5,8 @@
 // every behaviour of a frame sees the same input. Main thread; one keyboard,
 // mouse and gamepad per process.
 
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "platform/input/input_feed.h"
 
@@ -32,11 +31,11 @@ constexpr int kButtonCount = 17;
 
 // How the named axes respond, as in the well-known engine's input settings.
 struct AxisSettings {
-  float gravity = 3;          // units per second back to 0 once the keys are released
-  float sensitivity = 3;      // units per second towards the pressed direction
-  bool snap = true;           // an opposite key jumps to 0 first
+  float gravity = 3;      // units per second back to 0 once the keys are released
+  float sensitivity = 3;  // units per second towards the pressed direction
+  bool snap = true;       // an opposite key jumps to 0 first
   float stickDeadZone = 0.19f;
-  float mouseScale = 0.1f;    // "Mouse X" / "Mouse Y" units per pixel of motion
+  float mouseScale = 0.1f;  // "Mouse X" / "Mouse Y" units per pixel of motion
 };
 
 class Input {

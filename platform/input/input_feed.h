@@ -9,13 +9,13 @@
 // input.h, namespace gamepad); sticks are 0 (left) and 1 (right), each axis -1..1
 // with y up.
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <string_view>
 
-#include <glm/glm.hpp>
-
 namespace solvane::input {
 
+// clang-format off
 enum class Key {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
@@ -24,6 +24,7 @@ enum class Key {
   Up, Down, Left, Right,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 // "A", "a", "LeftShift", "leftshift", "Digit5", "5", "F12", "Up"...; nothing for an unknown name.
 std::optional<Key> KeyFromName(std::string_view name);

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/input/input.h"
-#include "platform/script/commands.h"
 #include "platform/scene/engine.h"
+#include "platform/script/commands.h"
 
 namespace solvane::input {
 
@@ -22,7 +22,8 @@ std::string UnknownKey(const Context& ctx) { return fmt::format("unknown key '{}
 
 }  // namespace
 
-SOLVANE_SCRIPT_COMMAND(key_down, "key-down KEY", "holds KEY down (A-Z, Digit0-9, Space, LeftShift, Up, F1...)") {
+SOLVANE_SCRIPT_COMMAND(key_down, "key-down KEY",
+                       "holds KEY down (A-Z, Digit0-9, Space, LeftShift, Up, F1...)") {
   auto key = KeyArg(ctx);
   if (!key) return ctx.Fail(UnknownKey(ctx));
   FeedKey(*key, true);

@@ -60,8 +60,10 @@ void PlayerInput::UpdateAll(Engine& engine) {
 
 void PlayerInput::Process() {
   if (!neverAutoSwitchControlSchemes) {
-    if (Input::gamepadUsedThisFrame()) currentControlScheme = kGamepad;
-    else if (Input::keyboardMouseUsedThisFrame()) currentControlScheme = kKeyboardMouse;
+    if (Input::gamepadUsedThisFrame())
+      currentControlScheme = kGamepad;
+    else if (Input::keyboardMouseUsedThisFrame())
+      currentControlScheme = kKeyboardMouse;
   }
   auto* state = GetComponent<StarterAssetsInputs>();
   if (!state) return;
@@ -82,8 +84,10 @@ void PlayerInput::Process() {
   state->LookInput(look);
 
   auto pressEdge = [](bool down, bool up, bool& flag) {
-    if (down) flag = true;
-    else if (up) flag = false;
+    if (down)
+      flag = true;
+    else if (up)
+      flag = false;
   };
   pressEdge(Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(gamepad::South),
             Input::GetKeyUp(Key::Space) || Input::GetGamepadButtonUp(gamepad::South), state->jump);

@@ -10,14 +10,17 @@
 namespace solvane {
 
 namespace {
-constexpr std::array<std::string_view, 3> kRenderModes = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+constexpr std::array<std::string_view, 3> kRenderModes = {"ScreenSpaceOverlay", "ScreenSpaceCamera",
+                                                          "WorldSpace"};
 constexpr std::array<std::string_view, 2> kScaleModes = {"ConstantPixelSize", "ScaleWithScreenSize"};
 }  // namespace
 
 bool FieldCodec<ui::RenderMode>::Read(const Json& j, ui::RenderMode& out, FieldContext& ctx) {
   return ui::ReadNamedEnum(j, out, ctx, kRenderModes);
 }
-Json FieldCodec<ui::RenderMode>::Write(const ui::RenderMode& v) { return ui::WriteNamedEnum(v, kRenderModes); }
+Json FieldCodec<ui::RenderMode>::Write(const ui::RenderMode& v) {
+  return ui::WriteNamedEnum(v, kRenderModes);
+}
 bool FieldCodec<ui::ScaleMode>::Read(const Json& j, ui::ScaleMode& out, FieldContext& ctx) {
   return ui::ReadNamedEnum(j, out, ctx, kScaleModes);
 }
@@ -40,7 +43,9 @@ SOLVANE_REGISTER(CanvasScaler) {
   t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
-SOLVANE_REGISTER(GraphicRaycaster) { t.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics); }
+SOLVANE_REGISTER(GraphicRaycaster) {
+  t.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
+}
 
 bool Canvas::isRootCanvas() const { return RootCanvasNodeOf(node()) == &node(); }
 

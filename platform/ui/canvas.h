@@ -28,9 +28,9 @@ class CanvasScaler : public Component {
   SOLVANE_COMPONENT(CanvasScaler, Component)
 
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  float scaleFactor = 1;                       // ConstantPixelSize
-  glm::vec2 referenceResolution{800, 600};     // ScaleWithScreenSize
-  float matchWidthOrHeight = 0;                // 0 follows the width, 1 the height
+  float scaleFactor = 1;                    // ConstantPixelSize
+  glm::vec2 referenceResolution{800, 600};  // ScaleWithScreenSize
+  float matchWidthOrHeight = 0;             // 0 follows the width, 1 the height
 
   // Pixels per canvas unit for a screen of this size.
   float ScaleFor(glm::vec2 screenSize) const;

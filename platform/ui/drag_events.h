@@ -1,9 +1,9 @@
 #pragma once
 // Drag begin and end of the node it sits on, as wireable events.
 
+#include "platform/scene/engine.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/ui_event.h"
-#include "platform/scene/engine.h"
 
 namespace solvane::ui {
 

@@ -64,8 +64,10 @@ void Dropdown::RefreshShownValue() {
 
 void Dropdown::OnPointerClick(const PointerEventData& e) {
   if (e.button != 0 || !IsActive() || !IsInteractable()) return;
-  if (isExpanded()) Hide();
-  else Show();
+  if (isExpanded())
+    Hide();
+  else
+    Show();
 }
 
 void Dropdown::Show() {

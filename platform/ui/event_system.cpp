@@ -1,8 +1,8 @@
 #include "platform/ui/event_system.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
@@ -97,8 +97,9 @@ ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAc
     const SceneNode* hidden = &node;
     for (const SceneNode* n = &node; n; n = n->parent())
       if (!n->activeSelf()) hidden = n;
-    out.problem = hidden == &node ? fmt::format("'{}' is hidden (inactive)", path)
-                                  : fmt::format("'{}' is hidden (its parent '{}' is inactive)", path, hidden->path());
+    out.problem = hidden == &node
+                      ? fmt::format("'{}' is hidden (inactive)", path)
+                      : fmt::format("'{}' is hidden (its parent '{}' is inactive)", path, hidden->path());
     return out;
   }
   Component* control = nullptr;
@@ -132,14 +133,17 @@ ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAc
   const Rect r = ScreenRectOf(node);
   out.point = r.center();
   if (!ScreenRect().Contains(out.point)) {
-    out.problem = fmt::format("'{}' is off screen (centre at {:.0f}, {:.0f})", path, out.point.x, out.point.y);
+    out.problem =
+        fmt::format("'{}' is off screen (centre at {:.0f}, {:.0f})", path, out.point.x, out.point.y);
     return out;
   }
   SceneNode* top = TopNode(engine, out.point);
   SceneNode* target = drag ? DragHandlerNode(top) : HandlerNode<IPointerClickHandler>(top);
   if (target != &node) {
-    if (!top) out.problem = fmt::format("nothing under the centre of '{}' takes pointer hits", path);
-    else out.problem = fmt::format("'{}' is covered by '{}'", path, top->path());
+    if (!top)
+      out.problem = fmt::format("nothing under the centre of '{}' takes pointer hits", path);
+    else
+      out.problem = fmt::format("'{}' is covered by '{}'", path, top->path());
     return out;
   }
   out.ok = true;

@@ -11,10 +11,9 @@
 // the event, so a label on a button clicks the button and a panel on top of
 // it swallows the click. World-space canvases are not hit by the pointer.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"
@@ -69,6 +68,7 @@ struct ClickCheck {
   std::string problem;  // why not, for messages
   glm::vec2 point{0};   // the centre of its rectangle on screen
 };
-ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAction action = PointerAction::Click);
+ClickCheck CheckClickable(const Engine& engine, const SceneNode& node,
+                          PointerAction action = PointerAction::Click);
 
 }  // namespace solvane::ui

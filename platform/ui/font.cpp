@@ -52,11 +52,12 @@ std::vector<std::string> SystemFonts() {
   std::vector<std::string> out;
   std::error_code ec;
   if (!fs::is_directory(kSystemFontDir, ec)) return out;
-  for (auto it = fs::recursive_directory_iterator(kSystemFontDir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(kSystemFontDir, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (ext == ".ttf") out.push_back(it->path().string());
   }
   std::sort(out.begin(), out.end());
@@ -192,8 +193,8 @@ const AtlasGlyph& Font::Glyph(uint32_t codepoint) {
       if (!atlasFullReported_) Log::Warning("Font atlas of '{}' is full", path_);
       atlasFullReported_ = true;
     } else {
-      stbtt_MakeCodepointBitmap(&info_->font, &atlas_[size_t(shelfY_) * kAtlasSize + shelfX_], w, h, kAtlasSize,
-                                scale, scale, int(codepoint));
+      stbtt_MakeCodepointBitmap(&info_->font, &atlas_[size_t(shelfY_) * kAtlasSize + shelfX_], w, h,
+                                kAtlasSize, scale, scale, int(codepoint));
       const float n = float(kAtlasSize);
       g.uvMin = {float(shelfX_) / n, float(shelfY_) / n};
       g.uvMax = {float(shelfX_ + w) / n, float(shelfY_ + h) / n};

@@ -11,13 +11,12 @@
 // metric (one warning line).
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/color.h"
 #include "platform/ui/rect_transform.h"
@@ -25,9 +24,15 @@
 namespace solvane::ui {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // One glyph of a baked atlas: where it sits in the atlas and its box relative
@@ -65,7 +70,9 @@ class Font {
 
   // Bakes the glyph into the atlas on first use.
   const AtlasGlyph& Glyph(uint32_t codepoint);
-  const std::vector<uint8_t>& atlasPixels() const { return atlas_; }  // kAtlasSize², one byte each, top row first
+  const std::vector<uint8_t>& atlasPixels() const {
+    return atlas_;
+  }  // kAtlasSize², one byte each, top row first
   uint64_t atlasVersion() const { return atlasVersion_; }
 
  private:
@@ -74,7 +81,7 @@ class Font {
   std::string path_;
   std::vector<unsigned char> file_;
   std::unique_ptr<Info> info_;
-  float unitsScale_ = 0;  // font units to pixels per pixel of size
+  float unitsScale_ = 0;                                // font units to pixels per pixel of size
   float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 0;  // per pixel of size
   std::unordered_map<uint32_t, AtlasGlyph> glyphs_;
   std::vector<uint8_t> atlas_;
@@ -87,7 +94,7 @@ class Font {
 struct TextRun {
   std::string text;  // UTF-8
   Color color = Color::White();
-  float size = 14;   // pixels
+  float size = 14;  // pixels
   bool bold = false;
   bool italic = false;
 };
@@ -121,7 +128,7 @@ struct TextLayout {
 struct LayoutSettings {
   Rect rect;
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;         // break lines at the rectangle's width
+  bool wrap = true;  // break lines at the rectangle's width
   float lineSpacing = 1;
 };
 

@@ -21,7 +21,9 @@ Json FieldCodec<ui::ImageType>::Write(const ui::ImageType& v) { return ui::Write
 bool FieldCodec<ui::FillMethod>::Read(const Json& j, ui::FillMethod& out, FieldContext& ctx) {
   return ui::ReadNamedEnum(j, out, ctx, kFillMethods);
 }
-Json FieldCodec<ui::FillMethod>::Write(const ui::FillMethod& v) { return ui::WriteNamedEnum(v, kFillMethods); }
+Json FieldCodec<ui::FillMethod>::Write(const ui::FillMethod& v) {
+  return ui::WriteNamedEnum(v, kFillMethods);
+}
 
 }  // namespace solvane
 

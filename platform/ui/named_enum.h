@@ -2,10 +2,10 @@
 // Scene values of UI enums: written by name ("MiddleCenter"), read by name or
 // by their integer value.
 
+#include <fmt/format.h>
+
 #include <span>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "platform/core/reflection.h"
 

@@ -7,7 +7,7 @@
 namespace solvane::ui {
 
 struct PointerEventData {
-  glm::vec2 position{0};       // screen pixels, origin bottom-left
+  glm::vec2 position{0};  // screen pixels, origin bottom-left
   glm::vec2 pressPosition{0};
   glm::vec2 delta{0};
   int button = 0;

@@ -20,8 +20,9 @@ namespace {
 
 std::optional<Color> NamedColor(std::string_view v) {
   static const std::pair<std::string_view, Color> names[] = {
-      {"red", {1, 0, 0, 1}},    {"green", {0, 1, 0, 1}},     {"blue", {0, 0, 1, 1}},
-      {"white", {1, 1, 1, 1}},  {"black", {0, 0, 0, 1}},     {"yellow", {1, 0.92f, 0.016f, 1}},
+      {"red", {1, 0, 0, 1}},       {"green", {0, 1, 0, 1}},
+      {"blue", {0, 0, 1, 1}},      {"white", {1, 1, 1, 1}},
+      {"black", {0, 0, 0, 1}},     {"yellow", {1, 0.92f, 0.016f, 1}},
       {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}}};
   if (!v.empty() && v.front() == '"' && v.size() >= 2 && v.back() == '"') v = v.substr(1, v.size() - 2);
   if (!v.empty() && v.front() == '#') return Color::FromHex(v);
@@ -35,7 +36,8 @@ std::optional<float> SizeValue(std::string_view v, float baseSize) {
   if (percent) v.remove_suffix(1);
   float n = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (v.empty() || ec != std::errc() || p != v.data() + v.size() || !std::isfinite(n) || n < 0) return std::nullopt;
+  if (v.empty() || ec != std::errc() || p != v.data() + v.size() || !std::isfinite(n) || n < 0)
+    return std::nullopt;
   return percent ? baseSize * n / 100 : n;
 }
 
@@ -74,20 +76,34 @@ std::vector<TextRun> ParseRichText(const std::string& text, const TextRun& base)
           flush();
           change();
         };
-        if (tag == "b") apply([&] { ++bold; });
-        else if (tag == "/b") apply([&] { bold = std::max(0, bold - 1); });
-        else if (tag == "i") apply([&] { ++italic; });
-        else if (tag == "/i") apply([&] { italic = std::max(0, italic - 1); });
-        else if (tag == "/color") apply([&] { if (!colors.empty()) colors.pop_back(); });
-        else if (tag == "/size") apply([&] { if (!sizes.empty()) sizes.pop_back(); });
+        if (tag == "b")
+          apply([&] { ++bold; });
+        else if (tag == "/b")
+          apply([&] { bold = std::max(0, bold - 1); });
+        else if (tag == "i")
+          apply([&] { ++italic; });
+        else if (tag == "/i")
+          apply([&] { italic = std::max(0, italic - 1); });
+        else if (tag == "/color")
+          apply([&] {
+            if (!colors.empty()) colors.pop_back();
+          });
+        else if (tag == "/size")
+          apply([&] {
+            if (!sizes.empty()) sizes.pop_back();
+          });
         else if (tag.starts_with("color=")) {
           auto c = NamedColor(tag.substr(6));
-          if (c) apply([&] { colors.push_back(*c); });
-          else known = false;
+          if (c)
+            apply([&] { colors.push_back(*c); });
+          else
+            known = false;
         } else if (tag.starts_with("size=")) {
           auto s = SizeValue(tag.substr(5), base.size);
-          if (s) apply([&] { sizes.push_back(*s); });
-          else known = false;
+          if (s)
+            apply([&] { sizes.push_back(*s); });
+          else
+            known = false;
         } else {
           known = false;
         }

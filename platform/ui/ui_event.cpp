@@ -13,8 +13,8 @@ void RunPersistentCall(const PersistentCall& call, const Arg* dynamicValue) {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return;
   const MethodInfo* m = target->GetType().FindMethod(call.method);
-  const bool passValue = dynamicValue && std::holds_alternative<std::monostate>(call.arg) && m &&
-                         m->arg != ArgKind::None;
+  const bool passValue =
+      dynamicValue && std::holds_alternative<std::monostate>(call.arg) && m && m->arg != ArgKind::None;
   engine->CallMethod(*target, call.method, passValue ? *dynamicValue : call.arg);
 }
 

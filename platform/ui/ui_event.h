@@ -107,7 +107,9 @@ struct FieldCodec<ui::EventOf<T>> {
     return ui::ReadPersistentCalls(j, out.persistentCalls, ctx);
   }
   static Json Write(const ui::EventOf<T>& v) { return ui::WritePersistentCalls(v.persistentCalls); }
-  static void Remap(ui::EventOf<T>& v, const RefRemap& map) { ui::RemapPersistentCalls(v.persistentCalls, map); }
+  static void Remap(ui::EventOf<T>& v, const RefRemap& map) {
+    ui::RemapPersistentCalls(v.persistentCalls, map);
+  }
 };
 
 }  // namespace solvane

@@ -1,9 +1,9 @@
 // Play-script commands of the UI: clicks through the event system, labels,
 // slider drags and gaze clicks.
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/input/input.h"
 #include "platform/script/commands.h"
@@ -89,12 +89,15 @@ SOLVANE_SCRIPT_COMMAND(click_text, "click-text TEXT", "clicks the control whose 
   ctx.engine.ForEachNode(true, [&](SceneNode& n) {
     std::string scratch;
     const std::string* shown = nullptr;
-    if (auto* t = n.GetComponent<Text>()) shown = &t->text;
-    else if (auto* r = n.GetComponent<RichLabel>()) shown = &(scratch = r->plainText());
+    if (auto* t = n.GetComponent<Text>())
+      shown = &t->text;
+    else if (auto* r = n.GetComponent<RichLabel>())
+      shown = &(scratch = r->plainText());
     if (!shown || *shown != want) return true;
     for (SceneNode* c = &n; c; c = c->parent()) {
       bool clickable = false;
-      for (auto& comp : c->components()) clickable = clickable || dynamic_cast<IPointerClickHandler*>(comp.get());
+      for (auto& comp : c->components())
+        clickable = clickable || dynamic_cast<IPointerClickHandler*>(comp.get());
       if (!clickable) continue;
       if (std::find(controls.begin(), controls.end(), c) == controls.end()) controls.push_back(c);
       break;
@@ -122,8 +125,8 @@ Status ExpectText(Context& ctx, bool contains) {
   const std::string want = ctx.Rest(1);
   const bool ok = contains ? shown->find(want) != std::string::npos : *shown == want;
   if (ok) return Status::Done;
-  return ctx.Fail(fmt::format("'{}' shows '{}', expected {}'{}'", node->path(), *shown, contains ? "it to contain " : "",
-                              want));
+  return ctx.Fail(fmt::format("'{}' shows '{}', expected {}'{}'", node->path(), *shown,
+                              contains ? "it to contain " : "", want));
 }
 
 }  // namespace
@@ -132,12 +135,14 @@ SOLVANE_SCRIPT_COMMAND(expect_text, "expect-text PATH TEXT", "the label at PATH 
   return ExpectText(ctx, false);
 }
 
-SOLVANE_SCRIPT_COMMAND(expect_text_contains, "expect-text-contains PATH TEXT", "the label at PATH contains TEXT") {
+SOLVANE_SCRIPT_COMMAND(expect_text_contains, "expect-text-contains PATH TEXT",
+                       "the label at PATH contains TEXT") {
   return ExpectText(ctx, true);
 }
 
-SOLVANE_SCRIPT_COMMAND(drag_slider, "drag-slider PATH VALUE",
-                       "drags the slider at PATH to VALUE: drag begin, the value change, drag end, one frame each") {
+SOLVANE_SCRIPT_COMMAND(
+    drag_slider, "drag-slider PATH VALUE",
+    "drags the slider at PATH to VALUE: drag begin, the value change, drag end, one frame each") {
   SceneNode* node = FindNode(ctx.engine, ctx.Arg(0));
   if (!node) return ctx.Fail(fmt::format("no node '{}'", ctx.Arg(0)));
   auto* slider = node->GetComponent<Slider>();
@@ -153,12 +158,17 @@ SOLVANE_SCRIPT_COMMAND(drag_slider, "drag-slider PATH VALUE",
       es->SendBeginDrag(*node);
       return Status::Pending;
     }
-    case 2: slider->SetValue(*value); return Status::Pending;
-    default: es->SendEndDrag(*node); return Status::Done;
+    case 2:
+      slider->SetValue(*value);
+      return Status::Pending;
+    default:
+      es->SendEndDrag(*node);
+      return Status::Done;
   }
 }
 
-SOLVANE_SCRIPT_COMMAND(gaze_click, "gaze-click", "gazes at the screen centre and pulls the viewer's trigger") {
+SOLVANE_SCRIPT_COMMAND(gaze_click, "gaze-click",
+                       "gazes at the screen centre and pulls the viewer's trigger") {
   if (ctx.calls > 1) return PressAndRelease(ctx, {});
   input::Input::Bind(ctx.engine);
   if (!EventSystem::current()) return ctx.Fail("no EventSystem in the loaded scenes");
@@ -166,7 +176,8 @@ SOLVANE_SCRIPT_COMMAND(gaze_click, "gaze-click", "gazes at the screen centre and
   if (!ClickTargetAt(ctx.engine, centre)) {
     auto hits = RaycastAll(ctx.engine, centre);
     return ctx.Fail(hits.empty() ? std::string("nothing at the screen centre takes pointer hits")
-                                 : fmt::format("'{}' at the screen centre is not clickable", hits.front()->node().path()));
+                                 : fmt::format("'{}' at the screen centre is not clickable",
+                                               hits.front()->node().path()));
   }
   return PressAndRelease(ctx, centre);
 }

@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <fmt/format.h>
+
+#include <functional>
 
 #include "platform/ui/drag_events.h"
 #include "platform/ui/dropdown.h"
@@ -21,10 +21,10 @@ struct ClickCase {
 
 class Clicks : public UiFixture, public ::testing::WithParamInterface<ClickCase> {
  public:
+  using UiFixture::engine;
   using UiFixture::MakeBox;
   using UiFixture::MakeButton;
   using UiFixture::MakeCanvas;
-  using UiFixture::engine;
 };
 
 TEST_P(Clicks, ReachOnlyTheTopmostVisibleInteractableControl) {
@@ -71,15 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                     return kCentre;
                   },
                   Names{}},
-        ClickCase{"GraphicThatIsNoRaycastTargetLetsTheClickThrough",
-                  [](UiFixture& f) {
-                    auto& t = static_cast<Clicks&>(f);
-                    auto* c = t.MakeCanvas("Canvas");
-                    t.MakeButton(*c, "Under", {0, 0});
-                    t.MakeBox(*c, "Glass", {0, 0}, {400, 400})->GetComponent<ui::Image>()->raycastTarget = false;
-                    return kCentre;
-                  },
-                  {"Under"}},
+        ClickCase{
+            "GraphicThatIsNoRaycastTargetLetsTheClickThrough",
+            [](UiFixture& f) {
+              auto& t = static_cast<Clicks&>(f);
+              auto* c = t.MakeCanvas("Canvas");
+              t.MakeButton(*c, "Under", {0, 0});
+              t.MakeBox(*c, "Glass", {0, 0}, {400, 400})->GetComponent<ui::Image>()->raycastTarget = false;
+              return kCentre;
+            },
+            {"Under"}},
         ClickCase{"HiddenButtonGetsNothing",
                   [](UiFixture& f) {
                     auto& t = static_cast<Clicks&>(f);
@@ -168,9 +169,10 @@ TEST_F(UiFixture, ClickCheckSaysWhyAControlCannotBeClicked) {
     const SceneNode* node;
     const char* says;
   };
-  for (const Row& row : {Row{&covered->node(), "'Canvas/Covered' is covered by 'Canvas/Panel'"},
-                         Row{&locked->node(), "Button 'Canvas/Locked' is not interactable"},
-                         Row{&inner->node(), "'Canvas/Hidden/Inner' is hidden (its parent 'Canvas/Hidden' is inactive)"}}) {
+  for (const Row& row :
+       {Row{&covered->node(), "'Canvas/Covered' is covered by 'Canvas/Panel'"},
+        Row{&locked->node(), "Button 'Canvas/Locked' is not interactable"},
+        Row{&inner->node(), "'Canvas/Hidden/Inner' is hidden (its parent 'Canvas/Hidden' is inactive)"}}) {
     ui::ClickCheck check = ui::CheckClickable(engine, *row.node);
     EXPECT_FALSE(check.ok) << row.says;
     EXPECT_EQ(check.problem, row.says);

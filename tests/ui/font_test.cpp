@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/ui/font.h"
+
+#include <gtest/gtest.h>
 
 namespace solvane::test {
 
@@ -24,7 +24,8 @@ std::vector<std::string> LineTexts(const ui::TextLayout& layout) {
   std::vector<std::string> out;
   for (const auto& line : layout.lines) {
     std::string s;
-    for (int i = line.firstQuad; i < line.firstQuad + line.quadCount; ++i) s += char(layout.quads[i].codepoint);
+    for (int i = line.firstQuad; i < line.firstQuad + line.quadCount; ++i)
+      s += char(layout.quads[i].codepoint);
     out.push_back(s);
   }
   return out;
@@ -72,17 +73,29 @@ TEST_P(TextLayoutTest, AlignsEachLineAndTheBlockInTheRectangle) {
       const float left = first.min.x - font->Glyph(first.codepoint).boxMin.x * 20 / Font::kBakeSize;
       const float right = left + line.width;
       switch (a % 3) {
-        case 0: EXPECT_NEAR(left, rect.min.x, 1e-3f) << a; break;
-        case 1: EXPECT_NEAR((left + right) / 2, rect.center().x, 1e-3f) << a; break;
-        case 2: EXPECT_NEAR(right, rect.max.x, 1e-3f) << a; break;
+        case 0:
+          EXPECT_NEAR(left, rect.min.x, 1e-3f) << a;
+          break;
+        case 1:
+          EXPECT_NEAR((left + right) / 2, rect.center().x, 1e-3f) << a;
+          break;
+        case 2:
+          EXPECT_NEAR(right, rect.max.x, 1e-3f) << a;
+          break;
       }
     }
     const float top = layout.lines[0].baseline + font->Ascent(20);
     const float bottom = top - 2 * lineHeight;
     switch (a / 3) {
-      case 0: EXPECT_NEAR(top, rect.max.y, 1e-3f) << a; break;
-      case 1: EXPECT_NEAR((top + bottom) / 2, rect.center().y, 1e-3f) << a; break;
-      case 2: EXPECT_NEAR(bottom, rect.min.y, 1e-3f) << a; break;
+      case 0:
+        EXPECT_NEAR(top, rect.max.y, 1e-3f) << a;
+        break;
+      case 1:
+        EXPECT_NEAR((top + bottom) / 2, rect.center().y, 1e-3f) << a;
+        break;
+      case 2:
+        EXPECT_NEAR(bottom, rect.min.y, 1e-3f) << a;
+        break;
     }
     EXPECT_NEAR(layout.lines[1].baseline, layout.lines[0].baseline - lineHeight, 1e-3f);
   }

@@ -2,10 +2,10 @@
 // A scene with a screen of known size, an event system and helpers that build
 // canvases, panels and buttons in code.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/screen.h"
 #include "platform/input/input.h"

@@ -86,7 +86,8 @@ TEST_F(UiFixture, WiringIsReadFromSceneDataWithArgumentsCheckedAgainstTheOperati
                                     {"target": {"node": "Probe"}, "method": "Amount", "arg": 1}])");
   EXPECT_TRUE(FieldCodec<ui::Event>::Read(good, e, ctx));
   ASSERT_EQ(e.persistentCalls.size(), 2u);
-  EXPECT_EQ(std::get<float>(e.persistentCalls[1].arg), 1.0f) << "an int converts to the float the operation takes";
+  EXPECT_EQ(std::get<float>(e.persistentCalls[1].arg), 1.0f)
+      << "an int converts to the float the operation takes";
 
   for (const char* bad : {R"([{"target": {"node": "Probe"}, "method": "Missing"}])",
                           R"([{"target": {"node": "Probe"}, "method": "Amount", "arg": "x"}])",
@@ -122,15 +123,17 @@ TEST(ImageFill, AmountStaysWithinZeroAndOne) {
   struct Row {
     float in, out;
   };
-  for (Row r : {Row{-0.5f, 0}, Row{0, 0}, Row{0.45f / 0.9f, 0.5f}, Row{1, 1}, Row{1.7f, 1},
-                Row{std::numeric_limits<float>::quiet_NaN(), 0}, Row{std::numeric_limits<float>::infinity(), 1}}) {
+  for (Row r :
+       {Row{-0.5f, 0}, Row{0, 0}, Row{0.45f / 0.9f, 0.5f}, Row{1, 1}, Row{1.7f, 1},
+        Row{std::numeric_limits<float>::quiet_NaN(), 0}, Row{std::numeric_limits<float>::infinity(), 1}}) {
     ui::Image image;
     image.SetFillAmount(r.in);
     EXPECT_FLOAT_EQ(image.fillAmount(), r.out) << r.in;
   }
   ui::Image fromScene;
   SimpleFieldContext ctx;
-  ASSERT_TRUE(ui::Image::StaticType().FindField("fillAmount")->read(static_cast<Component*>(&fromScene), 3.0, ctx));
+  ASSERT_TRUE(
+      ui::Image::StaticType().FindField("fillAmount")->read(static_cast<Component*>(&fromScene), 3.0, ctx));
   EXPECT_FLOAT_EQ(fromScene.fillAmount(), 1.0f) << "scene values are clamped too";
 }
 
@@ -204,7 +207,8 @@ TEST(RichText, TagsSplitTheTextIntoRunsAndUnknownTagsStayText) {
   ui::TextRun base;
   base.size = 36;
   base.color = Color::White();
-  auto runs = ui::ParseRichText("Coins: <b>12</b> <color=#FF0000>left <size=50%>now</size></color> <u>x</u> a<b", base);
+  auto runs = ui::ParseRichText(
+      "Coins: <b>12</b> <color=#FF0000>left <size=50%>now</size></color> <u>x</u> a<b", base);
   struct Want {
     const char* text;
     bool bold;
