@@ -158,14 +158,25 @@ float Font::LineHeight(float px) const { return (ascent_ + descent_ + lineGap_) 
 
 float Font::Advance(uint32_t codepoint, float px) const {
   if (!info_) return 0.6f * px;
-  int advance = 0, bearing = 0;
-  stbtt_GetCodepointHMetrics(&info_->font, int(codepoint), &advance, &bearing);
-  return float(advance) * unitsScale_ * px;
+  auto it = advances_.find(codepoint);
+  if (it == advances_.end()) {
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&info_->font, int(codepoint), &advance, &bearing);
+    it = advances_.emplace(codepoint, float(advance) * unitsScale_).first;
+  }
+  return it->second * px;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, float px) const {
   if (!info_) return 0;
-  return float(stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right))) * unitsScale_ * px;
+  const uint64_t key = (uint64_t(left) << 32) | right;
+  auto it = kerning_.find(key);
+  if (it == kerning_.end())
+    it = kerning_
+             .emplace(key,
+                      float(stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right))) * unitsScale_)
+             .first;
+  return it->second * px;
 }
 
 const AtlasGlyph& Font::Glyph(uint32_t codepoint) {

@@ -8,7 +8,7 @@
 //
 // The built-in name "Arial.ttf" maps to DejaVu Sans; without it, to any
 // TrueType file under the system font folder; without any, to a fixed-width
-// metric (one warning line).
+// metric (one warning line). Main thread: fonts cache their metrics.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -84,6 +84,9 @@ class Font {
   float unitsScale_ = 0;                                // font units to pixels per pixel of size
   float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 0;  // per pixel of size
   std::unordered_map<uint32_t, AtlasGlyph> glyphs_;
+  // Per pixel of size; the font tables are slow to search.
+  mutable std::unordered_map<uint32_t, float> advances_;
+  mutable std::unordered_map<uint64_t, float> kerning_;
   std::vector<uint8_t> atlas_;
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
   bool atlasFullReported_ = false;

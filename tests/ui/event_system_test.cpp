@@ -249,3 +249,30 @@ TEST_F(UiFixture, DraggingASliderRaisesBeginThenValueChangesThenEnd) {
 }
 
 }  // namespace solvane::test
+
+namespace solvane::test {
+
+TEST_F(UiFixture, ButtonsFoundInHierarchyOrderTakeHandlersAttachedAtRunTime) {
+  auto* c = MakeCanvas("Canvas");
+  SceneNode* row1 = MakeBox(*c, "Row1", {0, 100}, {600, 60}, false);
+  SceneNode* row2 = MakeBox(*c, "Row2", {0, -100}, {600, 60}, false);
+  MakeButton(*row1, "LowSettings", {-200, 0});
+  MakeButton(*row1, "Title", {0, 0});
+  MakeButton(*row2, "HighSettings", {200, 0});
+  MakeButton(*row2, "Hidden", {0, 0})->node().SetActive(false);
+  Frame();
+
+  std::vector<int> chosen;
+  const auto buttons = c->GetComponentsInChildren<ui::Button>();
+  ASSERT_EQ(buttons.size(), 3u) << "inactive buttons are not found";
+  for (size_t p = 1; p <= buttons.size(); ++p) {
+    ui::Button* b = buttons[p - 1];
+    b->onClick.RemoveAllListeners();
+    if (b->node().name().find("Settings") != std::string::npos)
+      b->onClick.AddListener([&chosen, p] { chosen.push_back(int(p)); });
+  }
+  for (ui::Button* b : buttons) ClickOn(b->node());
+  EXPECT_EQ(chosen, (std::vector<int>{1, 3}));
+}
+
+}  // namespace solvane::test
