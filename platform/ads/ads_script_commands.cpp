@@ -10,7 +10,7 @@ namespace solvane::ads {
 namespace {
 
 std::string Describe(const std::optional<ShownAd>& shown) {
-  return shown ? fmt::format("a {} ad ({}) is shown", AdKindName(shown->kind), shown->adUnitId) : "no ad is shown";
+  return shown ? fmt::format("{} ad \"{}\" is shown", AdKindName(shown->kind), shown->adUnitId) : "no ad is shown";
 }
 
 }  // namespace
