@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/ads/network.h"
+#include "platform/os/focus.h"
 #include "platform/script/commands.h"
 
 namespace solvane::ads {
@@ -72,17 +73,14 @@ SOLVANE_SCRIPT_COMMAND(expect_no_ad_shown, "expect-no-ad-shown", "no full-screen
   return script::Status::Done;
 }
 
+// Through the OS focus, so that everything that follows focus hears of it.
 SOLVANE_SCRIPT_COMMAND(app_background, "app-background", "the application goes to the background") {
-  Network* network = Network::Current();
-  if (!network) return ctx.Fail("no ad network is running");
-  network->SetAppState(AppState::Background);
+  os::FeedFocus(false);
   return script::Status::Done;
 }
 
 SOLVANE_SCRIPT_COMMAND(app_foreground, "app-foreground", "the application comes back to the foreground") {
-  Network* network = Network::Current();
-  if (!network) return ctx.Fail("no ad network is running");
-  network->SetAppState(AppState::Foreground);
+  os::FeedFocus(true);
   return script::Status::Done;
 }
 

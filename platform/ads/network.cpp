@@ -10,6 +10,7 @@
 #include "platform/ads/mobile_ads.h"
 #include "platform/async/dispatcher.h"
 #include "platform/core/log.h"
+#include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 
 namespace solvane::ads {
@@ -146,6 +147,9 @@ Network::Network(Engine& engine, NetworkSettings settings)
       random_(settings_.seed),
       dispatcher_(std::make_unique<async::Dispatcher>("Ad network")) {
   dispatcher_->Advance(engine_.time().unscaledTime);
+  appState_ = os::IsFocused() ? AppState::Foreground : AppState::Background;
+  focusListener_ = os::AddFocusListener(
+      [this](bool focused) { SetAppState(focused ? AppState::Foreground : AppState::Background); });
   systemId_ = engine_.AddSystem(Stage::Input, "ad network", [this] { Frame(); });
   std::lock_guard lock(CurrentMutex());
   previous_ = g_current;
@@ -157,6 +161,7 @@ Network::~Network() {
     std::lock_guard lock(CurrentMutex());
     if (g_current == this) g_current = previous_;
   }
+  os::RemoveFocusListener(focusListener_);
   engine_.RemoveSystem(systemId_);
   dispatcher_.reset();
 }

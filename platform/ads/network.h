@@ -118,8 +118,9 @@ class Network {
   bool InspectorOpen() const;
   bool CloseAdInspector();
   std::vector<BannerState> Banners() const;
-  // Focus changes of the window (or app-background / app-foreground in a script).
-  // Subscribers hear of a change only, not of the same state twice.
+  // The application's state. The network follows the OS focus (os::FeedFocus:
+  // the window, or app-background / app-foreground in a script); subscribers
+  // hear of a change only, not of the same state twice.
   void SetAppState(AppState state);
   AppState appState() const;
 
@@ -164,6 +165,7 @@ class Network {
 
   Engine& engine_;
   uint64_t systemId_ = 0;
+  uint64_t focusListener_ = 0;
   Network* previous_ = nullptr;
 
   mutable std::mutex mutex_;

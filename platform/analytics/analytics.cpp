@@ -10,6 +10,7 @@
 #include "platform/async/dispatcher.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/core/random.h"
 
 namespace solvane::analytics {
@@ -53,6 +54,8 @@ std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name) {
     if (kStatusNames[i] == name) return static_cast<DependencyStatus>(i);
   return std::nullopt;
 }
+
+std::filesystem::path DefaultEventsFile() { return DataDirectory() / "analytics_events.jsonl"; }
 
 App& App::DefaultInstance() {
   static App app;

@@ -79,8 +79,11 @@ std::string RejectionReason(std::string_view name);
 // The events sent to the current service since it started.
 std::vector<RecordedEvent> RecordedEvents();
 
+// Where the running game appends its events: "analytics_events.jsonl" in the data directory.
+std::filesystem::path DefaultEventsFile();
+
 struct Options {
-  std::filesystem::path eventsFile;  // empty: memory only
+  std::filesystem::path eventsFile;  // empty: memory only (DefaultEventsFile() in the game)
   DependencyStatus dependencyStatus = DependencyStatus::Available;  // what the check reports
   std::string sessionId;             // empty: a fresh random one
 };

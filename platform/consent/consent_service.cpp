@@ -8,6 +8,7 @@
 
 #include "platform/async/dispatcher.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/scene/engine.h"
 
 namespace solvane::consent {
@@ -252,6 +253,8 @@ void Service::WriteStateLocked() {
   std::filesystem::rename(temp, stateFile_, ec);
   if (ec) Log::Error("Consent: cannot replace {}: {}", stateFile_.string(), ec.message());
 }
+
+std::filesystem::path DefaultStateFile() { return DataDirectory() / "consent_state.json"; }
 
 std::optional<ShownForm> CurrentForm() {
   Service* s = Service::Current();

@@ -49,7 +49,7 @@ struct ShownForm {
 
 class Service {
  public:
-  // `stateFile` empty: the consent state lives in memory only.
+  // `stateFile` empty: the consent state lives in memory only (the game passes DefaultStateFile()).
   explicit Service(Engine& engine, Settings settings = {}, std::filesystem::path stateFile = {});
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
@@ -106,6 +106,9 @@ class Service {
 
   std::unique_ptr<async::Dispatcher> dispatcher_;  // last: stops first
 };
+
+// Where the running game keeps the consent state: "consent_state.json" in the data directory.
+std::filesystem::path DefaultStateFile();
 
 // The current service's form for the front end and scripts.
 std::optional<ShownForm> CurrentForm();

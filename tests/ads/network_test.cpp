@@ -7,6 +7,7 @@
 #include "platform/ads/full_screen_ad.h"
 #include "platform/ads/mobile_ads.h"
 #include "platform/ads/network.h"
+#include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 
 namespace solvane::test {
@@ -18,9 +19,15 @@ class AdNetwork : public ::testing::Test {
  protected:
   static constexpr float kFrame = 0.1f;
 
-  AdNetwork() { MobileAdsEventExecutor::Update(); }  // nothing left over from other tests
+  AdNetwork() {
+    MobileAdsEventExecutor::Update();  // nothing left over from other tests
+    os::ResetFocus();
+    network = std::make_unique<Network>(engine);
+  }
   ~AdNetwork() override {
     for (uint64_t id : appStateSubscriptions) AppStateEventNotifier::Unsubscribe(id);
+    network.reset();
+    os::FeedFocus(true);
   }
   void Configure(AdKind kind, const std::function<void(AdKindSettings&)>& change) { network->Configure(kind, change); }
   void Frames(int n) {
@@ -54,7 +61,7 @@ class AdNetwork : public ::testing::Test {
   Trace trace;
   std::vector<uint64_t> appStateSubscriptions;
   Engine engine;
-  std::unique_ptr<Network> network = std::make_unique<Network>(engine);
+  std::unique_ptr<Network> network;
 };
 
 TEST_F(AdNetwork, EveryHandlerRunsOnTheWorkerAndARewardedAdRunsItsWholeCourse) {
@@ -74,7 +81,7 @@ TEST_F(AdNetwork, EveryHandlerRunsOnTheWorkerAndARewardedAdRunsItsWholeCourse) {
     Watch(*ad);
     ad->Show([this](Reward r) { trace.Add("reward " + r.type + " " + std::to_string(static_cast<int>(r.amount))); });
   });
-  network->SetAppState(AppState::Background);
+  os::FeedFocus(false);
   engine.Advance(20, kFrame);
 
   EXPECT_EQ(trace.Take(), (Lines{"Background", "initialized", "loaded", "opened", "impression", "paid USD 1500",
@@ -169,13 +176,16 @@ TEST_F(AdNetwork, LatencyIsGameTimeAndNothingElse) {
 TEST_F(AdNetwork, AppStateNotificationsFollowFocusChangesOnly) {
   appStateSubscriptions.push_back(
       AppStateEventNotifier::Subscribe([this](AppState s) { trace.Add(std::string(AppStateName(s))); }));
-  network->SetAppState(AppState::Foreground);  // already in the foreground
+  os::FeedFocus(true);  // the app starts focused: no change
+  network->SetAppState(AppState::Foreground);
   engine.Step(kFrame);
   EXPECT_TRUE(trace.Take().empty());
-  network->SetAppState(AppState::Background);
-  network->SetAppState(AppState::Background);
+  os::FeedFocus(false);
+  network->SetAppState(AppState::Background);  // the same state again
+  EXPECT_TRUE(trace.Take().empty()) << "the notification comes from the worker, not from the focus call";
   engine.Step(kFrame);
-  network->SetAppState(AppState::Foreground);
+  EXPECT_EQ(network->appState(), AppState::Background);
+  os::FeedFocus(true);
   engine.Step(kFrame);
   EXPECT_EQ(trace.On(mainThread), Lines{});
   EXPECT_EQ(trace.Take(), (Lines{"Background", "Foreground"}));

@@ -6,6 +6,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/consent/consent_information.h"
 #include "platform/consent/consent_service.h"
+#include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 #include "platform/script/commands.h"
 
@@ -14,6 +15,7 @@ namespace solvane::test {
 // Runs one play-script line; "" when it is done, otherwise what it reported.
 class ServiceScript : public ::testing::Test {
  protected:
+  ~ServiceScript() override { os::FeedFocus(true); }
   std::string Run(const std::string& text) {
     script::Line line{1, text, *script::SplitWords(text)};
     const script::CommandInfo* command = script::Find(line.words.front());
@@ -27,6 +29,7 @@ class ServiceScript : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.Step(0.1f);
   }
 
+  const bool focusReset = (os::ResetFocus(), true);  // before the network listens to it
   Engine engine;
   ads::Network network{engine};
   consent::Service consentService{engine};
