@@ -1,8 +1,8 @@
 #include "platform/ads/ad_types.h"
 
-#include <array>
-
 #include <fmt/format.h>
+
+#include <array>
 
 namespace solvane::ads {
 

@@ -44,8 +44,15 @@ class LoadAdError : public AdError {
 // The error domain of this network's answers.
 inline constexpr std::string_view kErrorDomain = "solvane.ads";
 // Error codes of this network's answers.
-enum ErrorCode { kInternalError = 0, kInvalidRequest = 1, kNetworkError = 2, kNoFill = 3, kAdReused = 4,
-                 kAdNotReady = 5, kAlreadyShowing = 6 };
+enum ErrorCode {
+  kInternalError = 0,
+  kInvalidRequest = 1,
+  kNetworkError = 2,
+  kNoFill = 3,
+  kAdReused = 4,
+  kAdNotReady = 5,
+  kAlreadyShowing = 6
+};
 
 struct AdRequest {
   std::vector<std::string> keywords;
@@ -73,7 +80,8 @@ struct AdapterStatus {
 
 class InitializationStatus {
  public:
-  explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters) : adapters_(std::move(adapters)) {}
+  explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters)
+      : adapters_(std::move(adapters)) {}
   const std::map<std::string, AdapterStatus>& GetAdapterStatusMap() const { return adapters_; }
   const AdapterStatus* GetAdapterStatus(const std::string& className) const;
 

@@ -11,14 +11,16 @@ namespace solvane::ads {
 namespace {
 
 std::string Describe(const std::optional<ShownAd>& shown) {
-  return shown ? fmt::format("{} ad \"{}\" is shown", AdKindName(shown->kind), shown->adUnitId) : "no ad is shown";
+  return shown ? fmt::format("{} ad \"{}\" is shown", AdKindName(shown->kind), shown->adUnitId)
+               : "no ad is shown";
 }
 
 }  // namespace
 
-SOLVANE_SCRIPT_COMMAND(ad_network, "ad-network KIND fill|nofill|error \"text\"|latency SECONDS|showfail|showok|reward yes|no",
-                       "sets how the simulated ad network answers KIND (banner, interstitial, rewarded, "
-                       "rewarded-interstitial, app-open or all)") {
+SOLVANE_SCRIPT_COMMAND(
+    ad_network, "ad-network KIND fill|nofill|error \"text\"|latency SECONDS|showfail|showok|reward yes|no",
+    "sets how the simulated ad network answers KIND (banner, interstitial, rewarded, "
+    "rewarded-interstitial, app-open or all)") {
   Network* network = Network::Current();
   if (!network) return ctx.Fail("no ad network is running");
   std::optional<AdKind> kind;
@@ -39,7 +41,8 @@ SOLVANE_SCRIPT_COMMAND(ad_network, "ad-network KIND fill|nofill|error \"text\"|l
     change = [text = ctx.Arg(2)](AdKindSettings& k) { k.error = text; };
   } else if (option == "latency") {
     auto seconds = ctx.FloatArg(2);
-    if (!seconds || *seconds < 0) return ctx.Fail(fmt::format("latency needs seconds, found \"{}\"", ctx.Arg(2)));
+    if (!seconds || *seconds < 0)
+      return ctx.Fail(fmt::format("latency needs seconds, found \"{}\"", ctx.Arg(2)));
     change = [s = *seconds](AdKindSettings& k) { k.latency = s; };
   } else if (option == "showfail" || option == "showok") {
     change = [fails = option == "showfail"](AdKindSettings& k) { k.showFails = fails; };

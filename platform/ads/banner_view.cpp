@@ -27,21 +27,19 @@ void BannerView::LoadAd(const AdRequest& request) {
     return;
   }
   std::weak_ptr<BannerView> weak = weak_from_this();
-  n->Load(AdKind::Banner, state_.adUnitId, request,
-          [weak, n](bool filled, std::optional<LoadAdError> error) {
-            auto self = weak.lock();
-            if (!self || self->destroyed()) return;
-            if (!error && !filled)
-              error = LoadAdError(kNoFill, std::string(kErrorDomain), "No fill.");
-            if (error) {
-              self->SetLoaded(false, false);
-              self->OnBannerAdLoadFailed.Raise(*error);
-              return;
-            }
-            self->SetLoaded(true, n->IsTestDevice());
-            self->OnBannerAdLoaded.Raise();
-            n->AfterBannerLoaded(self);
-          });
+  n->Load(AdKind::Banner, state_.adUnitId, request, [weak, n](bool filled, std::optional<LoadAdError> error) {
+    auto self = weak.lock();
+    if (!self || self->destroyed()) return;
+    if (!error && !filled) error = LoadAdError(kNoFill, std::string(kErrorDomain), "No fill.");
+    if (error) {
+      self->SetLoaded(false, false);
+      self->OnBannerAdLoadFailed.Raise(*error);
+      return;
+    }
+    self->SetLoaded(true, n->IsTestDevice());
+    self->OnBannerAdLoaded.Raise();
+    n->AfterBannerLoaded(self);
+  });
 }
 
 void BannerView::Show() {

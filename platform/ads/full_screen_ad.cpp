@@ -14,8 +14,8 @@ Network* RequireNetwork(std::string_view what) {
 }
 
 template <class T>
-void Forward(const std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)>& handler, std::shared_ptr<FullScreenAd> ad,
-             std::optional<LoadAdError> error) {
+void Forward(const std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)>& handler,
+             std::shared_ptr<FullScreenAd> ad, std::optional<LoadAdError> error) {
   if (handler) handler(std::static_pointer_cast<T>(std::move(ad)), std::move(error));
 }
 
@@ -42,19 +42,21 @@ void FullScreenAd::Destroy() {
   OnAdFullScreenContentFailed.Clear();
 }
 
-void FullScreenAd::LoadKind(AdKind kind, const std::string& adUnitId, const AdRequest& request,
-                            std::function<std::shared_ptr<FullScreenAd>()> make,
-                            std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadAdError>)> handler) {
+void FullScreenAd::LoadKind(
+    AdKind kind, const std::string& adUnitId, const AdRequest& request,
+    std::function<std::shared_ptr<FullScreenAd>()> make,
+    std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadAdError>)> handler) {
   Network* n = RequireNetwork("load");
   if (!n) return;
-  n->Load(kind, adUnitId, request,
-          [make = std::move(make), handler = std::move(handler)](bool filled, std::optional<LoadAdError> error) {
-            if (!handler) return;
-            if (error)
-              handler(nullptr, std::move(error));
-            else
-              handler(filled ? make() : nullptr, std::nullopt);
-          });
+  n->Load(
+      kind, adUnitId, request,
+      [make = std::move(make), handler = std::move(handler)](bool filled, std::optional<LoadAdError> error) {
+        if (!handler) return;
+        if (error)
+          handler(nullptr, std::move(error));
+        else
+          handler(filled ? make() : nullptr, std::nullopt);
+      });
 }
 
 void InterstitialAd::Load(const std::string& adUnitId, const AdRequest& request,
@@ -62,14 +64,19 @@ void InterstitialAd::Load(const std::string& adUnitId, const AdRequest& request,
   LoadKind(
       AdKind::Interstitial, adUnitId, request,
       [adUnitId] { return std::shared_ptr<FullScreenAd>(new InterstitialAd(adUnitId)); },
-      [handler = std::move(handler)](auto ad, auto error) { Forward(handler, std::move(ad), std::move(error)); });
+      [handler = std::move(handler)](auto ad, auto error) {
+        Forward(handler, std::move(ad), std::move(error));
+      });
 }
 
-void RewardedAd::Load(const std::string& adUnitId, const AdRequest& request, LoadHandler<RewardedAd> handler) {
+void RewardedAd::Load(const std::string& adUnitId, const AdRequest& request,
+                      LoadHandler<RewardedAd> handler) {
   LoadKind(
       AdKind::Rewarded, adUnitId, request,
       [adUnitId] { return std::shared_ptr<FullScreenAd>(new RewardedAd(adUnitId)); },
-      [handler = std::move(handler)](auto ad, auto error) { Forward(handler, std::move(ad), std::move(error)); });
+      [handler = std::move(handler)](auto ad, auto error) {
+        Forward(handler, std::move(ad), std::move(error));
+      });
 }
 
 void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdRequest& request,
@@ -77,7 +84,9 @@ void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdRequest& 
   LoadKind(
       AdKind::RewardedInterstitial, adUnitId, request,
       [adUnitId] { return std::shared_ptr<FullScreenAd>(new RewardedInterstitialAd(adUnitId)); },
-      [handler = std::move(handler)](auto ad, auto error) { Forward(handler, std::move(ad), std::move(error)); });
+      [handler = std::move(handler)](auto ad, auto error) {
+        Forward(handler, std::move(ad), std::move(error));
+      });
 }
 
 void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
@@ -85,7 +94,9 @@ void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation orientation,
   LoadKind(
       AdKind::AppOpen, adUnitId, request,
       [adUnitId, orientation] { return std::shared_ptr<FullScreenAd>(new AppOpenAd(adUnitId, orientation)); },
-      [handler = std::move(handler)](auto ad, auto error) { Forward(handler, std::move(ad), std::move(error)); });
+      [handler = std::move(handler)](auto ad, auto error) {
+        Forward(handler, std::move(ad), std::move(error));
+      });
 }
 
 }  // namespace solvane::ads

@@ -51,9 +51,10 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   template <class T>
   using LoadHandler = std::function<void(std::shared_ptr<T>, std::optional<LoadAdError>)>;
   // Asks the network for an ad; `make` builds the ad when one fills.
-  static void LoadKind(AdKind kind, const std::string& adUnitId, const AdRequest& request,
-                       std::function<std::shared_ptr<FullScreenAd>()> make,
-                       std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadAdError>)> handler);
+  static void LoadKind(
+      AdKind kind, const std::string& adUnitId, const AdRequest& request,
+      std::function<std::shared_ptr<FullScreenAd>()> make,
+      std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadAdError>)> handler);
 
  private:
   friend class Network;
@@ -65,7 +66,8 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 
 class InterstitialAd : public FullScreenAd {
  public:
-  static void Load(const std::string& adUnitId, const AdRequest& request, LoadHandler<InterstitialAd> handler);
+  static void Load(const std::string& adUnitId, const AdRequest& request,
+                   LoadHandler<InterstitialAd> handler);
 
  private:
   explicit InterstitialAd(std::string adUnitId) : FullScreenAd(AdKind::Interstitial, std::move(adUnitId)) {}

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/banner_view.h"
@@ -122,7 +121,8 @@ std::optional<NetworkSettings> NetworkSettings::FromJson(const json& j, std::str
   return s;
 }
 
-std::optional<NetworkSettings> NetworkSettings::LoadFile(const std::filesystem::path& path, std::string* error) {
+std::optional<NetworkSettings> NetworkSettings::LoadFile(const std::filesystem::path& path,
+                                                         std::string* error) {
   std::ifstream in(path);
   if (!in) {
     if (error) *error = fmt::format("ad network settings: cannot read {}", path.string());
@@ -197,7 +197,9 @@ void Network::Configure(std::optional<AdKind> kind, const std::function<void(AdK
 
 bool Network::OnWorkerThread() const { return dispatcher_->OnWorkerThread(); }
 double Network::Now() const { return dispatcher_->Now(); }
-void Network::Post(double delaySeconds, std::function<void()> fn) { dispatcher_->After(delaySeconds, std::move(fn)); }
+void Network::Post(double delaySeconds, std::function<void()> fn) {
+  dispatcher_->After(delaySeconds, std::move(fn));
+}
 
 AdError Network::Error(int code, std::string message) {
   return AdError(code, std::string(kErrorDomain), std::move(message));
@@ -268,7 +270,8 @@ void Network::Load(AdKind kind, const std::string& adUnitId, const AdRequest&,
     // settings does not shift the answers of the others.
     const float draw = random_.Value();
     if (adUnitId.empty())
-      error = LoadAdError(kInvalidRequest, std::string(kErrorDomain), "Invalid request: the ad unit id is empty.");
+      error = LoadAdError(kInvalidRequest, std::string(kErrorDomain),
+                          "Invalid request: the ad unit id is empty.");
     else if (!k.error.empty())
       error = LoadAdError(kInternalError, std::string(kErrorDomain), k.error);
     else
@@ -306,9 +309,9 @@ void Network::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(R
       showId = nextShowId_++;
       showSeconds = k.showSeconds;
       const double now = dispatcher_->Now();
-      showing_ = Showing{ad, std::move(rewardHandler),
-                         ShownAd{ad->kind(), ad->adUnitId(), now, now + showSeconds, false, IsTestDeviceLocked()},
-                         showId};
+      showing_ = Showing{
+          ad, std::move(rewardHandler),
+          ShownAd{ad->kind(), ad->adUnitId(), now, now + showSeconds, false, IsTestDeviceLocked()}, showId};
       value = AdValue{AdValue::PrecisionType::Estimated, k.paidValue, k.currencyCode};
     }
   }

@@ -16,11 +16,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/ads/ad_types.h"
 #include "platform/core/random.h"
@@ -38,24 +37,24 @@ class BannerView;
 class FullScreenAd;
 
 struct AdKindSettings {
-  float fillRate = 1;         // chance that a load fills: 0 never, 1 always
-  std::string error;          // not empty: every load fails with this message
-  double latency = 0.5;       // game seconds from a load to its answer
-  bool showFails = false;     // every show fails with showFailMessage
+  float fillRate = 1;      // chance that a load fills: 0 never, 1 always
+  std::string error;       // not empty: every load fails with this message
+  double latency = 0.5;    // game seconds from a load to its answer
+  bool showFails = false;  // every show fails with showFailMessage
   std::string showFailMessage = "The ad could not be shown.";
-  double showSeconds = 5;     // game seconds a shown ad runs before it can be closed
-  bool reward = true;         // the rewarded kinds grant their reward when the ad has run its time
+  double showSeconds = 5;  // game seconds a shown ad runs before it can be closed
+  bool reward = true;      // the rewarded kinds grant their reward when the ad has run its time
   std::string rewardType = "coins";
   double rewardAmount = 10;
-  int64_t paidValue = 1500;   // micros of currencyCode, reported by the paid event
+  int64_t paidValue = 1500;  // micros of currencyCode, reported by the paid event
   std::string currencyCode = "USD";
 };
 
 struct NetworkSettings {
   NetworkSettings();
 
-  uint64_t seed = 1;           // of the fill draws
-  double initLatency = 0.2;    // game seconds until initialisation completes
+  uint64_t seed = 1;         // of the fill draws
+  double initLatency = 0.2;  // game seconds until initialisation completes
   // A shown ad (and the inspector) closes itself once it can be closed: the
   // headless runner's way; the window leaves it to its close button.
   bool autoClose = true;
@@ -82,7 +81,7 @@ struct ShownAd {
   double shownAt = 0;     // game time of the show
   double closableAt = 0;  // game time from which it can be closed
   bool canClose = false;
-  bool testAd = false;    // this device was listed among the test devices
+  bool testAd = false;  // this device was listed among the test devices
 };
 
 struct BannerState {

@@ -1,10 +1,10 @@
 #include "platform/analytics/analytics.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstdio>
 #include <exception>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/async/dispatcher.h"
@@ -20,8 +20,9 @@ namespace {
 constexpr size_t kMaxNameLength = 40;
 
 constexpr std::array<std::string_view, 8> kStatusNames = {
-    "Available",          "UnavailableDisabled",       "UnavailableInvalid",  "UnavailableMissing",
-    "UnavailablePermission", "UnavailableUpdateRequired", "UnavailableUpdating", "UnavailableOther"};
+    "Available",           "UnavailableDisabled",   "UnavailableInvalid",
+    "UnavailableMissing",  "UnavailablePermission", "UnavailableUpdateRequired",
+    "UnavailableUpdating", "UnavailableOther"};
 
 std::mutex& CurrentMutex() {
   static std::mutex mutex;
@@ -120,7 +121,8 @@ std::string RejectionReason(std::string_view name) {
   for (char c : name)
     if (!IsLetter(c) && !IsDigit(c) && c != '_' && bad.find(c) == std::string::npos) bad += c;
   if (!bad.empty())
-    reasons.push_back(fmt::format("it contains characters other than letters, digits and underscores (\"{}\")", bad));
+    reasons.push_back(
+        fmt::format("it contains characters other than letters, digits and underscores (\"{}\")", bad));
   std::string out;
   for (const auto& r : reasons) out += (out.empty() ? "" : "; ") + r;
   return out;
@@ -187,7 +189,8 @@ DependencyTask Service::CheckDependencies() {
 }
 
 void Service::Log(std::string_view name) {
-  RecordedEvent event{std::string(name), TimeText(LocalClock::Shared().Now()), sessionId_, RejectionReason(name)};
+  RecordedEvent event{std::string(name), TimeText(LocalClock::Shared().Now()), sessionId_,
+                      RejectionReason(name)};
   if (!event.warning.empty())
     solvane::Log::Warning("Analytics: event \"{}\" is sent, but an analytics backend would drop it: {}", name,
                           event.warning);
@@ -206,7 +209,8 @@ void Service::Log(std::string_view name) {
   if (f) ok = std::fclose(f) == 0 && ok;
   if (!ok && !fileErrorReported_) {
     fileErrorReported_ = true;
-    solvane::Log::Error("Analytics: cannot append to {}; events are kept in memory only", eventsFile_.string());
+    solvane::Log::Error("Analytics: cannot append to {}; events are kept in memory only",
+                        eventsFile_.string());
   }
 }
 

@@ -68,9 +68,9 @@ void LogEvent(std::string_view name);
 
 struct RecordedEvent {
   std::string name;
-  std::string time;       // local date-time, "2025-06-01T12:00:00.000"
+  std::string time;  // local date-time, "2025-06-01T12:00:00.000"
   std::string sessionId;
-  std::string warning;    // why the name would be dropped upstream; empty when it would not
+  std::string warning;  // why the name would be dropped upstream; empty when it would not
 };
 
 // Why a backend would drop this event name; empty when it would accept it.
@@ -85,7 +85,7 @@ std::filesystem::path DefaultEventsFile();
 struct Options {
   std::filesystem::path eventsFile;  // empty: memory only (DefaultEventsFile() in the game)
   DependencyStatus dependencyStatus = DependencyStatus::Available;  // what the check reports
-  std::string sessionId;             // empty: a fresh random one
+  std::string sessionId;                                            // empty: a fresh random one
 };
 
 // The running analytics service (the most recently created one that lives).

@@ -1,9 +1,9 @@
 // Play-script commands of the analytics service. "Sent" means recorded by the
 // running analytics service, which the runner starts with the script.
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/analytics/analytics.h"
 #include "platform/script/commands.h"
@@ -34,15 +34,17 @@ SOLVANE_SCRIPT_COMMAND(expect_event, "expect-event NAME", "an analytics event NA
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(expect_events, "expect-events NAME...",
-                       "analytics events with these names were sent in this order (others may come between)") {
+SOLVANE_SCRIPT_COMMAND(
+    expect_events, "expect-events NAME...",
+    "analytics events with these names were sent in this order (others may come between)") {
   if (ctx.ArgCount() == 0) return ctx.Fail("expected event names");
   auto events = RecordedEvents();
   size_t next = 0;
   for (const auto& e : events)
     if (next < ctx.ArgCount() && e.name == ctx.Arg(next)) ++next;
   if (next < ctx.ArgCount())
-    return ctx.Fail(fmt::format("\"{}\" not sent after the ones before it; {}", ctx.Arg(next), Summary(events)));
+    return ctx.Fail(
+        fmt::format("\"{}\" not sent after the ones before it; {}", ctx.Arg(next), Summary(events)));
   return script::Status::Done;
 }
 

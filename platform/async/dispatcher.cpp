@@ -42,8 +42,9 @@ void Dispatcher::Advance(double now) {
                                      [&](const Timed& t) { return !(t.due <= now_ && t.order < boundary); });
   std::move(split, timed_.end(), std::back_inserter(due));
   timed_.erase(split, timed_.end());
-  std::sort(due.begin(), due.end(),
-            [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
   for (Timed& t : due) ready_.push_back(std::move(t.fn));
   if (!due.empty()) wake_.notify_one();
   WaitIdleLocked(lock);

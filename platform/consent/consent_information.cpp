@@ -1,8 +1,8 @@
 #include "platform/consent/consent_information.h"
 
-#include <array>
-
 #include <fmt/format.h>
+
+#include <array>
 
 #include "platform/consent/consent_service.h"
 #include "platform/core/log.h"

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/async/dispatcher.h"
 #include "platform/core/log.h"
@@ -78,11 +77,14 @@ bool Service::underAgeOfConsent() const {
 
 bool Service::OnWorkerThread() const { return dispatcher_->OnWorkerThread(); }
 
-void Service::Post(double delaySeconds, std::function<void()> fn) { dispatcher_->After(delaySeconds, std::move(fn)); }
+void Service::Post(double delaySeconds, std::function<void()> fn) {
+  dispatcher_->After(delaySeconds, std::move(fn));
+}
 
 // ---- requests ---------------------------------------------------------------------------
 
-void Service::Update(const RequestParameters& request, std::function<void(std::optional<FormError>)> handler) {
+void Service::Update(const RequestParameters& request,
+                     std::function<void(std::optional<FormError>)> handler) {
   Post(settings().latency, [this, request, handler = std::move(handler)] {
     std::optional<FormError> error;
     {
@@ -95,13 +97,14 @@ void Service::Update(const RequestParameters& request, std::function<void(std::o
           const auto& ids = request.debugSettings->testDeviceHashedIds;
           if (std::find(ids.begin(), ids.end(), settings_.deviceId) != ids.end())
             geography = request.debugSettings->debugGeography == DebugGeography::EEA ? Geography::EEA
-                                                                                   : Geography::Other;
+                                                                                     : Geography::Other;
           else
             Log::Info("Consent: the debug geography is ignored: this device is not among the test devices");
         }
         underAge_ = request.tagForUnderAgeOfConsent;
-        status_ = geography == Geography::EEA ? (obtained_ ? ConsentStatus::Obtained : ConsentStatus::Required)
-                                              : ConsentStatus::NotRequired;
+        status_ = geography == Geography::EEA
+                      ? (obtained_ ? ConsentStatus::Obtained : ConsentStatus::Required)
+                      : ConsentStatus::NotRequired;
         updated_ = true;
         WriteStateLocked();
       }
@@ -221,8 +224,9 @@ void Service::ReadState() {
     aside += ".damaged";
     in.close();
     std::filesystem::rename(stateFile_, aside, ec);
-    Log::Warning("Consent: the stored consent state {} is damaged; it was moved to {} and consent starts unknown",
-                 stateFile_.string(), aside.string());
+    Log::Warning(
+        "Consent: the stored consent state {} is damaged; it was moved to {} and consent starts unknown",
+        stateFile_.string(), aside.string());
     return;
   }
   std::lock_guard lock(mutex_);

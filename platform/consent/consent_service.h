@@ -36,8 +36,8 @@ struct Settings {
   std::string updateError;
   std::string loadError;
   std::string showError;
-  double latency = 0.3;             // game seconds from a request to its answer
-  double autoDismissSeconds = -1;   // 0 or more: a shown form dismisses itself after that long
+  double latency = 0.3;                // game seconds from a request to its answer
+  double autoDismissSeconds = -1;      // 0 or more: a shown form dismisses itself after that long
   std::string deviceId = "SIMULATOR";  // matched against the debug settings' test devices
 };
 
@@ -74,7 +74,8 @@ class Service {
   void Update(const RequestParameters& request, std::function<void(std::optional<FormError>)> handler);
   bool IsConsentFormAvailable() const;
   void LoadForm(ConsentForm::LoadHandler handler);
-  void ShowForm(const std::shared_ptr<ConsentForm>& form, std::function<void(std::optional<FormError>)> handler);
+  void ShowForm(const std::shared_ptr<ConsentForm>& form,
+                std::function<void(std::optional<FormError>)> handler);
   void Reset();
 
  private:

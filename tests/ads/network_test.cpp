@@ -1,3 +1,5 @@
+#include "platform/ads/network.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -6,7 +8,6 @@
 #include "platform/ads/banner_view.h"
 #include "platform/ads/full_screen_ad.h"
 #include "platform/ads/mobile_ads.h"
-#include "platform/ads/network.h"
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 
@@ -29,7 +30,9 @@ class AdNetwork : public ::testing::Test {
     network.reset();
     os::FeedFocus(true);
   }
-  void Configure(AdKind kind, const std::function<void(AdKindSettings&)>& change) { network->Configure(kind, change); }
+  void Configure(AdKind kind, const std::function<void(AdKindSettings&)>& change) {
+    network->Configure(kind, change);
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Step(kFrame);
   }
@@ -40,9 +43,8 @@ class AdNetwork : public ::testing::Test {
     ad.OnAdImpressionRecorded += [this] { trace.Add("impression"); };
     ad.OnAdClicked += [this] { trace.Add("clicked"); };
     ad.OnAdFullScreenContentFailed += [this](const AdError& e) { trace.Add("failed: " + e.GetMessage()); };
-    ad.OnAdPaid += [this](const AdValue& v) {
-      trace.Add("paid " + v.currencyCode + " " + std::to_string(v.value));
-    };
+    ad.OnAdPaid +=
+        [this](const AdValue& v) { trace.Add("paid " + v.currencyCode + " " + std::to_string(v.value)); };
   }
   template <class T>
   std::shared_ptr<T> LoadNow(const std::string& unitId = "unit") {
@@ -73,19 +75,23 @@ TEST_F(AdNetwork, EveryHandlerRunsOnTheWorkerAndARewardedAdRunsItsWholeCourse) {
   });
   appStateSubscriptions.push_back(
       AppStateEventNotifier::Subscribe([this](AppState s) { trace.Add(std::string(AppStateName(s))); }));
-  MobileAds::OpenAdInspector([this](std::optional<AdError> e) { trace.Add(e ? "inspector failed" : "inspector closed"); });
+  MobileAds::OpenAdInspector(
+      [this](std::optional<AdError> e) { trace.Add(e ? "inspector failed" : "inspector closed"); });
   std::shared_ptr<RewardedAd> ad;
-  RewardedAd::Load("rewarded-unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> loaded, std::optional<LoadAdError> e) {
-    trace.Add(loaded && !e ? "loaded" : "not loaded");
-    ad = loaded;
-    Watch(*ad);
-    ad->Show([this](Reward r) { trace.Add("reward " + r.type + " " + std::to_string(static_cast<int>(r.amount))); });
-  });
+  RewardedAd::Load("rewarded-unit", AdRequest{},
+                   [&](std::shared_ptr<RewardedAd> loaded, std::optional<LoadAdError> e) {
+                     trace.Add(loaded && !e ? "loaded" : "not loaded");
+                     ad = loaded;
+                     Watch(*ad);
+                     ad->Show([this](Reward r) {
+                       trace.Add("reward " + r.type + " " + std::to_string(static_cast<int>(r.amount)));
+                     });
+                   });
   os::FeedFocus(false);
   engine.Advance(20, kFrame);
 
-  EXPECT_EQ(trace.Take(), (Lines{"Background", "initialized", "loaded", "opened", "impression", "paid USD 1500",
-                                 "inspector closed", "reward coins 10", "closed"}));
+  EXPECT_EQ(trace.Take(), (Lines{"Background", "initialized", "loaded", "opened", "impression",
+                                 "paid USD 1500", "inspector closed", "reward coins 10", "closed"}));
   EXPECT_TRUE(trace.On(mainThread).empty()) << "a handler ran on the main thread";
   EXPECT_TRUE(network->initialized());
   EXPECT_FALSE(ad->CanShowAd()) << "an ad is shown once";
@@ -133,8 +139,8 @@ TEST_F(AdNetwork, LoadAnswersFollowTheSettingsOfTheirKind) {
       {"fill", AdKind::Interstitial, [](AdKindSettings&) {}, "u", true, ""},
       {"no fill gives neither ad nor error", AdKind::Rewarded, [](AdKindSettings& k) { k.fillRate = 0; }, "u",
        false, ""},
-      {"error", AdKind::RewardedInterstitial, [](AdKindSettings& k) { k.error = "Network error."; }, "u", false,
-       "Network error."},
+      {"error", AdKind::RewardedInterstitial, [](AdKindSettings& k) { k.error = "Network error."; }, "u",
+       false, "Network error."},
       {"empty unit id", AdKind::AppOpen, [](AdKindSettings&) {}, "", false,
        "Invalid request: the ad unit id is empty."},
   };
@@ -147,10 +153,18 @@ TEST_F(AdNetwork, LoadAnswersFollowTheSettingsOfTheirKind) {
       trace.Add(std::string(ad ? "ad" : "no ad") + "/" + (e ? e->GetMessage() : "no error"));
     };
     switch (c.kind) {
-      case AdKind::Interstitial: InterstitialAd::Load(c.unitId, {}, handler); break;
-      case AdKind::Rewarded: RewardedAd::Load(c.unitId, {}, handler); break;
-      case AdKind::RewardedInterstitial: RewardedInterstitialAd::Load(c.unitId, {}, handler); break;
-      default: AppOpenAd::Load(c.unitId, ScreenOrientation::Portrait, {}, handler); break;
+      case AdKind::Interstitial:
+        InterstitialAd::Load(c.unitId, {}, handler);
+        break;
+      case AdKind::Rewarded:
+        RewardedAd::Load(c.unitId, {}, handler);
+        break;
+      case AdKind::RewardedInterstitial:
+        RewardedInterstitialAd::Load(c.unitId, {}, handler);
+        break;
+      default:
+        AppOpenAd::Load(c.unitId, ScreenOrientation::Portrait, {}, handler);
+        break;
     }
     Frames(6);
     EXPECT_EQ(trace.Take(),

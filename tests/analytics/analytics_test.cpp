@@ -1,15 +1,13 @@
 #include "platform/analytics/analytics.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 #include <future>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
@@ -21,7 +19,9 @@ namespace fs = std::filesystem;
 
 TEST(Analytics, DependencyCheckContinuesOnAWorkerWithTheConfiguredStatus) {
   for (auto status : {DependencyStatus::Available, DependencyStatus::UnavailableMissing}) {
-    Service service({.dependencyStatus = status});
+    Options options;
+    options.dependencyStatus = status;
+    Service service(options);
     std::promise<std::pair<DependencyStatus, std::thread::id>> early, late;
     DependencyTask task = CheckAndFixDependenciesAsync();
     task.ContinueWith([&](DependencyStatus s) { early.set_value({s, std::this_thread::get_id()}); });
@@ -45,12 +45,12 @@ TEST(Analytics, EventsAreKeptAndAppendedAsJsonLinesWithTimeAndSession) {
   fs::remove_all(file.parent_path());
   LocalClock::Shared().Set(*DateTime::FromParts(2025, 6, 1, 12, 30, 5, 250));
   {
-    Service service({.eventsFile = file, .sessionId = "s1"});
+    Service service({file, DependencyStatus::Available, "s1"});
     LogEvent("load_minigame");
     LogEvent("item_bought_Coin Hunt");
   }
   {
-    Service service({.eventsFile = file, .sessionId = "s2"});
+    Service service({file, DependencyStatus::Available, "s2"});
     LogEvent("load_minigame");
     ASSERT_EQ(RecordedEvents().size(), 1u) << "memory holds this session's events";
   }
@@ -82,8 +82,9 @@ TEST(Analytics, NamesABackendWouldDropAreRecordedWithTheirWarning) {
       {std::string(41, 'a'), "it is 41 characters long, more than 40"},
       {std::string(40, 'a'), ""},
       {"1st_launch", "it does not start with a letter"},
-      {"_x y", "it does not start with a letter; it contains characters other than letters, digits and "
-               "underscores (\" \")"},
+      {"_x y",
+       "it does not start with a letter; it contains characters other than letters, digits and "
+       "underscores (\" \")"},
       {"", "the name is empty"},
   };
   Service service;
@@ -96,7 +97,9 @@ TEST(Analytics, NamesABackendWouldDropAreRecordedWithTheirWarning) {
     EXPECT_EQ(event.name, c.name) << "the event is recorded as sent";
     EXPECT_EQ(event.warning, c.reason);
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), c.reason.empty() ? 0u : 1u);
-    if (!c.reason.empty()) EXPECT_TRUE(log.Contains(LogLevel::Warning, c.reason));
+    if (!c.reason.empty()) {
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, c.reason));
+    }
   }
   EXPECT_EQ(RecordedEvents().size(), cases.size());
 }

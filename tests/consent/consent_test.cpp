@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "async/trace.h"
 #include "platform/consent/consent_information.h"
@@ -76,8 +75,8 @@ TEST_F(Consent, StatusFollowsTheGeographyAndTheDebugGeographyOfATestDevice) {
       {"debug EEA on a test device", Geography::Other,
        ConsentDebugSettings{DebugGeography::EEA, {"SIMULATOR", "0123456789abcdef0123456789abcdef"}},
        ConsentStatus::Required},
-      {"debug outside on a test device", Geography::EEA, ConsentDebugSettings{DebugGeography::NotEEA, {"SIMULATOR"}},
-       ConsentStatus::NotRequired},
+      {"debug outside on a test device", Geography::EEA,
+       ConsentDebugSettings{DebugGeography::NotEEA, {"SIMULATOR"}}, ConsentStatus::NotRequired},
       {"debug geography of another device is ignored", Geography::Other,
        ConsentDebugSettings{DebugGeography::EEA, {"another-device"}}, ConsentStatus::NotRequired},
       {"debug disabled", Geography::EEA, ConsentDebugSettings{DebugGeography::Disabled, {"SIMULATOR"}},
