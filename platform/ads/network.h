@@ -2,14 +2,16 @@
 // The simulated ad network behind the advertising service. Its settings decide
 // every answer, per ad kind: fill or no fill, a load error, the latency, a show
 // failure, how long a shown ad runs before it can be closed, and the reward.
-// Latencies are game time: the network runs on the engine's clock (one step per
-// frame, in the input stage) and delivers its answers on its worker thread,
-// so a headless run gets the same answers in the same frames every time.
+// Latencies are game time (unscaled, so a paused game still gets answers): the
+// network runs on the engine's clock, one step per frame in the input stage,
+// and delivers its answers on its worker thread, so a headless run gets the
+// same answers in the same frames every time.
 //
 // One network serves the game at a time (the most recently created one that
-// lives); the SDK classes (MobileAds, BannerView, InterstitialAd, ...) reach it
-// through Network::Current(). Its per-frame step also runs the main-thread
-// executor (MobileAdsEventExecutor).
+// lives; it must not outlive its engine); the SDK classes (MobileAds,
+// BannerView, InterstitialAd, ...) reach it through Network::Current(). Its
+// per-frame step also runs the main-thread executor (MobileAdsEventExecutor),
+// and it follows the OS focus for the application-state notification.
 
 #include <array>
 #include <filesystem>
