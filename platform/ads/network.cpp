@@ -257,13 +257,14 @@ void Network::Initialize(std::function<void(const InitializationStatus&)> handle
 
 // ---- loads ----------------------------------------------------------------------------------
 
-void Network::Load(AdKind kind, const std::string& adUnitId, const AdRequest&,
+void Network::Load(AdKind kind, const std::string& adUnitId, const AdRequest& request,
                    std::function<void(bool filled, std::optional<LoadAdError> error)> answer) {
   std::optional<LoadAdError> error;
   bool filled = false;
   double latency = 0;
   {
     std::lock_guard lock(mutex_);
+    loads_.push_back({kind, adUnitId, request, dispatcher_->Now()});
     const AdKindSettings& k = settings_[kind];
     latency = k.latency;
     // One draw per load whatever the outcome, so that a change of one kind's
@@ -280,6 +281,11 @@ void Network::Load(AdKind kind, const std::string& adUnitId, const AdRequest&,
   Post(latency, [answer = std::move(answer), filled, error = std::move(error)] {
     if (answer) answer(filled, error);
   });
+}
+
+std::vector<LoadRecord> Network::Loads() const {
+  std::lock_guard lock(mutex_);
+  return loads_;
 }
 
 // ---- full-screen ads ----------------------------------------------------------------------

@@ -86,6 +86,14 @@ struct ShownAd {
   bool testAd = false;  // this device was listed among the test devices
 };
 
+// One load the network was asked for, as asked.
+struct LoadRecord {
+  AdKind kind = AdKind::Interstitial;
+  std::string adUnitId;
+  AdRequest request;
+  double requestedAt = 0;  // game time
+};
+
 struct BannerState {
   std::string adUnitId;
   AdSize size;
@@ -119,6 +127,8 @@ class Network {
   bool InspectorOpen() const;
   bool CloseAdInspector();
   std::vector<BannerState> Banners() const;
+  // Every load so far, in the order asked (what the game asked for, for tests).
+  std::vector<LoadRecord> Loads() const;
   // The application's state. The network follows the OS focus (os::FeedFocus:
   // the window, or app-background / app-foreground in a script); subscribers
   // hear of a change only, not of the same state twice.
@@ -182,6 +192,7 @@ class Network {
   uint64_t inspectorId_ = 0;
   std::function<void(std::optional<AdError>)> inspectorHandler_;
   std::vector<std::weak_ptr<BannerView>> banners_;
+  std::vector<LoadRecord> loads_;
 
   // Last: the worker stops before anything it may touch is gone.
   std::unique_ptr<async::Dispatcher> dispatcher_;

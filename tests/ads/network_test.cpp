@@ -78,7 +78,7 @@ TEST_F(AdNetwork, EveryHandlerRunsOnTheWorkerAndARewardedAdRunsItsWholeCourse) {
   MobileAds::OpenAdInspector(
       [this](std::optional<AdError> e) { trace.Add(e ? "inspector failed" : "inspector closed"); });
   std::shared_ptr<RewardedAd> ad;
-  RewardedAd::Load("rewarded-unit", AdRequest{},
+  RewardedAd::Load("rewarded-unit", AdRequest{}.AddKeyword("sample-keyword"),
                    [&](std::shared_ptr<RewardedAd> loaded, std::optional<LoadAdError> e) {
                      trace.Add(loaded && !e ? "loaded" : "not loaded");
                      ad = loaded;
@@ -94,6 +94,9 @@ TEST_F(AdNetwork, EveryHandlerRunsOnTheWorkerAndARewardedAdRunsItsWholeCourse) {
                                  "paid USD 1500", "inspector closed", "reward coins 10", "closed"}));
   EXPECT_TRUE(trace.On(mainThread).empty()) << "a handler ran on the main thread";
   EXPECT_TRUE(network->initialized());
+  ASSERT_EQ(network->Loads().size(), 1u);
+  EXPECT_EQ(network->Loads()[0].adUnitId, "rewarded-unit");
+  EXPECT_EQ(network->Loads()[0].request.keywords, Lines{"sample-keyword"});
   EXPECT_FALSE(ad->CanShowAd()) << "an ad is shown once";
 }
 
@@ -169,7 +172,11 @@ TEST_F(AdNetwork, LoadAnswersFollowTheSettingsOfTheirKind) {
     Frames(6);
     EXPECT_EQ(trace.Take(),
               Lines{std::string(c.ad ? "ad" : "no ad") + "/" + (c.error.empty() ? "no error" : c.error)});
+    ASSERT_FALSE(network->Loads().empty());
+    EXPECT_EQ(network->Loads().back().kind, c.kind);
+    EXPECT_EQ(network->Loads().back().adUnitId, c.unitId);
   }
+  EXPECT_EQ(network->Loads().size(), cases.size());
 }
 
 TEST_F(AdNetwork, LatencyIsGameTimeAndNothingElse) {
