@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/ui/drag_events.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
@@ -321,6 +322,24 @@ TEST_F(WorldCanvas, GazeHitsWhereTheRayMeetsTheCanvasAndTheNearerCanvasWins) {
   EXPECT_EQ(clicks, (Names{"FarButton", "FarButton"}));
   EXPECT_EQ(ui::CheckClickable(engine, *far->FindChild("FarButton")).problem,
             "'Far/FarButton' is on the world-space canvas 'Far'; aim at it and use gaze-click");
+}
+
+}  // namespace solvane::test
+
+namespace solvane::test {
+
+TEST_F(UiFixture, DrawListIsBackToFrontInTheOrderPointersHit) {
+  SceneNode* front = MakeCanvas("Front", 3);
+  SceneNode* back = MakeCanvas("Back", 1);
+  MakeBox(*front, "F1", {0, 0}, {10, 10});
+  MakeBox(*back, "B1", {0, 0}, {10, 10});
+  MakeBox(*back, "B2", {0, 0}, {10, 10})->SetActive(false);
+  MakeBox(*back, "B3", {0, 0}, {10, 10})->GetComponent<ui::Image>()->raycastTarget = false;
+  Frame();
+  Names order;
+  for (const auto& item : ui::BuildDrawList(engine)) order.push_back(item.graphic->node().name());
+  EXPECT_EQ(order, (Names{"B1", "B3", "F1"}));
+  EXPECT_EQ(ui::RaycastAll(engine, {400, 300}).front()->node().name(), "F1");
 }
 
 }  // namespace solvane::test
