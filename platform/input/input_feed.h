@@ -1,7 +1,7 @@
 #pragma once
 // How input reaches the engine: the window front end and play scripts feed
 // events here; the input system turns everything fed since the last frame into
-// that frame's state (see input.h). Main thread.
+// that frame's state (see input.h). Feeding is safe from any thread.
 //
 // Pixel positions and deltas have their origin at the bottom-left corner of
 // the screen with y up, like the UI; the window front end flips its y.

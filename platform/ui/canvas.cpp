@@ -33,7 +33,6 @@ namespace solvane::ui {
 SOLVANE_REGISTER(Canvas) {
   t.Field("renderMode", &Canvas::renderMode);
   t.Field("sortingOrder", &Canvas::sortingOrder);
-  t.Field("overrideSorting", &Canvas::overrideSorting);
 }
 
 SOLVANE_REGISTER(CanvasScaler) {
@@ -43,9 +42,7 @@ SOLVANE_REGISTER(CanvasScaler) {
   t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
-SOLVANE_REGISTER(GraphicRaycaster) {
-  t.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
-}
+SOLVANE_REGISTER(GraphicRaycaster) {}
 
 bool Canvas::isRootCanvas() const { return RootCanvasNodeOf(node()) == &node(); }
 

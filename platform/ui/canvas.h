@@ -14,8 +14,7 @@ class Canvas : public Component {
   SOLVANE_COMPONENT(Canvas, Component)
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  int sortingOrder = 0;  // higher draws later, on top
-  bool overrideSorting = false;
+  int sortingOrder = 0;  // higher draws later, on top; only root canvases are sorted
 
   bool isRootCanvas() const;
   // Pixels per canvas unit, from the CanvasScaler on the same node (1 without one).
@@ -39,8 +38,6 @@ class CanvasScaler : public Component {
 // Lets the event system hit the graphics of the canvas on its node.
 class GraphicRaycaster : public Component {
   SOLVANE_COMPONENT(GraphicRaycaster, Component)
-
-  bool ignoreReversedGraphics = true;
 };
 
 }  // namespace solvane::ui

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
@@ -61,23 +62,66 @@ SceneNode* TopNode(const Engine& engine, glm::vec2 p) {
 
 }  // namespace
 
+namespace {
+
+PointerRayProvider& RayProvider() {
+  static PointerRayProvider provider;
+  return provider;
+}
+
+// Where the ray meets the canvas plane, in canvas units, and how far along it.
+std::optional<std::pair<glm::vec2, float>> HitOnPlane(const SceneNode& canvas, const PointerRay& ray) {
+  const glm::mat4 toLocal = canvas.transform().worldToLocalMatrix();
+  const glm::vec3 o = glm::vec3(toLocal * glm::vec4(ray.origin, 1));
+  const glm::vec3 d = glm::vec3(toLocal * glm::vec4(ray.direction, 0));
+  if (std::fabs(d.z) < 1e-6f) return std::nullopt;
+  const float t = -o.z / d.z;
+  if (t < 0) return std::nullopt;
+  const glm::vec3 p = o + d * t;
+  return std::pair{glm::vec2(p), t * glm::length(ray.direction)};
+}
+
+}  // namespace
+
+void SetPointerRayProvider(PointerRayProvider provider) { RayProvider() = std::move(provider); }
+
 std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
-  std::vector<Canvas*> canvases;
+  struct Target {
+    Canvas* canvas;
+    glm::vec2 point;  // in the canvas's own space
+    bool overlay;
+    float distance;
+  };
+  std::optional<PointerRay> ray;
+  bool rayAsked = false;
+  std::vector<Target> targets;
   engine.ForEachNode(false, [&](SceneNode& n) {
     auto* canvas = n.GetComponent<Canvas>();
     auto* raycaster = n.GetComponent<GraphicRaycaster>();
-    if (canvas && canvas->enabled() && raycaster && raycaster->enabled() &&
-        canvas->renderMode != RenderMode::WorldSpace && RootCanvasNodeOf(n) == &n)
-      canvases.push_back(canvas);
+    if (!canvas || !canvas->enabled() || !raycaster || !raycaster->enabled() || RootCanvasNodeOf(n) != &n)
+      return true;
+    if (canvas->renderMode != RenderMode::WorldSpace) {
+      targets.push_back({canvas, p, true, 0});
+      return true;
+    }
+    if (!rayAsked && RayProvider()) ray = RayProvider()(p);
+    rayAsked = true;
+    if (ray)
+      if (auto hit = HitOnPlane(n, *ray)) targets.push_back({canvas, hit->first, false, hit->second});
     return true;
   });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Drawing order: world-space canvases far to near, then overlays; sort order first within each.
+  std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
+    if (a.overlay != b.overlay) return !a.overlay;
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.distance > b.distance;
+  });
   std::vector<Graphic*> drawn;
-  for (Canvas* canvas : canvases) {
-    canvas->node().Visit(false, [&](const SceneNode& n) {
+  for (const Target& t : targets) {
+    t.canvas->node().Visit(false, [&](const SceneNode& n) {
       for (Graphic* g : n.GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget && ScreenRectOf(n).Contains(p)) drawn.push_back(g);
+        if (g->enabled() && g->raycastTarget && ScreenRectOf(n).Contains(t.point)) drawn.push_back(g);
       return true;
     });
   }
@@ -124,6 +168,11 @@ ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAc
   SceneNode* root = RootCanvasNodeOf(node);
   if (!root) {
     out.problem = fmt::format("'{}' is not on a canvas", path);
+    return out;
+  }
+  if (root->GetComponent<Canvas>()->renderMode == RenderMode::WorldSpace) {
+    out.problem = fmt::format("'{}' is on the world-space canvas '{}'; aim at it and use gaze-click", path,
+                              root->path());
     return out;
   }
   if (!root->GetComponent<GraphicRaycaster>()) {

@@ -9,9 +9,13 @@
 // order over a lower one, then later in the hierarchy over earlier). The
 // topmost hit decides; its nearest ancestor (or itself) with a handler takes
 // the event, so a label on a button clicks the button and a panel on top of
-// it swallows the click. World-space canvases are not hit by the pointer.
+// it swallows the click. World-space canvases are hit where the pointer's ray
+// (from the camera, see SetPointerRayProvider) meets their plane; overlay
+// canvases lie above them, and among them the nearer one wins a tie of sort order.
 
+#include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,15 @@ class EventSystem : public Behaviour {
   Ref<SceneNode> clickNode_;
   Ref<SceneNode> dragNode_;
 };
+
+struct PointerRay {
+  glm::vec3 origin{0};
+  glm::vec3 direction{0, 0, 1};
+};
+// How a screen point becomes a ray into the world (the camera installs it);
+// without one, world-space canvases are not hit.
+using PointerRayProvider = std::function<std::optional<PointerRay>(glm::vec2 screenPoint)>;
+void SetPointerRayProvider(PointerRayProvider provider);
 
 // Raycast-target graphics under a screen point, topmost first.
 std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 screenPoint);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/ui/drag_events.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
@@ -273,6 +274,72 @@ TEST_F(UiFixture, ButtonsFoundInHierarchyOrderTakeHandlersAttachedAtRunTime) {
   }
   for (ui::Button* b : buttons) ClickOn(b->node());
   EXPECT_EQ(chosen, (std::vector<int>{1, 3}));
+}
+
+}  // namespace solvane::test
+
+namespace solvane::test {
+
+class WorldCanvas : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    // A camera at the origin looking along +z, whatever the screen point.
+    ui::SetPointerRayProvider([](glm::vec2) { return ui::PointerRay{{0, 0, 0}, {0, 0, 1}}; });
+    events->gazeMode = true;
+  }
+  void TearDown() override {
+    ui::SetPointerRayProvider(nullptr);
+    UiFixture::TearDown();
+  }
+  // A world-space canvas 2 x 1 units (200 x 100 canvas units) at depth z.
+  SceneNode* MakeWorldCanvas(const std::string& name, float z) {
+    SceneNode* c = MakeCanvas(name);
+    c->GetComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
+    c->AddComponent<ui::RectTransform>()->sizeDelta = {200, 100};
+    c->transform().SetLocalPosition({0, 0, z});
+    c->transform().SetLocalScale(glm::vec3(0.01f));
+    return c;
+  }
+};
+
+TEST_F(WorldCanvas, GazeHitsWhereTheRayMeetsTheCanvasAndTheNearerCanvasWins) {
+  SceneNode* far = MakeWorldCanvas("Far", 10);
+  MakeButton(*far, "FarButton", {0, 0}, {100, 50});
+  Frame();
+  ClickAt({0, 0});
+  EXPECT_EQ(clicks, Names{"FarButton"});
+
+  SceneNode* near = MakeWorldCanvas("Near", 5);
+  MakeBox(*near, "Shield", {0, 0}, {200, 100});
+  Frame();
+  ClickAt({0, 0});
+  EXPECT_EQ(clicks, Names{"FarButton"}) << "the nearer canvas covers the farther one";
+
+  near->transform().SetLocalPosition({5, 0, 5});  // moved aside: the ray misses it
+  Frame();
+  ClickAt({0, 0});
+  EXPECT_EQ(clicks, (Names{"FarButton", "FarButton"}));
+  EXPECT_EQ(ui::CheckClickable(engine, *far->FindChild("FarButton")).problem,
+            "'Far/FarButton' is on the world-space canvas 'Far'; aim at it and use gaze-click");
+}
+
+}  // namespace solvane::test
+
+namespace solvane::test {
+
+TEST_F(UiFixture, DrawListIsBackToFrontInTheOrderPointersHit) {
+  SceneNode* front = MakeCanvas("Front", 3);
+  SceneNode* back = MakeCanvas("Back", 1);
+  MakeBox(*front, "F1", {0, 0}, {10, 10});
+  MakeBox(*back, "B1", {0, 0}, {10, 10});
+  MakeBox(*back, "B2", {0, 0}, {10, 10})->SetActive(false);
+  MakeBox(*back, "B3", {0, 0}, {10, 10})->GetComponent<ui::Image>()->raycastTarget = false;
+  Frame();
+  Names order;
+  for (const auto& item : ui::BuildDrawList(engine)) order.push_back(item.graphic->node().name());
+  EXPECT_EQ(order, (Names{"B1", "B3", "F1"}));
+  EXPECT_EQ(ui::RaycastAll(engine, {400, 300}).front()->node().name(), "F1");
 }
 
 }  // namespace solvane::test
