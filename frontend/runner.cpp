@@ -79,8 +79,8 @@ int Runner::Run() {
   std::string first = options_.scene.empty() ? scenes.buildList().NameAt(0) : options_.scene;
   if (first.empty())
     Log::Error("No first scene: the build list is empty and --scene is not given");
-  else if (!scenes.LoadSceneNow(first))
-    Log::Error("The first scene '{}' could not be opened", first);
+  else
+    scenes.LoadSceneNow(first);  // one that cannot be opened has been reported; the run goes on
 
   // Noted every frame: a quitting frame unloads everything before the loop sees it.
   std::string openScenes = OpenScenesText(engine);

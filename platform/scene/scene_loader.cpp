@@ -312,7 +312,7 @@ void SceneBuilder::BuildNode(PendingNode& item) {
 
   auto node = SceneNode::CreateDetached(name);
   SceneNode* self = node.get();
-  ++nodeCount_;
+  ++(scope == kSceneScope ? nodeCount_ : templateNodeCount_);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const Json& v = it.value();

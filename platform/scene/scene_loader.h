@@ -44,7 +44,9 @@ class SceneBuilder {
   std::vector<std::pair<std::string, std::unique_ptr<SceneNode>>> TakeTemplates() {
     return std::move(templates_);
   }
+  // Nodes built so far: of the scene, and of its templates.
   int nodeCount() const { return nodeCount_; }
+  int templateNodeCount() const { return templateNodeCount_; }
   int componentCount() const { return componentCount_; }
 
   static constexpr int kMaxDepth = 64;
@@ -77,6 +79,7 @@ class SceneBuilder {
   std::vector<std::pair<std::string, std::unique_ptr<SceneNode>>> templates_;
   int errors_ = 0;
   int nodeCount_ = 0;
+  int templateNodeCount_ = 0;
   int componentCount_ = 0;
 };
 

@@ -148,8 +148,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
   return op;
 }
 
-std::unique_ptr<SceneBuilder> SceneManager::MakeBuilder(const SceneFileText& file) {
-  return std::make_unique<SceneBuilder>(*engine_, file.file, file.json, SceneBuilder::Kind::Scene,
+std::unique_ptr<SceneBuilder> SceneManager::MakeBuilder(SceneFileText file) {
+  return std::make_unique<SceneBuilder>(*engine_, std::move(file.file), std::move(file.json),
+                                        SceneBuilder::Kind::Scene,
                                         [this](std::string_view name) { return FindTemplateFile(name); });
 }
 
@@ -167,7 +168,7 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
   load.index = index;
   load.name = build_.NameAt(index);
   load.mode = mode;
-  load.builder = MakeBuilder(file);
+  load.builder = MakeBuilder(std::move(file));
   load.builder->Step(INT_MAX);
   return Activate(load);
 }
@@ -196,8 +197,11 @@ Scene* SceneManager::Activate(Load& load) {
     engine_->Attach(std::move(root), scene);
   }
   if (load.mode == LoadSceneMode::Single) engine_->SetActiveScene(&scene);
-  Log::Info("Loaded scene '{}' (build index {}{}): {} nodes, {} components{}", load.name, load.index,
+  std::string templateNames;
+  for (auto& t : loaded_.back().templates) templateNames += (templateNames.empty() ? "" : ", ") + t.first;
+  Log::Info("Loaded scene '{}' (build index {}{}): {} nodes, {} components{}{}", load.name, load.index,
             load.mode == LoadSceneMode::Additive ? ", additive" : "", b.nodeCount(), b.componentCount(),
+            templateNames.empty() ? "" : "; templates: " + templateNames,
             b.errorCount() ? fmt::format(", {} errors", b.errorCount()) : "");
   for (auto& [node, active] : roots)
     if (active && node && guard) node->SetActive(true);
@@ -221,7 +225,7 @@ bool SceneManager::StepLoad(Load& load) {
       op.failed_ = true;
       return true;
     }
-    load.builder = MakeBuilder(file);
+    load.builder = MakeBuilder(std::move(file));
     op.progress_ = kReadShare;
     return false;
   }
@@ -230,7 +234,8 @@ bool SceneManager::StepLoad(Load& load) {
     int budget = 1;
     if (load.buildFrames > 0) {
       float left = 1 - load.builder->progress();
-      int total = std::max(1, load.builder->nodeCount() + load.builder->componentCount());
+      int total = std::max(
+          1, load.builder->nodeCount() + load.builder->templateNodeCount() + load.builder->componentCount());
       budget = std::clamp(int(float(total) * left / kMinBuildFrames) + 1, 1, std::max(1, nodesPerFrame));
     }
     ++load.buildFrames;

@@ -123,7 +123,7 @@ class SceneManager {
   bool Usable(std::string_view what) const;
   int ResolveName(std::string_view name, std::string_view what) const;
   int ResolveIndex(int buildIndex, std::string_view what) const;
-  std::unique_ptr<SceneBuilder> MakeBuilder(const SceneFileText& file);
+  std::unique_ptr<SceneBuilder> MakeBuilder(SceneFileText file);
   Scene* Activate(Load& load);
   bool StepLoad(Load& load);
   static std::shared_ptr<AsyncOperation> Failed();

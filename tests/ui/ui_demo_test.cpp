@@ -142,7 +142,7 @@ class UiDemo : public UiFixture {
     };
     auto wire = [&](ui::Button* b, const char* to) {
       b->onClick.RemoveAllListeners();
-      b->onClick.persistentCalls.push_back({switcher, "ShowPanel", Arg{std::string(to)}});
+      b->onClick.persistentCalls().push_back({switcher, "ShowPanel", Arg{std::string(to)}});
     };
     SceneNode* main = panel("MainPanel", "Main menu");
     wire(MakeButton(*main, "ToSettings", {0, 0}, {200, 50}, "Settings"), "SettingsPanel");

@@ -31,9 +31,9 @@ TEST_F(UiFixture, SceneWiredCallsRunBeforeRunTimeListenersInTheirOrder) {
   Names log;
   probe->log = &log;
   ui::Event e;
-  e.persistentCalls.push_back({probe, "Note", Arg{std::string("first")}});
+  e.persistentCalls().push_back({probe, "Note", Arg{std::string("first")}});
   e.AddListener([&] { log.push_back("listener 1"); });
-  e.persistentCalls.push_back({probe, "Ping", {}});
+  e.persistentCalls().push_back({probe, "Ping", {}});
   e.AddListener([&] { log.push_back("listener 2"); });
   e.Invoke();
   EXPECT_EQ(log, (Names{"Note first", "Ping", "listener 1", "listener 2"}));
@@ -56,9 +56,9 @@ TEST_F(UiFixture, ValueEventsPassTheirValueUnlessTheWiringFixesOne) {
   Names log;
   probe->log = &log;
   ui::EventOf<float> e;
-  e.persistentCalls.push_back({probe, "Amount", {}});
-  e.persistentCalls.push_back({probe, "Amount", Arg{2.5f}});
-  e.persistentCalls.push_back({probe, "Ping", {}});
+  e.persistentCalls().push_back({probe, "Amount", {}});
+  e.persistentCalls().push_back({probe, "Amount", Arg{2.5f}});
+  e.persistentCalls().push_back({probe, "Ping", {}});
   e.AddListener([&](float v) { log.push_back(fmt::format("listener {}", v)); });
   e.Invoke(0.5f);
   EXPECT_EQ(log, (Names{"Amount 0.5", "Amount 2.5", "Ping", "listener 0.5"}));
@@ -85,8 +85,8 @@ TEST_F(UiFixture, WiringIsReadFromSceneDataWithArgumentsCheckedAgainstTheOperati
   const Json good = Json::parse(R"([{"target": {"node": "Probe"}, "method": "Note", "arg": "hi"},
                                     {"target": {"node": "Probe"}, "method": "Amount", "arg": 1}])");
   EXPECT_TRUE(FieldCodec<ui::Event>::Read(good, e, ctx));
-  ASSERT_EQ(e.persistentCalls.size(), 2u);
-  EXPECT_EQ(std::get<float>(e.persistentCalls[1].arg), 1.0f)
+  ASSERT_EQ(e.persistentCalls().size(), 2u);
+  EXPECT_EQ(std::get<float>(e.persistentCalls()[1].arg), 1.0f)
       << "an int converts to the float the operation takes";
 
   for (const char* bad : {R"([{"target": {"node": "Probe"}, "method": "Missing"}])",
