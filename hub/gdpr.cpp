@@ -1,0 +1,49 @@
+#include "hub/gdpr.h"
+
+#include "hub/pref_keys.h"
+#include "hub/start_scene_manager.h"
+#include "hub/start_scene_menu.h"
+#include "platform/core/log.h"
+#include "platform/os/url_opener.h"
+#include "platform/prefs/prefs.h"
+
+namespace solvane {
+
+SOLVANE_REGISTER(Gdpr) {
+  t.Field("StartSceneManager", &Gdpr::StartSceneManager);
+  t.Method("OpenURL", &Gdpr::OpenURL);
+}
+
+void Gdpr::Start() {
+  Prefs& prefs = *Engine::Current().prefs();
+  // The three free items are unlocked again on every start.
+  prefs.SetInt("AutumnDemo1enabled", 1);
+  prefs.SetInt("AutumnDemo2enabled", 1);
+  prefs.SetInt("MedievalEnv4enabled", 1);
+  if (!prefs.HasKey(keys::kCoins)) prefs.SetInt(keys::kCoins, 4);
+  if (!prefs.HasKey(keys::kDiamonds)) prefs.SetInt(keys::kDiamonds, 0);
+
+  StartSceneManager = Ref<SceneNode>(Engine::Current().Find("StartSceneManager"));
+  SceneNode* parent = node().parent();
+  auto* menu = parent ? parent->GetComponent<StartSceneMenu>() : nullptr;
+  if (menu) menu->ChangeState("MainView");
+  else Log::Error("Gdpr: no StartSceneMenu on the parent of '{}'", node().name());
+  SceneNode* managerNode = StartSceneManager.Get();
+  auto* manager = managerNode ? managerNode->GetComponent<class StartSceneManager>() : nullptr;
+  if (manager) {
+    // The balances were read before the seeding when the manager started first.
+    manager->Coins = prefs.GetInt(keys::kCoins, 0);
+    manager->Diamonds = prefs.GetInt(keys::kDiamonds, 0);
+    manager->initRewards();
+  } else {
+    Log::Error("Gdpr: no StartSceneManager in the scene");
+  }
+
+  if (!prefs.HasKey(keys::kGamepad)) prefs.SetInt(keys::kGamepad, 0);
+  if (!prefs.HasKey(keys::kAutomove)) prefs.SetInt(keys::kAutomove, 0);
+  if (!prefs.HasKey(keys::kShowpointer)) prefs.SetInt(keys::kShowpointer, 1);
+}
+
+void Gdpr::OpenURL(const std::string& url) { os::OpenURL(url); }
+
+}  // namespace solvane

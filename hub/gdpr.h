@@ -1,0 +1,20 @@
+#pragma once
+// The consent screen: its start seeds the first-run preference values, then
+// moves the menu on to the main view.
+
+#include <string>
+
+#include "platform/scene/engine.h"
+
+namespace solvane {
+
+class Gdpr : public Behaviour {
+  SOLVANE_COMPONENT(Gdpr, Behaviour)
+
+  Ref<SceneNode> StartSceneManager;
+
+  void Start() override;
+  void OpenURL(const std::string& url);
+};
+
+}  // namespace solvane

@@ -1,0 +1,213 @@
+#include "hub/start_scene_manager.h"
+
+#include <algorithm>
+
+#include "hub/balances.h"
+#include "hub/debug_log_component.h"
+#include "hub/firebase_setup.h"
+#include "hub/labels.h"
+#include "hub/pref_keys.h"
+#include "hub/start_scene_menu.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/slider.h"
+
+namespace solvane {
+
+SOLVANE_REGISTER(StartSceneManager) {
+  using M = StartSceneManager;
+  t.Field("StartSceneMenu", &M::StartSceneMenu);
+  t.Field("FirebaseSetup", &M::FirebaseSetup);
+  t.Field("GoogleAdMobController", &M::GoogleAdMobController);
+  t.Field("DebugLogComponent", &M::DebugLogComponent);
+  t.Field("InterstitialLoader", &M::InterstitialLoader);
+  t.Field("DailyRewardsLandscapeCanvas", &M::DailyRewardsLandscapeCanvas);
+  t.Field("isDebug", &M::isDebug);
+  t.Field("Coins", &M::Coins);
+  t.Field("Diamonds", &M::Diamonds);
+  t.Field("TimeToNextReward", &M::TimeToNextReward);
+  t.Field("RewardManager", &M::RewardManager);
+  t.Field("DailyRewardsLandscape", &M::DailyRewardsLandscape);
+  t.Field("diamondsTextObj", &M::diamondsTextObj);
+  t.Field("coinsTextObj", &M::coinsTextObj);
+  t.Field("rewardTextObj", &M::rewardTextObj);
+  t.Field("currentItem", &M::currentItem);
+  t.Field("sceneName", &M::sceneName);
+  t.Field("progressBarImgObject", &M::progressBarImgObject);
+  t.Field("progressBar", &M::progressBar);
+  t.Field("appList", &M::appList);
+  t.Field("MiniAppsList", &M::MiniAppsList);
+  t.Field("IsSingleVRSolvaneAppKey", &M::IsSingleVRSolvaneAppKey);
+  t.Field("InterstitialID", &M::InterstitialID);
+  t.Field("RewardedAdID", &M::RewardedAdID);
+  t.Method("PlayGame", &M::PlayGame);
+  t.Method("ShowInterstitialBeforeLoadingLevel", &M::ShowInterstitialBeforeLoadingLevel);
+  t.Method("RemoveLoader", &M::RemoveLoader);
+  t.Method("LoadSceneAdditive", &M::LoadSceneAdditive);
+  t.Method("initRewards", &M::initRewards);
+  t.Method("updateSceneUI", &M::updateSceneUI);
+  t.Method("ShowRewardCanvas", &M::ShowRewardCanvas);
+  t.Method("LoadScene", &M::LoadScene);
+}
+
+bool CallOnNode(const Ref<SceneNode>& node, const char* typeName, const char* method, const Arg& arg) {
+  SceneNode* n = node.Get();
+  const TypeInfo* type = TypeRegistry::Find(typeName);
+  Component* c = n && type ? n->GetComponent(*type) : nullptr;
+  if (!c) return false;
+  return Engine::Current().CallMethod(*c, method, arg);
+}
+
+void StartSceneManager::Start() {
+  Prefs& prefs = *Engine::Current().prefs();
+  if (!prefs.HasKey(keys::kVRMode)) prefs.SetInt(keys::kVRMode, 1);
+  SceneNode* bar = progressBarImgObject.Get();
+  progressBarImage = Ref<ui::Image>(bar ? bar->GetComponent<ui::Image>() : nullptr);
+  Diamonds = prefs.GetInt(keys::kDiamonds, 0);
+  Coins = prefs.GetInt(keys::kCoins, 0);
+}
+
+void StartSceneManager::AddOverlayLine(const std::string& text) const {
+  SceneNode* n = DebugLogComponent.Get();
+  if (auto* log = n ? n->GetComponent<class DebugLogComponent>() : nullptr) log->AddLog(text);
+}
+
+void StartSceneManager::PlayGame() {
+  AddOverlayLine("StartSceneManager: Requset load interstitial");
+  bool requested = CallOnNode(GoogleAdMobController, "GoogleAdMobController", "RequestAndLoadInterstitialAd");
+  SceneNode* menuNode = StartSceneMenu.Get();
+  if (auto* menu = menuNode ? menuNode->GetComponent<class StartSceneMenu>() : nullptr)
+    menu->ChangeState("InterstitialLoader");
+  if (!requested) {
+    // With no ad controller in the scene the launch goes on as if no ad could be had.
+    Log::Warning("StartSceneManager: no ad controller, launching without an interstitial");
+    RemoveLoader();
+  }
+}
+
+void StartSceneManager::ShowInterstitialBeforeLoadingLevel() {
+  AddOverlayLine("StartSceneManager: ShowInterstitialBeforeLoadingLevel");
+  if (!CallOnNode(GoogleAdMobController, "GoogleAdMobController", "ShowInterstitialAd")) {
+    Log::Warning("StartSceneManager: no ad controller to show the interstitial");
+    RemoveLoader();
+  }
+}
+
+void StartSceneManager::RemoveLoader() {
+  AddOverlayLine("StartSceneManager: RemoveLoader");
+  if (!CallOnNode(InterstitialLoader, "InterstitialLoader", "RemoveLoader")) {
+    // No interstitial screen to offer the next control: go straight on.
+    Log::Warning("StartSceneManager: no interstitial screen, loading the app at once");
+    LoadSceneAdditive();
+  }
+}
+
+void StartSceneManager::LoadSceneAdditive() {
+  SceneNode* fb = FirebaseSetup.Get();
+  if (auto* analytics = fb ? fb->GetComponent<class FirebaseSetup>() : nullptr) analytics->LogSavedPrefsToAnalytics();
+  SceneNode* menuNode = StartSceneMenu.Get();
+  if (auto* menu = menuNode ? menuNode->GetComponent<class StartSceneMenu>() : nullptr) menu->ChangeState("Loader");
+  StartRoutine(LoadSceneAdditiveAsync());
+}
+
+void StartSceneManager::AbandonLaunch(const std::string& why) {
+  Log::Error("StartSceneManager: {}", why);
+  AddOverlayLine("StartSceneManager: " + why);
+  SetVrSwitchEnabled(true);
+  SceneNode* menuNode = StartSceneMenu.Get();
+  if (auto* menu = menuNode ? menuNode->GetComponent<class StartSceneMenu>() : nullptr) menu->ChangeState("MainView");
+}
+
+void StartSceneManager::SetVrSwitchEnabled(bool enabled) {
+  if (const TypeInfo* vr = TypeRegistry::Find("VRManager"))
+    if (Component* c = node().GetComponent(*vr)) c->SetEnabled(enabled);
+}
+
+Routine StartSceneManager::LoadSceneAdditiveAsync() {
+  sceneName = currentItem;
+  Log::Info("Try load {}", currentItem);
+  auto detail = CheckAppDetails(currentItem, "SceneName");
+  const std::string* name = detail ? std::get_if<std::string>(&*detail) : nullptr;
+  sceneName = name ? *name : std::string();
+  SceneManager& scenes = SceneManager::Get();
+  if (sceneName.empty()) {
+    AbandonLaunch("no scene to load for '" + currentItem + "'");
+    co_return;
+  }
+  if (scenes.buildList().IndexOf(sceneName) < 0) {
+    AbandonLaunch("scene '" + sceneName + "' of '" + currentItem + "' is not in the build");
+    co_return;
+  }
+  SetVrSwitchEnabled(false);
+  auto load = scenes.LoadSceneAsync(sceneName, LoadSceneMode::Additive);
+  while (!load->isDone()) {
+    if (ui::Image* bar = progressBarImage.Get()) bar->SetFillAmount(std::clamp(load->progress() / 0.9f, 0.0f, 1.0f));
+    co_await NextFrame();
+  }
+  if (load->failed()) {
+    AbandonLaunch("scene '" + sceneName + "' could not be loaded");
+    co_return;
+  }
+  Scene* start = scenes.GetActiveScene();
+  auto unload = scenes.UnloadSceneAsync(start ? start->buildIndex() : -1);
+  while (!unload->isDone()) co_await NextFrame();
+}
+
+std::optional<AppDetail> StartSceneManager::CheckAppDetails(const std::string& appName,
+                                                           const std::string& detail) const {
+  return LookUpAppDetail(appList, appName, detail);
+}
+
+void StartSceneManager::UpdateCurrency(const std::string& currencyType, int amount) {
+  Prefs& prefs = *Engine::Current().prefs();
+  // A change before the first refresh still reaches the labels.
+  if (!coinsText) coinsText = Ref<Component>(FindLabel(coinsTextObj.Get()));
+  if (!diamondsText) diamondsText = Ref<Component>(FindLabel(diamondsTextObj.Get()));
+  if (currencyType == "coins") {
+    Coins = AddSaturating(Coins, amount);
+    SetLabelText(coinsText.Get(), std::to_string(Coins));
+    prefs.SetInt(keys::kCoins, Coins);
+  } else if (currencyType == "diamonds") {
+    Diamonds = AddSaturating(Diamonds, amount);
+    SetLabelText(diamondsText.Get(), std::to_string(Diamonds));
+    prefs.SetInt(keys::kDiamonds, Diamonds);
+  }
+}
+
+void StartSceneManager::initRewards() {
+  if (IsSingleVRSolvaneAppKey != 0) {
+    Log::Info("The current configuration is set as a Single VR Solvane App. Reward canvas will not be shown.");
+  } else if (SceneNode* panel = DailyRewardsLandscape.Get()) {
+    panel->SetActive(true);
+  }
+  if (SceneNode* rewards = RewardManager.Get()) rewards->SetActive(true);
+  updateSceneUI();
+}
+
+void StartSceneManager::updateSceneUI() {
+  if (isDebug) Log::Info("updateSceneUI");
+  diamondsText = Ref<Component>(FindLabel(diamondsTextObj.Get()));
+  coinsText = Ref<Component>(FindLabel(coinsTextObj.Get()));
+  rewardText = Ref<Component>(FindLabel(rewardTextObj.Get()));
+  SetLabelText(diamondsText.Get(), std::to_string(Diamonds));
+  SetLabelText(coinsText.Get(), std::to_string(Coins));
+  SetLabelText(rewardText.Get(), TimeToNextReward);
+}
+
+void StartSceneManager::ShowRewardCanvas() {
+  if (SceneNode* canvas = DailyRewardsLandscapeCanvas.Get()) canvas->SetActive(true);
+}
+
+void StartSceneManager::LoadScene(const std::string& name) { SceneManager::Get().LoadScene(name); }
+
+std::string StartSceneManager::GetSceneName() const {
+  static const char* const kScenes[] = {"MedievalEnv1", "QnQ",         "AutumnDemo1", "AutumnDemo2",
+                                        "AutumnDemo3",  "AutumnDemo4", "AutumnDemo5", "TropicalNature1"};
+  for (const char* s : kScenes)
+    if (currentItem == s) return currentItem;
+  return "Start";
+}
+
+}  // namespace solvane

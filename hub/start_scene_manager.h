@@ -1,0 +1,83 @@
+#pragma once
+// The start scene's controller and the hub's shared state: balances and their
+// labels, the app catalogue, the chosen app, the ad-unit ids and the launch of
+// a mini-app (interstitial request, then the additive load behind the
+// progress bar and the unload of the start scene).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hub/app_catalogue.h"
+#include "platform/scene/engine.h"
+
+namespace solvane {
+
+namespace ui {
+class Image;
+class Slider;
+}  // namespace ui
+
+class StartSceneManager : public Behaviour {
+  SOLVANE_COMPONENT(StartSceneManager, Behaviour)
+
+  Ref<SceneNode> StartSceneMenu;
+  Ref<SceneNode> FirebaseSetup;
+  Ref<SceneNode> GoogleAdMobController;
+  Ref<SceneNode> DebugLogComponent;
+  Ref<SceneNode> InterstitialLoader;
+  Ref<SceneNode> DailyRewardsLandscapeCanvas;
+  bool isDebug = false;
+  int Coins = 0;
+  int Diamonds = 0;
+  std::string TimeToNextReward = "d:h:m:s";
+  Ref<SceneNode> RewardManager;
+  Ref<SceneNode> DailyRewardsLandscape;
+  Ref<SceneNode> diamondsTextObj;
+  Ref<SceneNode> coinsTextObj;
+  Ref<SceneNode> rewardTextObj;
+  Ref<Component> diamondsText;
+  Ref<Component> coinsText;
+  Ref<Component> rewardText;
+  std::string currentItem;
+  std::string sceneName;
+  Ref<SceneNode> progressBarImgObject;
+  Ref<ui::Slider> progressBar;
+  Ref<ui::Image> progressBarImage;
+  std::vector<AppObject> appList;
+  std::vector<MiniAppObject> MiniAppsList;
+  int IsSingleVRSolvaneAppKey = 0;
+  std::string InterstitialID;
+  std::string RewardedAdID;
+
+  void Start() override;
+
+  void PlayGame();
+  void ShowInterstitialBeforeLoadingLevel();
+  void RemoveLoader();
+  void LoadSceneAdditive();
+  std::optional<AppDetail> CheckAppDetails(const std::string& appName, const std::string& detail) const;
+  void UpdateCurrency(const std::string& currencyType, int amount);
+  void initRewards();
+  void updateSceneUI();
+  void ShowRewardCanvas();
+  void LoadScene(const std::string& name);
+
+  // A line on the start scene's on-screen log, if there is one.
+  void AddOverlayLine(const std::string& text) const;
+  std::string GetSceneName() const;
+
+ private:
+  Routine LoadSceneAdditiveAsync();
+  // Back to the main view when a launch cannot go on, so the player is never
+  // left on a panel that waits for nothing.
+  void AbandonLaunch(const std::string& why);
+  void SetVrSwitchEnabled(bool enabled);
+};
+
+// An operation of the component registered as `typeName` on `node`, called by
+// name, for controllers that may be missing from a scene. False when the node
+// or the component is not there.
+bool CallOnNode(const Ref<SceneNode>& node, const char* typeName, const char* method, const Arg& arg = {});
+
+}  // namespace solvane

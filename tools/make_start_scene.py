@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Start.json, the hub's start scene.
+
+The scene is plain data; this script only keeps its repetitive parts (panels,
+labels, buttons, shop entries) in one place. Run it after changing the layout."""
+
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "assets", "scenes", "Start.json")
+
+# The catalogue: AppName, scene, title. Scenes not built yet are still listed
+# so the shop shows every app; a launch of one of them says so and goes back.
+ENVIRONMENTS = [
+    ("AutumnDemo1", "AutumnDemo1", "Autumn Forest"),
+    ("AutumnDemo2", "AutumnDemo2", "Autumn Lake"),
+    ("AutumnDemo3", "AutumnDemo3", "Autumn Valley"),
+    ("AutumnDemo4", "AutumnDemo4", "Autumn Hills"),
+    ("AutumnDemo5", "AutumnDemo5", "Autumn Path"),
+    ("MedievalEnv1", "MedievalEnv1", "Castle Walls"),
+    ("MedievalEnv4", "MedievalEnv4", "Old Keep"),
+    ("TropicalNature1", "TropicalNature1", "Tropical Bay"),
+    ("QnQ", "QnQ", "Quiet and Quick"),
+]
+MINI_GAMES = [
+    ("CoinHunt", "CoinHunt", "Coin Hunt"),
+    ("Meditation", "Meditation", "Meditation"),
+    ("Shooter", "Shooter", "Target Range"),
+]
+
+WHITE = "#FFFFFF"
+DARK = "#1E2A38"
+PANEL = "#263238"
+ACCENT = "#1976D2"
+GOLD = "#F4C542"
+
+
+def ref(node, component=None):
+    r = {"node": node}
+    if component:
+        r["component"] = component
+    return r
+
+
+def call(node, component, method, arg=None):
+    c = {"target": ref(node, component), "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def rect(pos=(0, 0), size=(100, 40), amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(pivot),
+        "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def fill_rect(inset=0):
+    return rect((0, 0), (-2 * inset, -2 * inset), (0, 0), (1, 1))
+
+
+def image(color, sprite=None, raycast=True, **extra):
+    f = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size=24, color=WHITE, align="MiddleCenter", rich=False):
+    f = {"text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    if not rich:
+        f["font"] = "Arial.ttf"
+    return {"type": "RichLabel" if rich else "Text", "fields": f}
+
+
+def node(name, components=(), children=(), active=True, **extra):
+    n = {"name": name, "active": active, "components": list(components), "children": list(children)}
+    n.update(extra)
+    return n
+
+
+def label(name, value, pos, size, font=24, color=WHITE, align="MiddleCenter", amin=(0.5, 0.5), rich=False):
+    return node(name, [rect(pos, size, amin), text(value, font, color, align, rich)])
+
+
+def button(name, caption, pos, size, on_click, amin=(0.5, 0.5), color=ACCENT, font=24, active=True):
+    return node(name, [rect(pos, size, amin), image(color),
+                       {"type": "Button", "fields": {"onClick": on_click}}],
+                [node("Text", [fill_rect(), text(caption, font)])], active=active)
+
+
+MENU = "Canvas/Menu"
+MANAGER = "StartSceneManager"
+
+
+def consent_panel():
+    return node("Consent", [fill_rect(), image(DARK), {"type": "Gdpr", "fields": {}}], [
+        label("Title", "Welcome to Solvane", (0, 160), (900, 70), 44),
+        label("Body", "We use your data to show ads and to improve the game. "
+              "Read how in our privacy policy.", (0, 40), (900, 140), 26),
+        button("Policy", "Privacy policy", (-170, -120), (300, 64),
+               [call("Canvas/Menu/Consent", "Gdpr", "OpenURL", "https://solvane.example/privacy")], color="#455A64"),
+        button("Accept", "Accept", (170, -120), (300, 64), [call(MENU, "StartSceneMenu", "GDPRAccept")]),
+    ], active=False)
+
+
+def shop_entry(i, app):
+    name, _, title = app
+    cols = 6
+    x = -550 + (i % cols) * 220
+    y = 40 - (i // cols) * 230
+    return node(name, [rect((x, y), (190, 210)), image("#37474F")], [
+        node("Icon", [rect((0, 22), (150, 150)), image(WHITE, "icons/" + name + ".png", raycast=False)]),
+        label("Title", title, (0, -80), (186, 40), 18),
+        node("Lock", [rect((0, 22), (150, 150)), image("#000000AA", raycast=False)],
+             [label("Text", "Locked", (0, 0), (150, 40), 22, GOLD)], active=False),
+    ])
+
+
+def main_view(apps):
+    return node("MainView", [fill_rect(), image(DARK)], [
+        node("TopBar", [rect((0, -45), (0, 90), (0, 1), (1, 1)), image("#102027")], [
+            node("CoinIcon", [rect((40, 0), (44, 44), (0, 0.5)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
+            label("Coins", "0", (130, 0), (120, 50), 34, GOLD, "MiddleLeft", (0, 0.5), rich=True),
+            node("DiamondIcon", [rect((270, 0), (40, 40), (0, 0.5)), image("#4FC3F7", raycast=False)]),
+            label("Diamonds", "0", (360, 0), (120, 50), 34, "#4FC3F7", "MiddleLeft", (0, 0.5), rich=True),
+            label("Reward", "d:h:m:s", (0, 0), (360, 50), 26, WHITE, "MiddleCenter", rich=True),
+            button("Rewards", "Daily", (-300, 0), (140, 56),
+                   [call(MANAGER, "StartSceneManager", "ShowRewardCanvas")], (1, 0.5), "#00897B"),
+            button("Promotion", "More games", (-130, 0), (180, 56),
+                   [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 20),
+        ]),
+        label("ShopTitle", "Choose your place", (0, 220), (700, 50), 32),
+        node("Shop", [fill_rect()], [shop_entry(i, a) for i, a in enumerate(apps)]),
+    ], active=False)
+
+
+def item_settings():
+    return node("ItemSettings", [fill_rect(), image(PANEL)], [
+        label("Title", "", (0, 220), (800, 60), 40, rich=True),
+        node("Icon", [rect((0, 60), (220, 220)), image(WHITE, raycast=False)]),
+        button("Play", "Play", (120, -150), (220, 70), [call(MANAGER, "StartSceneManager", "PlayGame")]),
+        button("Back", "Back", (-120, -150), (220, 70), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
+    ], active=False)
+
+
+def popup():
+    return node("PopUp", [fill_rect(), image("#000000C0")], [
+        node("Box", [rect((0, 0), (700, 360)), image(PANEL)], [
+            label("Question", "", (0, 60), (640, 160), 28, rich=True),
+            button("Yes", "Yes", (-130, -110), (200, 64), []),
+            button("No", "No", (130, -110), (200, 64), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
+            button("OK", "OK", (0, -110), (200, 64), [call(MENU, "StartSceneMenu", "LastState")], active=False),
+        ]),
+    ], active=False)
+
+
+def interstitial_loader():
+    return node("InterstitialLoader", [fill_rect(), image(DARK)], [
+        label("Waiting", "Loading ad...", (0, 40), (800, 60), 34),
+        button("Next", "Next", (0, -120), (240, 70),
+               [call(MANAGER, "StartSceneManager", "LoadSceneAdditive")], active=False),
+    ], active=False)
+
+
+def loader():
+    return node("Loader", [fill_rect(), image(DARK)], [
+        label("Text", "Loading...", (0, 60), (600, 60), 34),
+        node("Bar", [rect((0, -20), (600, 28)), image("#37474F")], [
+            node("Fill", [fill_rect(2), image(ACCENT, type="Filled", fillMethod="Horizontal", fillAmount=0)]),
+        ]),
+    ], active=False)
+
+
+def gamepad_test():
+    return node("GamepadTest", [fill_rect(), image(DARK)], [
+        label("Text", "Press any gamepad button", (0, 40), (800, 60), 32),
+        button("Back", "Back", (0, -120), (220, 64), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
+    ], active=False)
+
+
+def debug_overlay():
+    return [
+        node("DebugLog", [rect((0, 0), (-40, -160), (0, 0), (1, 1)), image("#000000B0"),
+                          {"type": "DebugLogComponent", "fields": {"LogOutput": ref("Canvas/DebugLog/Output")}}],
+             [node("Output", [fill_rect(12), text("", 16, "#B9F6CA", "LowerLeft")])]),
+        button("DebugToggle", "Log", (-50, 40), (80, 44),
+               [call("Canvas/DebugLog", "DebugLogComponent", "ToggleLogVisibility")], (1, 0), "#37474F", 18,
+               active=False),
+        node("Debugger", [rect((30, 30), (60, 60), (0, 0)),
+                          {"type": "Debugger", "fields": {"unlockedObject": ref("Canvas/DebugToggle"),
+                                                          "StartSceneManager": ref(MANAGER)}}],
+             [node("Unlocker", [fill_rect(), image("#FFFFFF08"), {"type": "Button", "fields": {}}])]),
+    ]
+
+
+def rate_popup():
+    return node("RatePopup", [fill_rect(), image("#000000C0")], [
+        node("Box", [rect((0, 0), (640, 320)), image(PANEL)], [
+            label("Text", "Enjoying Solvane? Rate us in the store!", (0, 60), (580, 120), 28),
+            button("Rate", "Rate", (-120, -90), (200, 64), [call("RateAppPopup", "RateAppPopup", "RatePopOk")]),
+            button("Later", "Later", (120, -90), (200, 64), [call("RateAppPopup", "RateAppPopup", "RatePopClose")],
+                   color="#455A64"),
+        ]),
+    ], active=False)
+
+
+def daily_rewards():
+    days = [node("Day%d" % d, [rect((-330 + (d - 1) * 110, 0), (96, 120)), image("#37474F")],
+                 [label("Text", "Day %d" % d, (0, 30), (96, 30), 18),
+                  label("Prize", prize, (0, -20), (96, 40), 20, GOLD)])
+            for d, prize in enumerate(["2 coins", "3 coins", "1 gem", "5 coins", "6 coins", "2 gems", "10 coins"], 1)]
+    return node("DailyRewardsLandscapeCanvas", [fill_rect(), image("#000000C0"), {"type": "PanelToggle", "fields": {}}], [
+        node("DailyRewardsLandscape", [rect((0, 0), (860, 360)), image(PANEL)], [
+            label("Title", "Daily rewards", (0, 130), (600, 50), 34),
+            node("Days", [fill_rect()], days),
+            button("Claim", "Claim", (-110, -130), (180, 56), [call("RewardManager", "DailyRewardCalendar", "ClaimToday")]),
+            button("Close", "Close", (110, -130), (180, 56),
+                   [call("Canvas/DailyRewardsLandscapeCanvas", "PanelToggle", "Hide")], color="#455A64"),
+        ], active=False),
+    ], active=False)
+
+
+def main():
+    apps = ENVIRONMENTS + MINI_GAMES
+    app_list = [{"AppName": n, "SceneName": s, "AppTitle": t, "AppIcon": "icons/%s.png" % n} for n, s, t in apps]
+    canvas = node("Canvas", [
+        {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 0}},
+        {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
+                                            "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}},
+        {"type": "GraphicRaycaster", "fields": {}},
+    ], [
+        node("Menu", [fill_rect(), {"type": "StartSceneMenu", "fields": {"defaultState": "Consent"}}], [
+            consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(), loader(),
+            gamepad_test(),
+        ]),
+        daily_rewards(),
+        rate_popup(),
+    ] + debug_overlay())
+    manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
+        "StartSceneMenu": ref(MENU),
+        "FirebaseSetup": ref("FirebaseSetup"),
+        "GoogleAdMobController": ref("GoogleAdMobController"),
+        "DebugLogComponent": ref("Canvas/DebugLog"),
+        "InterstitialLoader": ref("Canvas/Menu/InterstitialLoader"),
+        "DailyRewardsLandscapeCanvas": ref("Canvas/DailyRewardsLandscapeCanvas"),
+        "RewardManager": ref("RewardManager"),
+        "DailyRewardsLandscape": ref("Canvas/DailyRewardsLandscapeCanvas/DailyRewardsLandscape"),
+        "diamondsTextObj": ref("Canvas/Menu/MainView/TopBar/Diamonds"),
+        "coinsTextObj": ref("Canvas/Menu/MainView/TopBar/Coins"),
+        "rewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward"),
+        "progressBarImgObject": ref("Canvas/Menu/Loader/Bar/Fill"),
+        "appList": app_list,
+        "MiniAppsList": [{"AppName": n} for n, _, _ in MINI_GAMES],
+        "IsSingleVRSolvaneAppKey": 0,
+        "InterstitialID": "solvane-test/interstitial",
+        "RewardedAdID": "solvane-test/rewarded",
+    }}])
+    scene = {
+        "name": "Start",
+        "nodes": [
+            node("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": "#101820"}}], tag="MainCamera"),
+            node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False}}]),
+            manager,
+            node("FirebaseSetup", [{"type": "FirebaseSetup", "fields": {"StartSceneManager": ref(MANAGER, "StartSceneManager")}}]),
+            node("RateAppPopup", [{"type": "RateAppPopup", "fields": {"popup": ref("Canvas/RatePopup")}}]),
+            node("Promotion", [{"type": "PromotionButton", "fields": {}}]),
+            node("RewardManager", [{"type": "DailyRewardCalendar", "fields": {
+                "prizes": [{"unit": u, "amount": a} for u, a in
+                           [("coins", 2), ("coins", 3), ("diamonds", 1), ("coins", 5), ("coins", 6), ("diamonds", 2), ("coins", 10)]],
+                "restartAfterMissedDay": True, "keyPrefix": "DailyReward"}}], active=False),
+            canvas,
+        ],
+    }
+    with open(OUT, "w") as f:
+        json.dump(scene, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
