@@ -148,12 +148,13 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   }
 };
 
-// Pushes a controller's capsule out of what it overlaps.
+// Pushes a controller's capsule out of what it overlaps, to `clearance` away.
 struct PenetrationCollector : btCollisionWorld::ContactResultCallback {
   const ColliderProxy* self = nullptr;
   const btCollisionObject* probe = nullptr;
+  btScalar clearance = 0;
   btVector3 push{0, 0, 0};
-  btScalar deepest = 0;
+  btScalar worst = 0;  // largest shortfall of the clearance seen
 
   bool needsCollision(btBroadphaseProxy* bp) const override {
     ColliderProxy* p = AsCollider(static_cast<btCollisionObject*>(bp->m_clientObject));
@@ -161,12 +162,12 @@ struct PenetrationCollector : btCollisionWorld::ContactResultCallback {
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
-    btScalar d = cp.getDistance();
-    if (d >= deepest) return 0;
-    deepest = d;
+    btScalar shortfall = clearance - cp.getDistance();
+    if (shortfall <= worst) return 0;
+    worst = shortfall;
     // The normal points from the second object towards the first.
     btVector3 n = a->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-    push = n * -d;
+    push = n * shortfall;
     return 0;
   }
 };
@@ -185,7 +186,11 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     btVector3 n = normalInWorldSpace
                       ? r.m_hitNormalLocal
                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.length2() > 0) n.normalize();
+    // A sweep that starts touching may give no normal: it then blocks straight on.
+    if (n.length2() > 1e-12f)
+      n.normalize();
+    else
+      n = -direction;
     // Surfaces the move goes away from do not block it.
     if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
     if (r.m_hitFraction < m_closestHitFraction) {
@@ -293,10 +298,10 @@ void World::Remove(Collider& c, bool deliverExits) {
   MaybeDispose();
 }
 
-void World::BuildShape(ColliderProxy& p) {
+bool World::BuildShape(ColliderProxy& p) {
   ColliderShapeDesc d = p.owner->Describe();
   glm::vec3 scale = p.controller ? glm::vec3(1) : glm::abs(p.owner->transform().lossyScale());
-  if (p.shape && d == p.desc && scale == p.builtScale) return;
+  if (p.shape && d == p.desc && scale == p.builtScale) return false;
   p.desc = d;
   p.builtScale = scale;
   std::unique_ptr<btCollisionShape> shape;
@@ -356,10 +361,11 @@ void World::BuildShape(ColliderProxy& p) {
                                                                            &dispatcher_);
   }
   if (p.body) p.body->rebuild = true;
+  return true;
 }
 
 void World::SyncCollider(ColliderProxy& p) {
-  BuildShape(p);
+  bool reshaped = BuildShape(p);
   Transform& t = p.owner->transform();
   btTransform node;
   if (p.controller || p.desc.kind == ColliderShapeDesc::Kind::Terrain) {
@@ -370,7 +376,7 @@ void World::SyncCollider(ColliderProxy& p) {
   }
   btTransform pose = node * p.offset;
   const btTransform& old = p.object.getWorldTransform();
-  if (pose.getOrigin() == old.getOrigin() && pose.getBasis() == old.getBasis() && p.inWorld) return;
+  if (!reshaped && pose.getOrigin() == old.getOrigin() && pose.getBasis() == old.getBasis()) return;
   p.object.setWorldTransform(pose);
   p.object.setInterpolationWorldTransform(pose);
   if (p.inWorld) world_.updateSingleAabb(&p.object);
@@ -713,7 +719,7 @@ bool World::SphereOverlaps(const glm::vec3& center, float radius, const QueryFil
 
 // ---- character controller ---------------------------------------------------------------
 
-void World::Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center) {
+void World::Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, float clearance) {
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   for (int i = 0; i < 4; ++i) {
@@ -721,8 +727,10 @@ void World::Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::ve
     PenetrationCollector pen;
     pen.self = &self;
     pen.probe = &probe;
+    pen.clearance = clearance;
+    pen.m_closestDistanceThreshold = clearance;
     world_.contactTest(&probe, pen);
-    if (pen.deepest > -1e-4f) return;
+    if (pen.worst <= 1e-5f) return;
     center += ToGlm(pen.push);
   }
 }
@@ -789,7 +797,8 @@ uint32_t World::MoveController(CharacterController& cc, const glm::vec3& motion)
   float skin = std::clamp(cc.skinWidth, 1e-3f, std::max(1e-3f, cc.radius * 0.5f));
   float walkableY = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f))) - 1e-4f;
   glm::vec3 center = start;
-  Depenetrate(*p, shape, center);
+  // Out of anything closer than half the skin, so that sweeps start clear of surfaces.
+  Depenetrate(*p, shape, center, skin * 0.5f);
   glm::vec3 side(motion.x, 0, motion.z);
   float up = std::max(motion.y, 0.0f), down = std::min(motion.y, 0.0f);
   uint32_t flags = 0;

@@ -102,7 +102,7 @@ class World {
   };
   enum class SlideMode { Up, Side, Down };
 
-  void BuildShape(ColliderProxy& p);
+  bool BuildShape(ColliderProxy& p);  // true when the shape was made anew
   void UpdateRole(ColliderProxy& p);
   void SyncCollider(ColliderProxy& p);
   void AddObject(ColliderProxy& p);
@@ -115,7 +115,7 @@ class World {
   void DeliverPair(const Ref<Collider>& a, const Ref<Collider>& b, bool enter);
   uint32_t Slide(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, glm::vec3 motion,
                  SlideMode mode, float skin, float walkableY, bool* landedSteep);
-  void Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center);
+  void Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, float clearance);
   void MaybeDispose();
 
   Engine& engine_;

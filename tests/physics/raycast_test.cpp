@@ -45,6 +45,11 @@ TEST_F(Raycasts, FirstHitIsTheNearestAndAllHitsListEveryColliderOnce) {
       std::find_if(all.begin(), all.end(), [](auto& h) { return h.node->CompareTag("DistanceView"); });
   ASSERT_NE(tagged, all.end()) << "a zone behind an untagged wall is still on the list";
   EXPECT_NEAR(tagged->distance, 29.5f, 1e-2f);
+
+  // Sizes set after the collider was added are the sizes it has.
+  auto offCentre = Physics::RaycastAll({4.5f, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(offCentre.size(), 1u);
+  EXPECT_EQ(offCentre[0].node->name(), "Wall");
 }
 
 TEST_F(Raycasts, LengthLimitsDirectionAndOrigin) {
