@@ -66,9 +66,10 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   return (uint64_t(a) << 32) | b;
 }
 
+// Never destroyed: an engine held in a static may end after the usual statics.
 std::unordered_map<const Engine*, std::unique_ptr<World>>& Worlds() {
-  static std::unordered_map<const Engine*, std::unique_ptr<World>> worlds;
-  return worlds;
+  static auto* worlds = new std::unordered_map<const Engine*, std::unique_ptr<World>>();
+  return *worlds;
 }
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
@@ -262,6 +263,7 @@ void World::Add(Collider& c) {
   c.proxy_ = p;
   colliders_.push_back(p);
   fresh_.push_back(p);
+  ++addedSinceOptimize_;
   BuildShape(*p);
   SyncCollider(*p);
   attachmentsDirty_ = true;
@@ -416,6 +418,12 @@ void World::SyncAll() {
     UpdateRole(*p);
   }
   fresh_.clear();
+  // Colliders added one by one (a scene load, a forest) leave an unbalanced
+  // tree; rebuilding it once keeps ray queries logarithmic.
+  if (addedSinceOptimize_ > 64 && addedSinceOptimize_ * 4 > colliders_.size()) {
+    broadphase_.optimize();
+    addedSinceOptimize_ = 0;
+  }
   const GameTime& t = engine_.time();
   syncedFrame_ = t.frameCount;
   syncedFixedTime_ = t.fixedTime;

@@ -129,6 +129,7 @@ class World {
   std::vector<BodyProxy*> bodies_;
   std::unordered_map<uint64_t, Pair> pairs_;
   uint32_t nextSerial_ = 1;
+  size_t addedSinceOptimize_ = 0;
   bool attachmentsDirty_ = true;
   uint64_t syncedFrame_ = ~0ull;
   double syncedFixedTime_ = -1;
