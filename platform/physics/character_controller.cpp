@@ -15,6 +15,15 @@ SOLVANE_REGISTER(CharacterController) {
   t.Field("skinWidth", &CharacterController::skinWidth);
 }
 
+CharacterController::CharacterController(const CharacterController& other)
+    : Collider(other),
+      height(other.height),
+      radius(other.radius),
+      center(other.center),
+      stepOffset(other.stepOffset),
+      slopeLimit(other.slopeLimit),
+      skinWidth(other.skinWidth) {}
+
 ColliderShapeDesc CharacterController::Describe() const {
   ColliderShapeDesc d;
   d.kind = ColliderShapeDesc::Kind::Capsule;

@@ -23,6 +23,10 @@ class CharacterController : public Collider {
   SOLVANE_COMPONENT(CharacterController, Collider)
 
  public:
+  CharacterController() = default;
+  // Copies the settings; a copy has not moved yet.
+  CharacterController(const CharacterController& other);
+
   float height = 2.0f;
   float radius = 0.5f;
   glm::vec3 center{0};

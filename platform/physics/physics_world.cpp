@@ -149,6 +149,18 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Everything a fast trigger participant passed through during the step.
+struct PassCollector : btCollisionWorld::ConvexResultCallback {
+  TouchCollector rules;
+  std::vector<std::pair<btScalar, ColliderProxy*>> passed;
+
+  bool needsCollision(btBroadphaseProxy* bp) const override { return rules.needsCollision(bp); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    if (ColliderProxy* p = AsCollider(r.m_hitCollisionObject)) passed.push_back({r.m_hitFraction, p});
+    return m_closestHitFraction;
+  }
+};
+
 // Pushes a controller's capsule out of what it overlaps, to `clearance` away.
 struct PenetrationCollector : btCollisionWorld::ContactResultCallback {
   const ColliderProxy* self = nullptr;
@@ -289,6 +301,7 @@ void World::Remove(Collider& c, bool deliverExits) {
   attachmentsDirty_ = true;
   colliders_.erase(std::find(colliders_.begin(), colliders_.end(), p));
   fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), p), fresh_.end());
+  movers_.erase(std::remove(movers_.begin(), movers_.end(), p), movers_.end());
   for (BodyProxy* b : bodies_)
     b->parts.erase(std::remove(b->parts.begin(), b->parts.end(), p), b->parts.end());
   c.proxy_ = nullptr;
@@ -467,6 +480,9 @@ void World::EnsureAttachments() {
     if (p->body && !p->owner->isTrigger) p->body->parts.push_back(p);
     UpdateRole(*p);
   }
+  movers_.clear();
+  for (ColliderProxy* p : colliders_)
+    if (p->controller || p->body) movers_.push_back(p);
 }
 
 Bounds World::BoundsOf(const ColliderProxy& p) {
@@ -612,22 +628,52 @@ void World::Step(float dt) {
   EnsureAttachments();
   SyncAll();
   for (BodyProxy* b : bodies_) PreStep(*b);
+  // Where each body starts its motion of this step (a kinematic body's previous pose).
+  std::vector<btTransform> before;
+  before.reserve(bodies_.size());
+  for (BodyProxy* b : bodies_) before.push_back(b->body->getInterpolationWorldTransform());
   world_.stepSimulation(dt, 0, dt);
   for (BodyProxy* b : bodies_) PostStep(*b);
-  for (ColliderProxy* p : colliders_)
-    if (p->body) SyncCollider(*p);
+  for (ColliderProxy* p : movers_) {
+    if (!p->body) continue;
+    SyncCollider(*p);
+    size_t i = size_t(std::find(bodies_.begin(), bodies_.end(), p->body) - bodies_.begin());
+    const btTransform& now = p->body->body->getWorldTransform();
+    p->sweepFrom = before[i] * (now.inverse() * p->object.getWorldTransform());
+    p->swept = true;
+  }
   UpdateTriggers();
+  for (ColliderProxy* p : movers_) p->swept = false;
   --busy_;
   MaybeDispose();
 }
 
 void World::UpdateTriggers() {
   std::unordered_map<uint64_t, Pair> now;
-  for (ColliderProxy* p : colliders_) {
-    if (!p->inWorld || (!p->controller && !p->body)) continue;
+  for (ColliderProxy* p : movers_) {
+    if (!p->inWorld) continue;
     TouchCollector touch;
     touch.self = p;
     world_.contactTest(&p->object, touch);
+    // A body that moved further than its own size in one step is swept, so a
+    // fast bullet cannot pass through a thin target between two steps.
+    if (p->swept && p->shape->isConvex()) {
+      btVector3 lo, hi;
+      p->shape->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 extent = hi - lo;
+      btScalar size = std::min({extent.x(), extent.y(), extent.z()});
+      btTransform to = p->object.getWorldTransform();
+      if ((to.getOrigin() - p->sweepFrom.getOrigin()).length() > size * 0.5f) {
+        PassCollector pass;
+        pass.rules.self = p;
+        world_.convexSweepTest(static_cast<btConvexShape*>(p->shape.get()), p->sweepFrom, to, pass, 0);
+        std::sort(pass.passed.begin(), pass.passed.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [fraction, q] : pass.passed)
+          if (std::find(touch.touched.begin(), touch.touched.end(), q) == touch.touched.end())
+            touch.touched.push_back(q);
+      }
+    }
     for (ColliderProxy* q : touch.touched) {
       uint64_t key = PairKey(p->serial, q->serial);
       if (!now.count(key)) now.emplace(key, Pair{Ref<Collider>(p->owner), Ref<Collider>(q->owner)});

@@ -21,20 +21,23 @@ namespace solvane::physics_detail {
 
 struct BodyProxy;
 
+// Fields read by every sync come first: the sync is bound by memory, not arithmetic.
 struct ColliderProxy {
   Collider* owner = nullptr;
-  uint32_t serial = 0;
-  btCollisionObject object;
-  std::unique_ptr<btCollisionShape> shape;
-  std::vector<float> samples;  // terrain heights in units, owned for Bullet
-  ColliderShapeDesc desc;      // what `shape` was built from
+  ColliderShapeDesc desc;  // what `shape` was built from
   glm::vec3 builtScale{1};
-  btTransform offset = btTransform::getIdentity();  // shape frame within the node frame
-  BodyProxy* body = nullptr;
+  uint32_t serial = 0;
   bool controller = false;
   bool trigger = false;
   bool solid = false;  // in the simulation as a static obstacle
   bool inWorld = false;
+  BodyProxy* body = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  btTransform offset = btTransform::getIdentity();  // shape frame within the node frame
+  btCollisionObject object;
+  btTransform sweepFrom = btTransform::getIdentity();  // a body's collider: its pose at the step's start
+  bool swept = false;
+  std::vector<float> samples;  // terrain heights in units, owned for Bullet
 };
 
 struct BodyProxy {
@@ -125,7 +128,8 @@ class World {
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_;
   std::vector<ColliderProxy*> colliders_;
-  std::vector<ColliderProxy*> fresh_;  // registered since the last sync
+  std::vector<ColliderProxy*> fresh_;   // registered since the last sync
+  std::vector<ColliderProxy*> movers_;  // controllers and colliders of bodies: they start trigger contacts
   std::vector<BodyProxy*> bodies_;
   std::unordered_map<uint64_t, Pair> pairs_;
   uint32_t nextSerial_ = 1;

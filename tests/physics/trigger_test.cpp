@@ -84,6 +84,20 @@ TEST_F(Triggers, BulletHitsTargetOnceAndIsDestroyed) {
   EXPECT_EQ(targetLog.events, (Events{"enter Bullet", "exit Bullet"}));
 }
 
+TEST_F(Triggers, FastBulletDoesNotPassThroughAThinTarget) {
+  auto& target = Box("Target", {0, 1, 21.1f}, {2, 2, 0.2f});  // between two step positions
+  TriggerLog& targetLog = *target.node().AddComponent<TriggerLog>();
+  SceneNode& bullet = Node("Bullet", {0, 1, 0});
+  auto* body = bullet.AddComponent<Rigidbody>();
+  body->useGravity = false;
+  auto* shell = bullet.AddComponent<SphereCollider>();
+  shell->radius = 0.05f;
+  shell->isTrigger = true;
+  body->velocity = {0, 0, 100};  // 2 units per step
+  Frames(30);
+  EXPECT_EQ(targetLog.events, (Events{"enter Bullet", "exit Bullet"}));
+}
+
 TEST_F(Triggers, SwitchingAColliderOffInsideGivesItsExit) {
   TriggerLog& zone = Coin({0, 1, 0});
   auto& zoneCollider = *zone.node().GetComponent<SphereCollider>();
