@@ -243,15 +243,16 @@ World::World(Engine& engine)
 }
 
 World::~World() {
-  for (ColliderProxy* p : colliders_) {
-    if (p->inWorld) world_.removeCollisionObject(&p->object);
-    if (p->owner) p->owner->proxy_ = nullptr;
-    delete p;
-  }
+  // Bodies first: their compound shapes point at the colliders' shapes.
   for (BodyProxy* b : bodies_) {
     if (b->body) world_.removeRigidBody(b->body.get());
     if (b->owner) b->owner->proxy_ = nullptr;
     delete b;
+  }
+  for (ColliderProxy* p : colliders_) {
+    if (p->inWorld) world_.removeCollisionObject(&p->object);
+    if (p->owner) p->owner->proxy_ = nullptr;
+    delete p;
   }
   engine_.RemoveSystem(system_);
 }
@@ -297,7 +298,11 @@ void World::Remove(Collider& c, bool deliverExits) {
     }
   }
   RemoveObject(*p);
-  if (p->body) p->body->rebuild = true;
+  if (p->body) {
+    // The body's shape must not keep a pointer to this collider's shape until its rebuild.
+    if (p->body->compound) p->body->compound->removeChildShape(p->shape.get());
+    p->body->rebuild = true;
+  }
   attachmentsDirty_ = true;
   colliders_.erase(std::find(colliders_.begin(), colliders_.end(), p));
   fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), p), fresh_.end());
@@ -368,6 +373,7 @@ bool World::BuildShape(ColliderProxy& p) {
     }
   }
   p.offset = btTransform(btQuaternion::getIdentity(), offset);
+  if (p.body && p.body->compound && p.shape) p.body->compound->removeChildShape(p.shape.get());
   p.object.setCollisionShape(shape.get());
   p.shape = std::move(shape);
   if (p.inWorld) {
