@@ -54,6 +54,11 @@ class Physics {
       const glm::vec3& origin, const glm::vec3& direction, float maxDistance = INFINITY,
       int layerMask = kDefaultRaycastLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> RaycastAll(
+      const Ray& ray, float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+  }
   // Does a sphere overlap any collider of the mask? Triggers are ignored unless asked for.
   static bool CheckSphere(const glm::vec3& position, float radius, int layerMask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);

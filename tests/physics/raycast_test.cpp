@@ -71,6 +71,21 @@ TEST_F(Raycasts, LengthLimitsDirectionAndOrigin) {
   EXPECT_EQ(back->node->name(), "Around");
 }
 
+TEST_F(Raycasts, GazeFromInsideThePlayerCapsuleSeesPastIt) {
+  SceneNode& player = Node("PlayerCapsule", {0, 0, 0});
+  auto* cc = player.AddComponent<CharacterController>();
+  cc->center = {0, 1, 0};
+  auto& icon = Box("Icon", {0, 1.4f, 3}, {1, 1, 0.1f});
+  icon.node().SetTag("MovementIcon");
+  auto gaze = Physics::Raycast(Ray{{0, 1.375f, 0}, {0, 0, 1}});
+  ASSERT_TRUE(gaze);
+  EXPECT_TRUE(gaze->node->CompareTag("MovementIcon"));
+  auto fromOutside = Physics::Raycast({0, 1, -5}, {0, 0, 1});
+  ASSERT_TRUE(fromOutside);
+  EXPECT_EQ(fromOutside->collider, cc);
+  EXPECT_NEAR(fromOutside->distance, 4.5f, 1e-2f);
+}
+
 TEST_F(Raycasts, LayerMasksAndTriggerInteraction) {
   auto& ignored = Box("Ignored", {0, 0, 5});
   ignored.node().SetLayer(kIgnoreRaycastLayer);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "physics_fixture.h"
 
 namespace solvane::test {
@@ -48,6 +50,34 @@ TEST_F(Triggers, CapsuleWalkingThroughACoinEntersAndLeavesOnce) {
   EXPECT_NEAR(player.transform().position().x, 12.0f, 1e-3f);
   EXPECT_EQ(coin.events, (Events{"enter PlayerCapsule", "exit PlayerCapsule"}));
   EXPECT_EQ(playerLog.events, (Events{"enter Coin", "exit Coin"}));
+}
+
+TEST_F(Triggers, EveryCoinOnTheWayOverBumpyTerrainIsEnteredOnce) {
+  auto* terrain = Node("Terrain", {0, 0, 0}).AddComponent<TerrainCollider>();
+  terrain->size = {200, 10, 200};
+  const int res = 65;
+  std::vector<float> h(size_t(res) * res);
+  for (int z = 0; z < res; ++z)
+    for (int x = 0; x < res; ++x)
+      h[size_t(z) * res + x] = 0.2f + 0.05f * std::sin(float(x) * 0.7f) * std::cos(float(z) * 0.5f);
+  terrain->SetHeights(res, h);
+  std::vector<TriggerLog*> coins;
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 at(20 + 6.0f * float(i) + 0.3f * float(i % 3), 0, 50 + 0.4f * float(i % 2));
+    at.y = terrain->SampleHeight(at) + 0.3f;
+    coins.push_back(&Coin(at));
+  }
+  CharacterController& player = Player({15, terrain->SampleHeight({15, 0, 50}) + 0.1f, 50});
+  // The first-person walk: a small downward speed while grounded, gravity otherwise.
+  float vertical = 0;
+  for (int i = 0; i < 14 * 60; ++i) {
+    engine.Step(1.0f / 60);
+    vertical = player.isGrounded() ? -2.0f : vertical - 15.0f / 60;
+    player.Move(glm::vec3(4.0f / 60, vertical / 60, 0));
+  }
+  EXPECT_GT(player.transform().position().x, 15 + 56 * 0.98f);
+  for (TriggerLog* coin : coins)
+    EXPECT_EQ(coin->events, (Events{"enter PlayerCapsule", "exit PlayerCapsule"}));
 }
 
 TEST_F(Triggers, ACoinCollectedOnEntryGivesTheCollectorItsExit) {
