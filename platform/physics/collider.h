@@ -1,9 +1,10 @@
 #pragma once
 // Colliders: the shapes scene nodes present to queries, triggers, rigid bodies
 // and character controllers. A collider takes part while it is enabled on an
-// active node; it follows its node's transform (synchronised once per fixed
-// step and before the first query of each frame or step, and by
-// Physics::SyncTransforms() on request).
+// active node; it follows its node's transform (synchronised at each fixed
+// step, before the first query of each frame or step, at once when it is new,
+// and on request: Physics::SyncTransforms() or Physics::autoSyncTransforms).
+// Trigger hooks reach the enabled components of active nodes only.
 
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -35,6 +35,10 @@ struct RaycastHit {
 class Physics {
  public:
   static inline bool queriesHitTriggers = true;
+  // Queries normally bring colliders to their nodes' poses once per frame and
+  // per fixed step (new colliders always); set this to do it before every query
+  // (exact after any move, at a cost that grows with the number of colliders).
+  static inline bool autoSyncTransforms = false;
   static constexpr glm::vec3 kGravity{0, -9.81f, 0};
 
   // The first collider along the ray within maxDistance (INFINITY allowed).

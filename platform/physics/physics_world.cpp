@@ -451,7 +451,8 @@ void World::SyncAll() {
 
 void World::SyncIfStale() {
   const GameTime& t = engine_.time();
-  if (t.frameCount != syncedFrame_ || t.fixedTime != syncedFixedTime_ || t.inFixedStep != syncedInFixed_) {
+  if (Physics::autoSyncTransforms || t.frameCount != syncedFrame_ || t.fixedTime != syncedFixedTime_ ||
+      t.inFixedStep != syncedInFixed_) {
     SyncAll();
     return;
   }

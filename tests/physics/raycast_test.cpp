@@ -154,6 +154,14 @@ TEST_F(Raycasts, CollidersFollowTheirNodes) {
   box.node().transform().SetPosition({0, 0, 30});
   Physics::SyncTransforms();
   EXPECT_NEAR(Physics::Raycast({0, 0, 0}, {0, 0, 1})->distance, 31.0f, 1e-2f);
+  box.node().transform().SetPosition({0, 0, 40});
+  EXPECT_NEAR(Physics::Raycast({0, 0, 0}, {0, 0, 1})->distance, 31.0f, 1e-2f)
+      << "synchronised once per frame";
+  Physics::autoSyncTransforms = true;
+  EXPECT_NEAR(Physics::Raycast({0, 0, 0}, {0, 0, 1})->distance, 41.0f, 1e-2f);
+  Physics::autoSyncTransforms = false;
+  box.node().transform().SetPosition({0, 0, 30});
+  Physics::SyncTransforms();
   EXPECT_NEAR(box.bounds().center.z, 32.0f, 1e-3f);
   EXPECT_NEAR(box.bounds().extents.x, 1.0f, 1e-3f);
 
