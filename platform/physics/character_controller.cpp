@@ -36,9 +36,8 @@ ColliderShapeDesc CharacterController::Describe() const {
 
 uint32_t CharacterController::Move(const glm::vec3& motion) {
   const glm::vec3 before = transform().position();
-  World* w = World::ForCurrent(false);
-  if (w && registered()) {
-    flags_ = w->MoveController(*this, motion);
+  if (registered()) {
+    flags_ = proxy_->world->MoveController(*this, motion);
   } else {
     transform().SetPosition(before + motion);
     flags_ = kCollidedNone;

@@ -15,25 +15,24 @@ Collider::Collider(const Collider& other) : Component(other), isTrigger(other.is
 
 Collider::~Collider() {
   // Normally gone with the disable hook; a collider freed without one leaves silently.
-  if (proxy_)
-    if (World* w = World::ForCurrent(false)) w->Remove(*this, false);
+  if (proxy_) proxy_->world->Remove(*this, false);
 }
 
 void Collider::OnEnable() {
   if (World* w = World::ForCurrent(true)) w->Add(*this);
 }
 
+// The world it joined, which need not be the current engine's.
 void Collider::OnDisable() {
-  if (World* w = World::ForCurrent(false)) w->Remove(*this);
+  if (proxy_) proxy_->world->Remove(*this);
 }
 
 void Collider::OnDestroy() {
-  if (World* w = World::ForCurrent(false)) w->Remove(*this);
+  if (proxy_) proxy_->world->Remove(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (proxy_)
-    if (World* w = World::ForCurrent(false)) return w->AttachedBody(*proxy_);
+  if (proxy_) return proxy_->world->AttachedBody(*proxy_);
   if (!node_) return nullptr;
   for (SceneNode* n = node_; n; n = n->parent())
     for (Rigidbody* rb : n->GetComponents<Rigidbody>())
@@ -42,8 +41,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
-  if (proxy_)
-    if (World* w = World::ForCurrent(false)) return w->BoundsOf(*proxy_);
+  if (proxy_) return proxy_->world->BoundsOf(*proxy_);
   return Bounds{node_ ? transform().position() : glm::vec3(0), glm::vec3(0)};
 }
 

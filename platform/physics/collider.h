@@ -75,7 +75,7 @@ class Collider : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
- private:
+ protected:
   friend class physics_detail::World;
   physics_detail::ColliderProxy* proxy_ = nullptr;
 };

@@ -269,6 +269,7 @@ void World::Add(Collider& c) {
   if (c.proxy_) return;
   auto* p = new ColliderProxy();
   p->owner = &c;
+  p->world = this;
   p->serial = nextSerial_++;
   p->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
   p->object.setUserIndex(kColliderTag);
@@ -505,6 +506,7 @@ void World::Add(Rigidbody& rb) {
   if (rb.proxy_) return;
   auto* b = new BodyProxy();
   b->owner = &rb;
+  b->world = this;
   rb.proxy_ = b;
   bodies_.push_back(b);
   attachmentsDirty_ = true;

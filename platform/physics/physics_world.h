@@ -20,10 +20,12 @@
 namespace solvane::physics_detail {
 
 struct BodyProxy;
+class World;
 
 // Fields read by every sync come first: the sync is bound by memory, not arithmetic.
 struct ColliderProxy {
   Collider* owner = nullptr;
+  World* world = nullptr;
   ColliderShapeDesc desc;  // what `shape` was built from
   glm::vec3 builtScale{1};
   uint32_t serial = 0;
@@ -42,6 +44,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
   Rigidbody* owner = nullptr;
+  World* world = nullptr;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btSphereShape> placeholder;  // for a body without solid colliders

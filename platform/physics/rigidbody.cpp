@@ -24,8 +24,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       angularVelocity(other.angularVelocity) {}
 
 Rigidbody::~Rigidbody() {
-  if (proxy_)
-    if (World* w = World::ForCurrent(false)) w->Remove(*this);
+  if (proxy_) proxy_->world->Remove(*this);
 }
 
 void Rigidbody::OnEnable() {
@@ -33,11 +32,11 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-  if (World* w = World::ForCurrent(false)) w->Remove(*this);
+  if (proxy_) proxy_->world->Remove(*this);
 }
 
 void Rigidbody::OnDestroy() {
-  if (World* w = World::ForCurrent(false)) w->Remove(*this);
+  if (proxy_) proxy_->world->Remove(*this);
 }
 
 glm::vec3 Rigidbody::position() const { return transform().position(); }

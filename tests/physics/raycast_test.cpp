@@ -270,3 +270,24 @@ TEST(PhysicsLayerNames, BuiltInAndFreeLayers) {
 }
 
 }  // namespace solvane::test
+
+namespace solvane::test {
+
+TEST(PhysicsEngines, EachEngineHasItsOwnWorld) {
+  Engine first;
+  Scene& a = first.CreateScene("A", 0);
+  SceneNode* wall = first.CreateNode("Wall", &a);
+  wall->transform().SetPosition({0, 0, 5});
+  auto* box = wall->AddComponent<BoxCollider>();
+  {
+    Engine second;  // now the current one
+    Scene& b = second.CreateScene("B", 0);
+    second.CreateNode("Far", &b)->AddComponent<BoxCollider>()->center = {0, 0, 50};
+    EXPECT_NEAR(Physics::Raycast({0, 0, 0}, {0, 0, 1})->distance, 49.5f, 1e-2f);
+  }
+  box->SetEnabled(false);
+  box->SetEnabled(true);
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+}  // namespace solvane::test
