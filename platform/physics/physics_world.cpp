@@ -111,7 +111,6 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   QueryFilter filter;
-  const btCollisionObject* self = nullptr;
   const ColliderProxy* ignore = nullptr;
   bool found = false;
 
@@ -775,7 +774,6 @@ bool World::SphereOverlaps(const glm::vec3& center, float radius, const QueryFil
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCollector overlap;
   overlap.filter = filter;
-  overlap.self = &probe;
   world_.contactTest(&probe, overlap);
   return overlap.found;
 }
