@@ -13,6 +13,12 @@
 #include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ads/network.h"
+#include "platform/analytics/analytics.h"
+#include "platform/consent/consent_service.h"
+#include "platform/input/input.h"
+#include "platform/viewer/viewer.h"
+#include "platform/xr/xr.h"
 
 namespace solvane {
 
@@ -70,6 +76,17 @@ int Runner::Run() {
   engine.SetPrefs(&prefs);
   engine.mutableTime().maximumDeltaTime = std::max(engine.time().maximumDeltaTime, options_.step);
   SceneManager scenes(engine, options_.assets);
+  // The platform services live as long as the engine; their per-frame work
+  // runs as engine systems.
+  ads::NetworkSettings adSettings;
+  adSettings.autoClose = presenter_ == nullptr;  // in a window the player closes the test ad
+  ads::Network adNetwork(engine, adSettings);
+  consent::Service consentService(engine, consent::Settings{}, consent::DefaultStateFile());
+  analytics::Service analyticsService(analytics::Options{analytics::DefaultEventsFile(), {}, {}});
+  input::Input::Bind(engine);
+  xr::InstallSystems(engine);
+  viewer::InstallSystems(engine);
+  xr::InitializeOnStartup();
 
   Log::Info("Solvane {}: assets '{}', data '{}', step {:.4f} s{}{}", presenter_ ? "window" : "headless",
             options_.assets, dataDir.string(), options_.step,
