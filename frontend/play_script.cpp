@@ -115,10 +115,23 @@ void PlayScript::Begin() {
 }
 
 script::Status PlayScript::Tick(Engine& engine) {
+  // Commands that finish at once run back to back in one frame; the frame
+  // ends at the first one that needs time (a wait, a click, a wait-until).
+  for (int ran = 0; ran < kMaxCommandsPerFrame; ++ran) {
+    script::Status status = TickOne(engine);
+    if (status != script::Status::Done || cursor_ >= lines_.size()) return status;
+    if (!advancedThisCall_) return script::Status::Pending;
+  }
+  return script::Status::Pending;
+}
+
+script::Status PlayScript::TickOne(Engine& engine) {
+  advancedThisCall_ = false;
   if (!failure_.empty()) return script::Status::Failed;
   if (cursor_ >= lines_.size()) return script::Status::Done;
   const script::Line& line = lines_[cursor_];
-  if (!context_) {
+  const bool fresh = !context_;
+  if (fresh) {
     context_ = std::make_unique<script::Context>(engine, line);
     context_->startedAt = engine.time().time;
   }
@@ -138,7 +151,9 @@ script::Status PlayScript::Tick(Engine& engine) {
   if (status == script::Status::Done) {
     context_.reset();
     ++cursor_;
-    return cursor_ >= lines_.size() ? script::Status::Done : script::Status::Pending;
+    // Only a command done on its first call lets the next one run in the same frame.
+    advancedThisCall_ = fresh;
+    return script::Status::Done;
   }
   return script::Status::Pending;
 }

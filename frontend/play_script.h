@@ -1,8 +1,9 @@
 #pragma once
 // A play script: one command per line, '#' starts a comment, words split as
 // script::SplitWords does. The runner calls Tick once per frame; the current
-// command runs every frame until it is done, then the next one starts in the
-// next frame. See docs/play-scripts.md.
+// command runs every frame until it is done. Commands done at once are
+// followed by the next in the same frame, so a frame passes only where a
+// command needs time. See docs/play-scripts.md.
 
 #include <memory>
 #include <optional>
@@ -45,7 +46,10 @@ class PlayScript {
   PlayScript() = default;
   std::string file_;
   std::vector<script::Line> lines_;
+  script::Status TickOne(Engine& engine);
+  static constexpr int kMaxCommandsPerFrame = 10000;
   size_t cursor_ = 0;
+  bool advancedThisCall_ = false;
   std::unique_ptr<script::Context> context_;
   std::unique_ptr<LogCapture> log_;
   std::string failure_;

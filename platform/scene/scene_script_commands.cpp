@@ -89,9 +89,14 @@ SOLVANE_SCRIPT_COMMAND(expect_inactive, "expect-inactive PATH", "the node at PAT
 }
 
 SOLVANE_SCRIPT_COMMAND(load_scene, "load-scene NAME",
-                       "loads NAME in place of all open scenes (at the end of the frame)") {
-  if (!SceneManager::Get().LoadScene(ctx.Rest(0)))
-    return ctx.Fail(fmt::format("scene '{}' is not in the build list", ctx.Rest(0)));
+                       "loads NAME in place of all open scenes and waits for the end of that frame") {
+  // The load happens at the end of the frame it is asked in; the command is
+  // done in the next one, when the scene is open.
+  if (ctx.calls == 1) {
+    if (!SceneManager::Get().LoadScene(ctx.Rest(0)))
+      return ctx.Fail(fmt::format("scene '{}' is not in the build list", ctx.Rest(0)));
+    return script::Status::Pending;
+  }
   return script::Status::Done;
 }
 
@@ -103,9 +108,12 @@ SOLVANE_SCRIPT_COMMAND(load_scene_additive, "load-scene-additive NAME",
 }
 
 SOLVANE_SCRIPT_COMMAND(unload_scene, "unload-scene NAME",
-                       "unloads the open scene NAME (at the end of the frame)") {
-  auto op = SceneManager::Get().UnloadSceneAsync(ctx.Rest(0));
-  if (op->failed()) return ctx.Fail(OpenScenes(ctx.engine));
+                       "unloads the open scene NAME and waits for the end of that frame") {
+  if (ctx.calls == 1) {
+    auto op = SceneManager::Get().UnloadSceneAsync(ctx.Rest(0));
+    if (op->failed()) return ctx.Fail(OpenScenes(ctx.engine));
+    return script::Status::Pending;
+  }
   return script::Status::Done;
 }
 
