@@ -127,13 +127,16 @@ def main_view(apps):
             node("DiamondIcon", [rect((270, 0), (40, 40), (0, 0.5)), image("#4FC3F7", raycast=False)]),
             label("Diamonds", "0", (360, 0), (120, 50), 34, "#4FC3F7", "MiddleLeft", (0, 0.5), rich=True),
             label("Reward", "d:h:m:s", (0, 0), (360, 50), 26, WHITE, "MiddleCenter", rich=True),
-            button("Rewards", "Daily", (-300, 0), (140, 56),
-                   [call(MANAGER, "StartSceneManager", "ShowRewardCanvas")], (1, 0.5), "#00897B"),
             button("Promotion", "More games", (-130, 0), (180, 56),
                    [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 20),
         ]),
         label("ShopTitle", "Choose your place", (0, 220), (700, 50), 32),
         node("Shop", [fill_rect()], [shop_entry(i, a) for i, a in enumerate(apps)]),
+        node("DailyRewardsLandscape", [rect((-170, 60), (300, 80), (1, 0)), image("#00695C")], [
+            label("Text", "Daily reward", (-50, 0), (180, 40), 22),
+            button("Open", "Open", (85, 0), (110, 52), [call(MANAGER, "StartSceneManager", "ShowRewardCanvas")],
+                   color="#00897B", font=20),
+        ], active=False),
     ], active=False)
 
 
@@ -213,13 +216,13 @@ def daily_rewards():
                   label("Prize", prize, (0, -20), (96, 40), 20, GOLD)])
             for d, prize in enumerate(["2 coins", "3 coins", "1 gem", "5 coins", "6 coins", "2 gems", "10 coins"], 1)]
     return node("DailyRewardsLandscapeCanvas", [fill_rect(), image("#000000C0"), {"type": "PanelToggle", "fields": {}}], [
-        node("DailyRewardsLandscape", [rect((0, 0), (860, 360)), image(PANEL)], [
+        node("Box", [rect((0, 0), (860, 360)), image(PANEL)], [
             label("Title", "Daily rewards", (0, 130), (600, 50), 34),
             node("Days", [fill_rect()], days),
             button("Claim", "Claim", (-110, -130), (180, 56), [call("RewardManager", "DailyRewardCalendar", "ClaimToday")]),
             button("Close", "Close", (110, -130), (180, 56),
                    [call("Canvas/DailyRewardsLandscapeCanvas", "PanelToggle", "Hide")], color="#455A64"),
-        ], active=False),
+        ]),
     ], active=False)
 
 
@@ -242,12 +245,11 @@ def main():
     manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
         "StartSceneMenu": ref(MENU),
         "FirebaseSetup": ref("FirebaseSetup"),
-        "GoogleAdMobController": ref("GoogleAdMobController"),
         "DebugLogComponent": ref("Canvas/DebugLog"),
         "InterstitialLoader": ref("Canvas/Menu/InterstitialLoader"),
         "DailyRewardsLandscapeCanvas": ref("Canvas/DailyRewardsLandscapeCanvas"),
         "RewardManager": ref("RewardManager"),
-        "DailyRewardsLandscape": ref("Canvas/DailyRewardsLandscapeCanvas/DailyRewardsLandscape"),
+        "DailyRewardsLandscape": ref("Canvas/Menu/MainView/DailyRewardsLandscape"),
         "diamondsTextObj": ref("Canvas/Menu/MainView/TopBar/Diamonds"),
         "coinsTextObj": ref("Canvas/Menu/MainView/TopBar/Coins"),
         "rewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward"),
@@ -259,7 +261,6 @@ def main():
         "RewardedAdID": "solvane-test/rewarded",
     }}])
     scene = {
-        "name": "Start",
         "nodes": [
             node("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": "#101820"}}], tag="MainCamera"),
             node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False}}]),
