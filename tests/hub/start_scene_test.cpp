@@ -79,7 +79,9 @@ TEST_F(HubFixture, CheckAppDetailsAnswersFromTheFirstEntry) {
     SCOPED_TRACE(std::string(r.app) + "/" + r.detail);
     auto d = manager->CheckAppDetails(r.app, r.detail);
     ASSERT_EQ(d.has_value(), r.text.has_value());
-    if (r.text) EXPECT_EQ(std::get<std::string>(*d), *r.text);
+    if (r.text) {
+      EXPECT_EQ(std::get<std::string>(*d), *r.text);
+    }
   }
   auto icon = manager->CheckAppDetails("CoinHunt", "AppIcon");
   ASSERT_TRUE(icon && std::holds_alternative<AssetRef>(*icon));
