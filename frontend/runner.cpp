@@ -17,6 +17,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/consent/consent_service.h"
 #include "platform/input/input.h"
+#include "platform/os/application.h"
 #include "platform/viewer/viewer.h"
 #include "platform/xr/xr.h"
 
@@ -58,6 +59,8 @@ int Runner::Run() {
 
   if (options_.seed) SetGlobalSeed(*options_.seed);
   SetAssetsRoot(options_.assets);
+  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json"))
+    os::LoadBuildSettings((std::filesystem::path(options_.assets) / "build_settings.json").string());
 
   // The script is checked whole before anything runs.
   std::optional<PlayScript> script;
