@@ -39,10 +39,10 @@ struct TreeInstance {
 // Grass-like clumps scattered over the terrain; `perSquareUnit` is the count at full density.
 struct DetailPrototype {
   Color color{0.3f, 0.6f, 0.2f, 1};
-  float minHeight = 0.3f;
-  float maxHeight = 0.7f;
-  float width = 0.4f;
-  float perSquareUnit = 2;
+  float minHeight = 0.25f;
+  float maxHeight = 0.6f;
+  float width = 0.3f;
+  float perSquareUnit = 6;
 };
 
 }  // namespace solvane
