@@ -214,7 +214,7 @@ void GlPresenter::Panel(const std::string& title, const std::string& body, const
 
 void GlPresenter::DrawViewerOverlay() {
   const float w = float(window_.width()), h = float(window_.height());
-  batch_.Quad({w * 0.5f - 2, h * 0.12f, 4, h * 0.88f}, Color{1, 1, 1, 0.8f});
+  batch_.Quad({w * 0.5f - 2, 72, 4, h - 72}, Color{1, 1, 1, 0.8f});
   // Gaze reticle at each eye's centre.
   for (int i = 0; i < 2; ++i) {
     glm::vec2 c(w * 0.25f + w * 0.5f * float(i), h * 0.5f);
@@ -260,8 +260,10 @@ void GlPresenter::DrawOverlays() {
       if (o.ad.canClose) Button({bar.x + bar.w - 44, bar.y + 8, 36, 36}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
     } else {
       batch_.Quad({0, 0, w, h}, Color{0.05f, 0.05f, 0.07f, 1});
-      batch_.Text(font_, fontAtlas_, "Advertisement: " + o.ad.kind, 48, h * 0.4f, 40, Color::White());
-      batch_.Text(font_, fontAtlas_, o.ad.unitId, 48, h * 0.4f + 56, 24, Color{0.7f, 0.7f, 0.75f, 1});
+      const float size = std::min(40.0f, w / 24);
+      batch_.Text(font_, fontAtlas_, "Advertisement: " + o.ad.kind, w * 0.06f, h * 0.4f, size, Color::White());
+      batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,
+                  Color{0.7f, 0.7f, 0.75f, 1});
       if (o.ad.canClose) Button({w - 76, 20, 56, 56}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
     }
   }

@@ -1,0 +1,348 @@
+// Renders small scenes in a hidden window and checks the pixels that show
+// each feature. Needs an X display: DISPLAY, or Xvfb to start a private one.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "frontend/render/gl_presenter.h"
+#include "frontend/window/virtual_display.h"
+#include "platform/render/camera.h"
+#include "platform/render/image.h"
+#include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/text_mesh.h"
+#include "platform/scene/engine.h"
+
+namespace solvane {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Rgb {
+  int r, g, b;
+  int brightness() const { return r + g + b; }
+};
+
+class Screenshot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string why;
+    if (!EnsureDisplay(&why)) {
+      skipReason_ = new std::string(why);
+      return;
+    }
+    PresenterOptions o;
+    o.window.width = kWidth;
+    o.window.height = kHeight;
+    o.window.hidden = true;
+    o.window.vsync = false;
+    o.window.resizable = false;
+    o.showFrameTime = false;
+    o.audio = false;
+    presenter_ = new GlPresenter(o);
+    if (!presenter_->ok()) skipReason_ = new std::string("no OpenGL 3.3 context on this display");
+  }
+  static void TearDownTestSuite() {
+    delete presenter_;
+    presenter_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (skipReason_) GTEST_SKIP() << "screenshot tests skipped: " << *skipReason_;
+    RenderSettings::Reset();
+    QualitySettings::SetLevels({{"Test", 1.0f, 2048, 0, 80, true}}, 0);
+    presenter_->SetStereo(false);
+    presenter_->SetOverlayState({});
+    presenter_->SetEventCallback(nullptr);
+  }
+  void TearDown() override {
+    QualitySettings::Reset();
+    RenderSettings::Reset();
+  }
+
+  // A camera at the origin looking along +z over a black background.
+  Camera* AddCamera(float far = 100) {
+    SceneNode* n = engine.CreateNode("Main Camera", &scene);
+    n->SetTag("MainCamera");
+    Camera* c = n->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = Color::Black();
+    c->farClipPlane = far;
+    return c;
+  }
+  SceneNode* AddMesh(PrimitiveMesh mesh, glm::vec3 at, Color color, float scale = 1) {
+    SceneNode* n = engine.CreateNode("Mesh", &scene);
+    n->transform().SetPosition(at);
+    n->transform().SetLocalScale(glm::vec3(scale));
+    auto* r = n->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->color = color;
+    return n;
+  }
+  Light* AddSun(glm::vec3 direction, LightShadows shadows = LightShadows::None) {
+    SceneNode* n = engine.CreateNode("Sun", &scene);
+    n->transform().SetRotation(LookRotation(glm::normalize(direction)));
+    Light* l = n->AddComponent<Light>();
+    l->shadows = shadows;
+    return l;
+  }
+
+  // Presents a frame and reads it back through a PNG screenshot.
+  Image Capture(const std::string& name) {
+    engine.Step(1.0f / 60);
+    presenter_->Present(engine);
+    std::string path = OutputPath(name);
+    EXPECT_TRUE(presenter_->Screenshot(path));
+    Image image = LoadImage(path, 3);
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    return image;
+  }
+  // SOLVANE_SCREENSHOT_DIR keeps the pictures for a look; otherwise they go to the temporary folder.
+  static std::string OutputPath(const std::string& name) {
+    const char* keep = std::getenv("SOLVANE_SCREENSHOT_DIR");
+    return (keep ? std::string(keep) : ::testing::TempDir()) + "/render_" + name + ".png";
+  }
+  static Rgb At(const Image& image, int x, int y) {
+    x = std::clamp(x, 0, image.width - 1);
+    y = std::clamp(y, 0, image.height - 1);
+    const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  // The pixel where `world` lands, found through the camera's own projection.
+  static Rgb AtWorld(const Image& image, const Camera& camera, glm::vec3 world) {
+    glm::vec3 s = camera.WorldToScreenPoint(world);
+    return At(image, int(s.x), image.height - 1 - int(s.y));
+  }
+
+  static GlPresenter* presenter_;
+  static std::string* skipReason_;
+  Engine engine;
+  Scene& scene = engine.CreateScene("Render", 0);
+};
+
+GlPresenter* Screenshot::presenter_ = nullptr;
+std::string* Screenshot::skipReason_ = nullptr;
+
+TEST_F(Screenshot, SkyboxCameraClearsToTheSkyColour) {
+  Camera* cam = AddCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
+  Image image = Capture("sky");
+  for (auto [x, y] : {std::pair{5, 5}, std::pair{160, 120}, std::pair{314, 234}}) {
+    Rgb p = At(image, x, y);
+    EXPECT_NEAR(p.r, 51, 2);
+    EXPECT_NEAR(p.g, 102, 2);
+    EXPECT_NEAR(p.b, 204, 2);
+  }
+}
+
+TEST_F(Screenshot, BoxIsBrighterOnItsSunSide) {
+  Camera* cam = AddCamera();
+  SceneNode* box = AddMesh(PrimitiveMesh::Box, {0, 0, 5}, Color::White(), 2);
+  box->transform().SetEulerAngles({0, 45, 0});
+  // The light travels towards +x: it falls on the face turned to -x (left on screen).
+  AddSun({1, -0.3f, 0.2f});
+  Image image = Capture("lit_box");
+  Rgb left = AtWorld(image, *cam, {-0.6f, 0, 4.6f});
+  Rgb right = AtWorld(image, *cam, {0.6f, 0, 4.6f});
+  EXPECT_GT(left.brightness(), right.brightness() + 150) << "sun side " << left.brightness() << " vs shade "
+                                                          << right.brightness();
+  EXPECT_GT(right.brightness(), 0) << "the shaded face still gets ambient light";
+}
+
+TEST_F(Screenshot, FogThickensWithDistance) {
+  Camera* cam = AddCamera();
+  RenderSettings& fog = RenderSettings::Current();
+  fog.ambientLight = Color::White();  // the boxes show pure white before fog
+  fog.fog = true;
+  fog.fogMode = FogMode::Exponential;
+  fog.fogDensity = 0.03f;
+  fog.fogColor = {0.5f, 0.5f, 0.5f, 1};
+  const glm::vec3 spots[] = {{-1.5f, 0, 8}, {0, 0, 25}, {12, 0, 60}};
+  for (glm::vec3 p : spots) AddMesh(PrimitiveMesh::Box, p, Color::White(), 0.25f * p.z / 4);
+  Image image = Capture("fog");
+  int previous = 1000;
+  for (glm::vec3 p : spots) {
+    Rgb c = AtWorld(image, *cam, p - glm::vec3(0, 0, 0.125f * p.z / 4));
+    const int expected = int(127.5f + 127.5f * std::exp(-0.03f * glm::length(p)));
+    EXPECT_NEAR(c.r, expected, 12) << "box at distance " << glm::length(p);
+    EXPECT_LT(c.r, previous) << "farther boxes are closer to the fog colour";
+    previous = c.r;
+  }
+}
+
+TEST_F(Screenshot, NothingBeyondTheFarClippingDistance) {
+  struct Case {
+    float far, distance;
+    bool visible;
+  };
+  for (Case k : {Case{40, 50, false}, Case{60, 50, true}, Case{40, 30, true}, Case{30.4f, 30.6f, false}}) {
+    Engine local;
+    Scene& s = local.CreateScene("Far", 0);
+    SceneNode* n = local.CreateNode("Main Camera", &s);
+    Camera* cam = n->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    cam->farClipPlane = k.far;
+    SceneNode* box = local.CreateNode("Box", &s);
+    box->transform().SetPosition({0, 0, k.distance});
+    // A thin slab facing the camera, wide enough to cover the centre at any distance.
+    box->transform().SetLocalScale({k.distance * 0.05f, k.distance * 0.05f, 0.2f});
+    box->AddComponent<MeshRenderer>()->color = Color::Red();
+    RenderSettings::Current().ambientLight = Color::White();
+    local.Step(1.0f / 60);
+    presenter_->Present(local);
+    std::string path = OutputPath("far");
+    ASSERT_TRUE(presenter_->Screenshot(path));
+    Image image = LoadImage(path, 3);
+    Rgb centre = At(image, kWidth / 2, kHeight / 2);
+    EXPECT_EQ(centre.r > 128, k.visible) << "far " << k.far << ", box front at " << k.distance - 0.1f;
+  }
+}
+
+TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOn) {
+  struct Case {
+    LightShadows mode;
+    bool shadow;
+  };
+  for (Case k : {Case{LightShadows::None, false}, Case{LightShadows::Hard, true}, Case{LightShadows::Soft, true}}) {
+    Engine local;
+    Scene& s = local.CreateScene("Shadow", 0);
+    SceneNode* camNode = local.CreateNode("Main Camera", &s);
+    camNode->transform().SetPosition({0, 4, 0});
+    camNode->transform().LookAt({0, 0, 6});
+    Camera* cam = camNode->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    SceneNode* ground = local.CreateNode("Ground", &s);
+    ground->transform().SetPosition({0, 0, 6});
+    ground->AddComponent<MeshRenderer>()->mesh = PrimitiveMesh::Plane;
+    SceneNode* box = local.CreateNode("Box", &s);
+    box->transform().SetPosition({0, 1.5f, 6});
+    box->AddComponent<MeshRenderer>();
+    SceneNode* sun = local.CreateNode("Sun", &s);
+    // Falls steeply, leaning towards +x: the shadow lies 0.9 units to the right of the box's foot.
+    sun->transform().SetRotation(LookRotation(glm::normalize(glm::vec3(0.6f, -1, 0))));
+    sun->AddComponent<Light>()->shadows = k.mode;
+    local.Step(1.0f / 60);
+    presenter_->Present(local);
+    std::string path = OutputPath("shadow_" + std::to_string(int(k.mode)));
+    ASSERT_TRUE(presenter_->Screenshot(path));
+    Image image = LoadImage(path, 3);
+    int shaded = AtWorld(image, *cam, {0.9f, 0, 6}).brightness();
+    int lit = AtWorld(image, *cam, {-2.0f, 0, 6}).brightness();
+    if (k.shadow) EXPECT_LT(shaded, lit - 120) << "mode " << int(k.mode);
+    else EXPECT_NEAR(shaded, lit, 12) << "mode " << int(k.mode);
+  }
+}
+
+TEST_F(Screenshot, LineIsDrawnInItsColour) {
+  AddCamera();
+  auto* line = engine.CreateNode("Line", &scene)->AddComponent<LineRenderer>();
+  line->positions = {{-3, 0, 6}, {3, 0, 6}};
+  line->startWidth = line->endWidth = 0.2f;
+  line->color = Color::Red();
+  Image image = Capture("line");
+  Rgb on = At(image, kWidth / 2, kHeight / 2);
+  EXPECT_GT(on.r, 240);
+  EXPECT_LT(on.g, 16);
+  EXPECT_LT(on.b, 16);
+  EXPECT_EQ(At(image, kWidth / 2, kHeight / 2 - 30).brightness(), 0) << "above the line is background";
+}
+
+TEST_F(Screenshot, TextLabelPutsGlyphPixelsAroundItsAnchor) {
+  AddCamera();
+  SceneNode* n = engine.CreateNode("Label", &scene);
+  n->transform().SetPosition({0, 0, 5});
+  auto* text = n->AddComponent<TextMesh>();
+  text->anchor = TextAnchor::MiddleCenter;
+  auto countLit = [&](const std::string& name) {
+    Image image = Capture(name);
+    int lit = 0, left = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(image, x, y).brightness() > 384) {
+          ++lit;
+          left += x < kWidth / 2;
+        }
+    return std::pair{lit, left};
+  };
+  EXPECT_EQ(countLit("no_text").first, 0);
+  text->text = "HELLO";
+  auto [lit, left] = countLit("text");
+  EXPECT_GT(lit, 500);
+  EXPECT_GT(left, lit / 4) << "a centred label spreads to both sides of its anchor";
+  EXPECT_GT(lit - left, lit / 4);
+}
+
+TEST_F(Screenshot, StereoShowsTheSceneOnceForEachEyeThroughTheLens) {
+  AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  AddMesh(PrimitiveMesh::Box, {0, 0, 5}, Color::Red(), 1.5f);
+  Image flat = Capture("flat");
+  EXPECT_GT(At(flat, kWidth / 2, kHeight / 2 + 30).r, 200);
+  EXPECT_LT(At(flat, kWidth / 4, kHeight / 2 + 30).r, 30) << "flat: one box in the middle";
+
+  presenter_->SetStereo(true);
+  Image stereo = Capture("stereo");
+  for (int eye = 0; eye < 2; ++eye) {
+    int cx = kWidth / 4 + eye * kWidth / 2;
+    EXPECT_GT(At(stereo, cx, kHeight / 2 + 30).r, 200) << "eye " << eye << " sees the box";
+    EXPECT_EQ(At(stereo, cx - kWidth / 4 + 2, kHeight - 3).brightness(), 0) << "eye " << eye << ": lens corner";
+    Rgb reticle = At(stereo, cx + 9, kHeight / 2);
+    EXPECT_GT(reticle.g, 200) << "eye " << eye << ": gaze reticle";
+  }
+  EXPECT_LT(At(stereo, kWidth / 2, kHeight / 2 + 30).r, 255 - 10) << "the eyes are separate images";
+}
+
+TEST_F(Screenshot, ViewerAndOverlayControlsReportClicks) {
+  AddCamera();
+  std::vector<std::string> buttons;
+  presenter_->SetEventCallback([&](const WindowEvent& e) {
+    if (e.type == WindowEvent::Type::Button) buttons.push_back(e.name);
+  });
+  auto click = [&](PixelRect r) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = int(r.x + r.w / 2);
+    e.button.y = int(r.y + r.h / 2);
+    SDL_PushEvent(&e);
+    presenter_->PumpEvents();
+  };
+  presenter_->SetStereo(true);
+  Capture("viewer");
+  click(presenter_->ViewerCloseRect());
+  click(presenter_->ViewerGearRect());
+  click({kWidth * 0.75f, kHeight * 0.75f, 1, 1});  // not on a control
+  EXPECT_EQ(buttons, (std::vector<std::string>{"viewer-close", "viewer-gear"}));
+
+  presenter_->SetStereo(false);
+  buttons.clear();
+  OverlayState overlays;
+  overlays.ad = {true, "interstitial", "unit-1", false};
+  presenter_->SetOverlayState(overlays);
+  Capture("ad_no_close");
+  click(presenter_->ViewerCloseRect());
+  click({kWidth - 48.0f, 48, 1, 1});
+  EXPECT_TRUE(buttons.empty()) << "no viewer controls in flat mode, no close on an ad that cannot be closed";
+  overlays.ad.canClose = true;
+  presenter_->SetOverlayState(overlays);
+  Capture("ad");
+  click({kWidth - 48.0f, 48, 1, 1});
+  EXPECT_EQ(buttons, (std::vector<std::string>{"ad-close"}));
+}
+
+}  // namespace
+}  // namespace solvane
