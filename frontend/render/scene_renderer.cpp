@@ -86,10 +86,11 @@ float Shadow(float ndl) {
     lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
   } else {
     lit = 0.0;
-    for (int y = -2; y <= 2; ++y)
-      for (int x = -2; x <= 2; ++x)
+    // 3x3 taps, each filtered over 2x2 texels: a 4x4 texel penumbra.
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x)
         lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z - bias));
-    lit /= 25.0;
+    lit /= 9.0;
   }
   return mix(1.0, lit, uShadowStrength);
 }
@@ -183,11 +184,12 @@ struct SceneRenderer::TerrainGpu {
   struct TreeBatch {
     PrimitiveMesh mesh;
     GLuint buffer = 0;
-    GLsizei count = 0;
+    std::vector<Chunk> chunks;
   };
   std::vector<TreeBatch> trees;
   GLuint grassBuffer = 0;
   GLsizei grassCount = 0;
+  std::vector<Chunk> grassChunks;
   glm::ivec2 grassCell{INT32_MIN};
   float grassDensity = -1, grassDistance = -1;
   uint64_t grassRevision = 0;
@@ -260,12 +262,16 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   std::vector<float> v;
   v.reserve(data.positions.size() * 8);
   m.minY = 1e9f;
+  m.lo = glm::vec3(1e9f);
+  m.hi = glm::vec3(-1e9f);
   for (size_t i = 0; i < data.positions.size(); ++i) {
     const glm::vec3& p = data.positions[i];
     const glm::vec3& n = data.normals[i];
     const glm::vec2& t = data.uvs[i];
     v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
     m.minY = std::min(m.minY, p.y);
+    m.lo = glm::min(m.lo, p);
+    m.hi = glm::max(m.hi, p);
   }
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
@@ -295,14 +301,14 @@ SceneRenderer::GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, int segments) {
   return it->second;
 }
 
-void SceneRenderer::DrawInstanced(GpuMesh& mesh, GLuint buffer, GLsizei count) {
+void SceneRenderer::DrawInstanced(GpuMesh& mesh, GLuint buffer, GLsizei count, GLint first) {
   if (count <= 0) return;
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   for (int i = 0; i < 5; ++i) {
     glEnableVertexAttribArray(GLuint(3 + i));
     glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                          reinterpret_cast<void*>(size_t(i) * 4 * sizeof(float)));
+                          reinterpret_cast<void*>((size_t(first) * kInstanceFloats + size_t(i) * 4) * sizeof(float)));
     glVertexAttribDivisor(GLuint(3 + i), 1);
   }
   glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, count);
@@ -321,6 +327,76 @@ void SceneRenderer::DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::ve
   glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
   stats_.triangles += size_t(mesh.count / 3);
+}
+
+size_t SceneRenderer::DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks,
+                                 const Frustum& frustum) {
+  size_t drawn = 0;
+  // Neighbouring visible chunks are contiguous in the buffer: draw them as one run.
+  GLint runFirst = 0;
+  GLsizei runCount = 0;
+  for (const Chunk& c : chunks) {
+    if (!frustum.Sees(c.lo, c.hi)) continue;
+    if (runCount > 0 && runFirst + runCount == c.first) {
+      runCount += c.count;
+    } else {
+      DrawInstanced(mesh, buffer, runCount, runFirst);
+      runFirst = c.first;
+      runCount = c.count;
+    }
+    drawn += size_t(c.count);
+  }
+  DrawInstanced(mesh, buffer, runCount, runFirst);
+  return drawn;
+}
+
+SceneRenderer::Frustum SceneRenderer::Frustum::Of(const glm::mat4& m) {
+  Frustum f;
+  auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  f.planes[0] = row(3) + row(0);
+  f.planes[1] = row(3) - row(0);
+  f.planes[2] = row(3) + row(1);
+  f.planes[3] = row(3) - row(1);
+  f.planes[4] = row(3) + row(2);
+  f.planes[5] = row(3) - row(2);
+  return f;
+}
+
+bool SceneRenderer::Frustum::Sees(const glm::vec3& lo, const glm::vec3& hi) const {
+  for (const glm::vec4& p : planes) {
+    glm::vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+    if (glm::dot(glm::vec3(p), far) + p.w < 0) return false;
+  }
+  return true;
+}
+
+std::vector<SceneRenderer::Chunk> SceneRenderer::SortIntoChunks(
+    std::vector<Instance>& items, const std::vector<std::pair<glm::vec3, glm::vec3>>& bounds, float size) {
+  std::vector<size_t> order(items.size());
+  std::vector<uint64_t> keys(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    order[i] = i;
+    glm::vec3 c = glm::vec3(items[i].model[3]);
+    // Row-major chunk order keeps neighbours along x next to each other.
+    keys[i] = uint64_t(uint32_t(int32_t(std::floor(c.z / size)) + (1 << 20))) << 32 |
+              uint32_t(int32_t(std::floor(c.x / size)) + (1 << 20));
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  std::vector<Instance> sorted;
+  sorted.reserve(items.size());
+  std::vector<Chunk> chunks;
+  for (size_t k = 0; k < order.size(); ++k) {
+    size_t i = order[k];
+    if (chunks.empty() || keys[order[k - 1]] != keys[i])
+      chunks.push_back({bounds[i].first, bounds[i].second, GLint(k), 0});
+    Chunk& c = chunks.back();
+    c.lo = glm::min(c.lo, bounds[i].first);
+    c.hi = glm::max(c.hi, bounds[i].second);
+    ++c.count;
+    sorted.push_back(items[i]);
+  }
+  items = std::move(sorted);
+  return chunks;
 }
 
 void SceneRenderer::StreamInstances(const std::vector<Instance>& items) {
@@ -452,9 +528,7 @@ SceneRenderer::TerrainGpu& SceneRenderer::TerrainData(const Terrain& terrain) {
   for (size_t p = 0; p < terrain.treePrototypes.size(); ++p) {
     const TreePrototype& proto = terrain.treePrototypes[p];
     std::vector<Instance> trunks, crowns;
-    float trunkMin = Mesh(proto.mesh, 8).minY;
-    float crownMin = proto.hasCrown ? Mesh(proto.crownMesh, 8).minY : 0;
-    (void)crownMin;
+    const float trunkMin = Mesh(proto.mesh, 8).minY;
     for (const TreeInstance& tree : terrain.treeInstances) {
       if (tree.prototypeIndex != int(p)) continue;
       glm::vec3 base = origin + tree.position;
@@ -470,13 +544,26 @@ SceneRenderer::TerrainGpu& SceneRenderer::TerrainData(const Terrain& terrain) {
         crowns.push_back({crown, Vec(proto.crownColor)});
       }
     }
-    auto add = [&](PrimitiveMesh mesh, const std::vector<Instance>& items) {
+    auto add = [&](PrimitiveMesh mesh, std::vector<Instance>& items) {
       if (items.empty()) return;
-      TerrainGpu::TreeBatch batch{mesh, 0, GLsizei(items.size())};
+      const GpuMesh& shape = Mesh(mesh, 8);
+      std::vector<std::pair<glm::vec3, glm::vec3>> bounds;
+      for (const Instance& it : items) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (int c = 0; c < 8; ++c) {
+          glm::vec3 corner(c & 1 ? shape.hi.x : shape.lo.x, c & 2 ? shape.hi.y : shape.lo.y,
+                           c & 4 ? shape.hi.z : shape.lo.z);
+          glm::vec3 w = glm::vec3(it.model * glm::vec4(corner, 1));
+          lo = glm::min(lo, w);
+          hi = glm::max(hi, w);
+        }
+        bounds.emplace_back(lo, hi);
+      }
+      TerrainGpu::TreeBatch batch{mesh, 0, SortIntoChunks(items, bounds, 32)};
       glGenBuffers(1, &batch.buffer);
       glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(), GL_STATIC_DRAW);
-      gpu.trees.push_back(batch);
+      gpu.trees.push_back(std::move(batch));
     };
     add(proto.mesh, trunks);
     if (proto.hasCrown) add(proto.crownMesh, crowns);
@@ -529,6 +616,14 @@ void SceneRenderer::UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::ve
         }
     }
   }
+  std::vector<std::pair<glm::vec3, glm::vec3>> bounds;
+  bounds.reserve(items.size());
+  for (const Instance& it : items) {
+    glm::vec3 at(it.model[3]);
+    float r = glm::length(glm::vec3(it.model[0])) * 0.7f, h = glm::length(glm::vec3(it.model[1])) * 1.2f;
+    bounds.emplace_back(at - glm::vec3(r, 0, r), at + glm::vec3(r, h, r));
+  }
+  gpu.grassChunks = SortIntoChunks(items, bounds, 8);
   if (!gpu.grassBuffer) glGenBuffers(1, &gpu.grassBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.grassBuffer);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(), GL_DYNAMIC_DRAW);
@@ -537,12 +632,23 @@ void SceneRenderer::UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::ve
 
 // ---- drawing -----------------------------------------------------------------------
 
-void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye) {
+void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& frustum) {
   gl::Program& program = shadowPass ? depth_ : lit_;
   const glm::vec4 white(1);
   for (const Terrain* terrain : terrains_) {
     TerrainGpu& gpu = TerrainData(*terrain);
     if (!shadowPass) glUniform1i(program["uReceiveShadows"], 1);
+    for (auto& batch : gpu.trees) {
+      size_t drawn = DrawChunks(Mesh(batch.mesh, 8), batch.buffer, batch.chunks, frustum);
+      if (!shadowPass) stats_.treeInstances += drawn;
+    }
+    if (!shadowPass) {
+      UpdateGrass(gpu, *terrain, eye);
+      glDisable(GL_CULL_FACE);
+      stats_.grassInstances += DrawChunks(grassMesh_, gpu.grassBuffer, gpu.grassChunks, frustum);
+      glEnable(GL_CULL_FACE);
+    }
+    // The ground goes last: most of it is hidden behind grass and trees, which the depth test then skips.
     glBindVertexArray(gpu.ground.vao);
     glm::mat4 m(1);
     for (int i = 0; i < 4; ++i) {
@@ -552,17 +658,6 @@ void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye) {
     glDrawElements(GL_TRIANGLES, gpu.ground.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += size_t(gpu.ground.count / 3);
-    for (auto& batch : gpu.trees) {
-      DrawInstanced(Mesh(batch.mesh, 8), batch.buffer, batch.count);
-      if (!shadowPass) stats_.treeInstances += size_t(batch.count);
-    }
-    if (!shadowPass) {
-      UpdateGrass(gpu, *terrain, eye);
-      glDisable(GL_CULL_FACE);
-      DrawInstanced(grassMesh_, gpu.grassBuffer, gpu.grassCount);
-      glEnable(GL_CULL_FACE);
-      stats_.grassInstances += size_t(gpu.grassCount);
-    }
   }
   for (auto& [key, items] : groups_) {
     if (shadowPass && !key.castShadows) continue;
@@ -616,7 +711,7 @@ void SceneRenderer::PrepareShadows(glm::vec3 eye, glm::vec3 forward, float dista
   glPolygonOffset(1.5f, 2.0f);
   depth_.Use();
   glUniformMatrix4fv(depth_["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-  DrawGeometry(true, eye);
+  DrawGeometry(true, eye, Frustum::Of(lightViewProj_));
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -700,7 +795,7 @@ void SceneRenderer::Draw(const ViewSetup& view) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   SetLitUniforms(view);
-  DrawGeometry(false, view.eye);
+  DrawGeometry(false, view.eye, Frustum::Of(view.projection * view.view));
   glDisable(GL_CULL_FACE);
   DrawUnlit(view);
 }

@@ -66,6 +66,7 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
     float minY = 0;
+    glm::vec3 lo{0}, hi{0};  // local bounds
   };
   struct Instance {
     glm::mat4 model;
@@ -80,16 +81,31 @@ class SceneRenderer {
              std::tie(b.mesh, b.texture, b.castShadows, b.receiveShadows);
     }
   };
+  // Instances stored by area, so that whole areas outside a view are skipped.
+  struct Chunk {
+    glm::vec3 lo, hi;
+    GLint first;
+    GLsizei count;
+  };
+  struct Frustum {
+    glm::vec4 planes[6];
+    static Frustum Of(const glm::mat4& viewProjection);
+    bool Sees(const glm::vec3& lo, const glm::vec3& hi) const;
+  };
+  // Reorders `items` by area of `size` units; `bounds` are their world boxes.
+  static std::vector<Chunk> SortIntoChunks(std::vector<Instance>& items,
+                                           const std::vector<std::pair<glm::vec3, glm::vec3>>& bounds, float size);
   struct TerrainGpu;
 
   GpuMesh& Mesh(PrimitiveMesh kind, int segments = 24);
   GpuMesh Upload(const MeshData& data);
-  void DrawInstanced(GpuMesh& mesh, GLuint buffer, GLsizei count);
+  void DrawInstanced(GpuMesh& mesh, GLuint buffer, GLsizei count, GLint first = 0);
+  size_t DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks, const Frustum& frustum);
   void DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
   void StreamInstances(const std::vector<Instance>& items);
   TerrainGpu& TerrainData(const Terrain& terrain);
   void UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::vec3 eye);
-  void DrawGeometry(bool shadowPass, glm::vec3 eye);
+  void DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& frustum);
   void DrawUnlit(const ViewSetup& view);
   void SetLitUniforms(const ViewSetup& view);
 

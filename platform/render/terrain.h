@@ -42,7 +42,7 @@ struct DetailPrototype {
   float minHeight = 0.25f;
   float maxHeight = 0.6f;
   float width = 0.3f;
-  float perSquareUnit = 6;
+  float perSquareUnit = 4;
 };
 
 }  // namespace solvane
