@@ -76,10 +76,13 @@ void RunFrames(benchmark::State& state, const char* name, F&& frame, bool baseli
     state.counters["trees"] = double(st.treeInstances);
     state.counters["grass"] = double(st.grassInstances);
   }
-  if (baseline) g_clearFps = fps;
-  else if (g_clearFps > 0) state.counters["vs_clear"] = fps / g_clearFps;
+  if (baseline)
+    g_clearFps = fps;
+  else if (g_clearFps > 0)
+    state.counters["vs_clear"] = fps / g_clearFps;
   Log::Info("render bench {}: {:.1f} fps{}", name, fps,
-            baseline || g_clearFps <= 0 ? std::string() : fmt::format(" ({:.3f} of clear-and-swap)", fps / g_clearFps));
+            baseline || g_clearFps <= 0 ? std::string()
+                                        : fmt::format(" ({:.3f} of clear-and-swap)", fps / g_clearFps));
 }
 
 void EnvironmentFrame(bool stereo) {
@@ -92,13 +95,16 @@ void EnvironmentFrame(bool stereo) {
 }
 
 void BM_ClearAndSwap(benchmark::State& state) {
-  RunFrames(state, "clear and swap", [] { World().presenter->PresentEmpty(); }, true);
+  RunFrames(
+      state, "clear and swap", [] { World().presenter->PresentEmpty(); }, true);
 }
 void BM_EnvironmentFlat(benchmark::State& state) {
-  RunFrames(state, "environment flat", [] { EnvironmentFrame(false); }, false);
+  RunFrames(
+      state, "environment flat", [] { EnvironmentFrame(false); }, false);
 }
 void BM_EnvironmentStereo(benchmark::State& state) {
-  RunFrames(state, "environment stereo", [] { EnvironmentFrame(true); }, false);
+  RunFrames(
+      state, "environment stereo", [] { EnvironmentFrame(true); }, false);
 }
 
 BENCHMARK(BM_ClearAndSwap)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();

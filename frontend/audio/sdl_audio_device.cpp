@@ -1,10 +1,10 @@
 #include "frontend/audio/sdl_audio_device.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <SDL2/SDL.h>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"

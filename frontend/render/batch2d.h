@@ -4,10 +4,9 @@
 // coverage bitmap. Used for the UI, the overlays and the viewer's controls.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "frontend/render/gl.h"
 #include "frontend/render/gl_util.h"
@@ -41,7 +40,8 @@ class Batch2D {
   // A line of thickness `t` from a to b.
   void Line(glm::vec2 a, glm::vec2 b, float t, const Color& c);
   // `size`: line height in pixels; (x, y) is the top-left of the text.
-  void Text(const Font& font, GLuint atlas, std::string_view text, float x, float y, float size, const Color& c);
+  void Text(const Font& font, GLuint atlas, std::string_view text, float x, float y, float size,
+            const Color& c);
   void End();
 
  private:

@@ -45,7 +45,8 @@ DemoScene BuildDemoScene(Engine& engine, Scene& scene, const DemoSceneOptions& o
     TreeInstance tree;
     tree.position = {random.Range(2.0f, S - 2), 0, random.Range(2.0f, S - 2)};
     // Keep the clearing in front of the camera open.
-    if (glm::length(glm::vec2(tree.position.x, tree.position.z) - glm::vec2(S * 0.5f, S * 0.5f + 12)) < 14) continue;
+    if (glm::length(glm::vec2(tree.position.x, tree.position.z) - glm::vec2(S * 0.5f, S * 0.5f + 12)) < 14)
+      continue;
     tree.prototypeIndex = random.Range(0, 2);
     tree.heightScale = random.Range(0.8f, 1.4f);
     tree.widthScale = random.Range(0.8f, 1.2f);

@@ -74,8 +74,8 @@ bool Font::Load(const std::string& path, float pixelHeight) {
     stbtt_PackFontRange(&pack, ttf.data(), 0, pixelHeight, int(r.first), int(r.count), chars.data());
     Baked b{r.first, {}};
     for (const stbtt_packedchar& c : chars)
-      b.data.insert(b.data.end(), {float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff, c.yoff, c.xadvance,
-                                   c.xoff2, c.yoff2});
+      b.data.insert(b.data.end(), {float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff, c.yoff,
+                                   c.xadvance, c.xoff2, c.yoff2});
     ranges_.push_back(std::move(b));
   }
   stbtt_PackEnd(&pack);
@@ -87,7 +87,8 @@ bool Font::Glyph(uint32_t cp, float& x, GlyphQuad& q, float scale) const {
     if (cp < r.first || cp >= r.first + r.data.size() / 9) continue;
     const float* d = &r.data[size_t(cp - r.first) * 9];
     const float inv = 1.0f / float(atlasSize_);
-    q = {x + d[4] * scale, d[5] * scale, x + d[7] * scale, d[8] * scale, d[0] * inv, d[1] * inv, d[2] * inv, d[3] * inv};
+    q = {x + d[4] * scale, d[5] * scale, x + d[7] * scale, d[8] * scale,
+         d[0] * inv,       d[1] * inv,   d[2] * inv,       d[3] * inv};
     x += d[6] * scale;
     return cp != ' ';
   }

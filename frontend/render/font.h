@@ -3,11 +3,10 @@
 // letters, plus the few symbols the front end draws.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace solvane {
 

@@ -1,10 +1,10 @@
 #include "frontend/render/gl_presenter.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -68,7 +68,8 @@ GlPresenter::GlPresenter(PresenterOptions options) : options_(std::move(options)
   if (!window_.Open(options_.window)) return;
   if (!font_.Load(options_.fontPath)) Log::Warning("GlPresenter: no font; text will not be drawn");
   if (!batch_.Init() || !lens_.Build("lens", kLensVertex, kLensFragment)) return;
-  if (font_.loaded()) fontAtlas_ = batch_.UploadFontAtlas(font_.atlasSize(), font_.atlasSize(), font_.atlas().data());
+  if (font_.loaded())
+    fontAtlas_ = batch_.UploadFontAtlas(font_.atlasSize(), font_.atlasSize(), font_.atlas().data());
   if (!renderer_.Init(&font_, fontAtlas_)) return;
   glGenVertexArrays(1, &emptyVao_);
   audio_ = options_.audio ? OpenAudioDevice() : std::make_unique<NullAudioDevice>();
@@ -147,7 +148,8 @@ void GlPresenter::DrawWorldFlat(int w, int h, int samples) {
   frame_.Ensure(w, h, 0, false);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
-  glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                    sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
 }
 
 void GlPresenter::DrawWorldStereo(int w, int h) {
@@ -164,7 +166,8 @@ void GlPresenter::DrawWorldStereo(int w, int h) {
     glViewport(0, 0, ew, eh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam) renderer_.Draw(SceneRenderer::ViewOf(*cam, 0, 0, ew, eh, (i == 0 ? -0.5f : 0.5f) * kEyeSeparation));
+    if (cam)
+      renderer_.Draw(SceneRenderer::ViewOf(*cam, 0, 0, ew, eh, (i == 0 ? -0.5f : 0.5f) * kEyeSeparation));
   }
   frame_.Ensure(w, h, 0, false);
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
@@ -188,13 +191,15 @@ void GlPresenter::DrawWorldStereo(int w, int h) {
   glViewport(0, 0, w, h);
 }
 
-bool GlPresenter::Button(const PixelRect& r, const std::string& label, const std::string& event, const Color& fill) {
+bool GlPresenter::Button(const PixelRect& r, const std::string& label, const std::string& event,
+                         const Color& fill) {
   batch_.Quad(r, fill);
   batch_.Frame(r, 2, Color{1, 1, 1, 0.85f});
   if (font_.loaded()) {
     float size = std::min(r.h * 0.7f, 28.0f);
     glm::vec2 m = font_.Measure(label, size / font_.lineHeight());
-    batch_.Text(font_, fontAtlas_, label, r.x + (r.w - m.x) * 0.5f, r.y + (r.h - m.y) * 0.5f, size, Color::White());
+    batch_.Text(font_, fontAtlas_, label, r.x + (r.w - m.x) * 0.5f, r.y + (r.h - m.y) * 0.5f, size,
+                Color::White());
   }
   hits_.push_back({r, event});
   return true;
@@ -209,7 +214,8 @@ void GlPresenter::Panel(const std::string& title, const std::string& body, const
   batch_.Quad({p.x, p.y, p.w, 6}, kAccent);
   batch_.Text(font_, fontAtlas_, title, p.x + 24, p.y + 24, 36, Color::White());
   batch_.Text(font_, fontAtlas_, body, p.x + 24, p.y + 84, 24, Color{0.85f, 0.87f, 0.9f, 1});
-  if (!closeEvent.empty()) Button({p.x + p.w - 172, p.y + p.h - 72, 148, 48}, closeLabel, closeEvent, kAccent);
+  if (!closeEvent.empty())
+    Button({p.x + p.w - 172, p.y + p.h - 72, 148, 48}, closeLabel, closeEvent, kAccent);
 }
 
 void GlPresenter::DrawViewerOverlay() {
@@ -221,8 +227,8 @@ void GlPresenter::DrawViewerOverlay() {
     const int n = 24;
     for (int k = 0; k < n; ++k) {
       float a0 = 6.2831853f * float(k) / float(n), a1 = 6.2831853f * float(k + 1) / float(n);
-      batch_.Line(c + 9.0f * glm::vec2(std::cos(a0), std::sin(a0)), c + 9.0f * glm::vec2(std::cos(a1), std::sin(a1)),
-                  3, Color::White());
+      batch_.Line(c + 9.0f * glm::vec2(std::cos(a0), std::sin(a0)),
+                  c + 9.0f * glm::vec2(std::cos(a1), std::sin(a1)), 3, Color::White());
     }
     batch_.Quad({c.x - 2, c.y - 2, 4, 4}, Color::White());
   }
@@ -238,8 +244,8 @@ void GlPresenter::DrawViewerOverlay() {
   glm::vec2 c(gear.x + gear.w * 0.5f, gear.y + gear.h * 0.5f);
   for (int k = 0; k < 24; ++k) {
     float a0 = 6.2831853f * float(k) / 24.0f, a1 = 6.2831853f * float(k + 1) / 24.0f;
-    batch_.Line(c + 10.0f * glm::vec2(std::cos(a0), std::sin(a0)), c + 10.0f * glm::vec2(std::cos(a1), std::sin(a1)),
-                5, Color::White());
+    batch_.Line(c + 10.0f * glm::vec2(std::cos(a0), std::sin(a0)),
+                c + 10.0f * glm::vec2(std::cos(a1), std::sin(a1)), 5, Color::White());
   }
   for (int k = 0; k < 8; ++k) {
     float a = 6.2831853f * float(k) / 8.0f;
@@ -257,22 +263,25 @@ void GlPresenter::DrawOverlays() {
       PixelRect bar{w * 0.5f - 240, h - 70, 480, 60};
       batch_.Quad(bar, Color{0.95f, 0.95f, 0.95f, 1});
       batch_.Text(font_, fontAtlas_, "Ad banner  " + o.ad.unitId, bar.x + 16, bar.y + 16, 24, Color::Black());
-      if (o.ad.canClose) Button({bar.x + bar.w - 44, bar.y + 8, 36, 36}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
+      if (o.ad.canClose)
+        Button({bar.x + bar.w - 44, bar.y + 8, 36, 36}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
     } else {
       batch_.Quad({0, 0, w, h}, Color{0.05f, 0.05f, 0.07f, 1});
       const float size = std::min(40.0f, w / 24);
-      batch_.Text(font_, fontAtlas_, "Advertisement: " + o.ad.kind, w * 0.06f, h * 0.4f, size, Color::White());
+      batch_.Text(font_, fontAtlas_, "Advertisement: " + o.ad.kind, w * 0.06f, h * 0.4f, size,
+                  Color::White());
       batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,
                   Color{0.7f, 0.7f, 0.75f, 1});
       if (o.ad.canClose) Button({w - 76, 20, 56, 56}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
     }
   }
   if (o.consentFormShown)
-    Panel("Your privacy", "This app uses data to show personalised ads.\nChoose to continue.", "consent-close",
-          "Continue");
+    Panel("Your privacy", "This app uses data to show personalised ads.\nChoose to continue.",
+          "consent-close", "Continue");
   if (o.viewerScanShown)
     Panel("Set up your viewer", "Scan the QR code printed on your viewer.", "viewer-scan-close", "Skip");
-  if (o.adInspectorShown) Panel("Ad Inspector", "Ad units and their last results.", "ad-inspector-close", "Close");
+  if (o.adInspectorShown)
+    Panel("Ad Inspector", "Ad units and their last results.", "ad-inspector-close", "Close");
 }
 
 void GlPresenter::Present(Engine& engine) {
@@ -289,8 +298,10 @@ void GlPresenter::Present(Engine& engine) {
   renderer_.ResetStats();
   renderer_.Collect(engine);
   const int aa = QualitySettings::current().antiAliasing;
-  if (stereo_) DrawWorldStereo(w, h);
-  else DrawWorldFlat(w, h, aa > 1 ? aa : 0);
+  if (stereo_)
+    DrawWorldStereo(w, h);
+  else
+    DrawWorldFlat(w, h, aa > 1 ? aa : 0);
 
   hits_.clear();
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
@@ -303,7 +314,8 @@ void GlPresenter::Present(Engine& engine) {
   if (stereo_) DrawViewerOverlay();
   DrawOverlays();
   if (options_.showFrameTime && font_.loaded()) {
-    std::string text = fmt::format("{:.1f} ms  {:.0f} fps", smoothedMs_, smoothedMs_ > 0 ? 1000.0f / smoothedMs_ : 0.0f);
+    std::string text =
+        fmt::format("{:.1f} ms  {:.0f} fps", smoothedMs_, smoothedMs_ > 0 ? 1000.0f / smoothedMs_ : 0.0f);
     batch_.Quad({4, float(h) - 34, 190, 30}, Color{0, 0, 0, 0.5f});
     batch_.Text(font_, fontAtlas_, text, 10, float(h) - 32, 24, Color{0.6f, 1, 0.6f, 1});
   }
@@ -343,7 +355,8 @@ bool GlPresenter::Screenshot(const std::string& path) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   const size_t row = size_t(w) * 4;
   for (int y = 0; y < h; ++y)
-    std::copy_n(pixels.begin() + ptrdiff_t(size_t(y) * row), row, flipped.begin() + ptrdiff_t(size_t(h - 1 - y) * row));
+    std::copy_n(pixels.begin() + ptrdiff_t(size_t(y) * row), row,
+                flipped.begin() + ptrdiff_t(size_t(h - 1 - y) * row));
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
   if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), int(row))) {
     Log::Error("Screenshot '{}': cannot write the file", path);

@@ -92,8 +92,10 @@ void Target::Ensure(int w, int h, int s, bool withDepth) {
   if (withDepth) {
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    if (s > 1)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -103,8 +105,10 @@ void Target::Ensure(int w, int h, int s, bool withDepth) {
 void Target::Release() {
   if (fbo) glDeleteFramebuffers(1, &fbo);
   if (color) {
-    if (samples > 1) glDeleteRenderbuffers(1, &color);
-    else glDeleteTextures(1, &color);
+    if (samples > 1)
+      glDeleteRenderbuffers(1, &color);
+    else
+      glDeleteTextures(1, &color);
   }
   if (depth) glDeleteRenderbuffers(1, &depth);
   fbo = color = depth = 0;

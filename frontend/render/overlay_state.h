@@ -14,10 +14,10 @@ struct OverlayState {
     std::string unitId;
     bool canClose = true;
   };
-  Ad ad;                           // close: "ad-close"
-  bool consentFormShown = false;   // close: "consent-close"
-  bool viewerScanShown = false;    // close: "viewer-scan-close"
-  bool adInspectorShown = false;   // close: "ad-inspector-close"
+  Ad ad;                          // close: "ad-close"
+  bool consentFormShown = false;  // close: "consent-close"
+  bool viewerScanShown = false;   // close: "viewer-scan-close"
+  bool adInspectorShown = false;  // close: "ad-inspector-close"
 };
 
 }  // namespace solvane

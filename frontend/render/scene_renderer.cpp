@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -171,7 +170,9 @@ uint32_t Hash(uint32_t x) {
 }
 float Unit(uint32_t h) { return float(h & 0xFFFFFF) / float(0x1000000); }
 
-bool LessId(ObjectId a, ObjectId b) { return std::tie(a.index, a.generation) < std::tie(b.index, b.generation); }
+bool LessId(ObjectId a, ObjectId b) {
+  return std::tie(a.index, a.generation) < std::tie(b.index, b.generation);
+}
 
 constexpr int kInstanceFloats = 20;
 
@@ -287,8 +288,8 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   m.count = GLsizei(data.indices.size());
   return m;
@@ -307,8 +308,9 @@ void SceneRenderer::DrawInstanced(GpuMesh& mesh, GLuint buffer, GLsizei count, G
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   for (int i = 0; i < 5; ++i) {
     glEnableVertexAttribArray(GLuint(3 + i));
-    glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                          reinterpret_cast<void*>((size_t(first) * kInstanceFloats + size_t(i) * 4) * sizeof(float)));
+    glVertexAttribPointer(
+        GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+        reinterpret_cast<void*>((size_t(first) * kInstanceFloats + size_t(i) * 4) * sizeof(float)));
     glVertexAttribDivisor(GLuint(3 + i), 1);
   }
   glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, count);
@@ -450,15 +452,16 @@ void SceneRenderer::Collect(Engine& engine) {
   });
   sun_ = settings_.sun ? settings_.sun.Get() : brightest;
   if (sun_ && !sun_->isActiveAndEnabled()) sun_ = brightest;
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   shadowMode_ = (sun_ && quality.shadows) ? sun_->shadows : LightShadows::None;
   shadowStrength_ = sun_ ? std::clamp(sun_->shadowStrength, 0.0f, 1.0f) : 0;
   if (shadowMode_ != LightShadows::None && quality.shadowMapSize != shadowSize_) {
     shadowSize_ = std::clamp(quality.shadowMapSize, 256, 8192);
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -539,8 +542,9 @@ SceneRenderer::TerrainGpu& SceneRenderer::TerrainData(const Terrain& terrain) {
                         glm::translate(glm::mat4(1), glm::vec3(0, -trunkMin, 0));
       trunks.push_back({trunk, Vec(proto.color)});
       if (proto.hasCrown) {
-        glm::mat4 crown = placed * glm::translate(glm::mat4(1), glm::vec3(0, proto.crownHeight * tree.heightScale, 0)) *
-                          glm::scale(glm::mat4(1), proto.crownScale * k);
+        glm::mat4 crown =
+            placed * glm::translate(glm::mat4(1), glm::vec3(0, proto.crownHeight * tree.heightScale, 0)) *
+            glm::scale(glm::mat4(1), proto.crownScale * k);
         crowns.push_back({crown, Vec(proto.crownColor)});
       }
     }
@@ -562,7 +566,8 @@ SceneRenderer::TerrainGpu& SceneRenderer::TerrainData(const Terrain& terrain) {
       TerrainGpu::TreeBatch batch{mesh, 0, SortIntoChunks(items, bounds, 32)};
       glGenBuffers(1, &batch.buffer);
       glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(),
+                   GL_STATIC_DRAW);
       gpu.trees.push_back(std::move(batch));
     };
     add(proto.mesh, trunks);
@@ -608,9 +613,10 @@ void SceneRenderer::UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::ve
           if (lx > terrain.size.x || lz > terrain.size.z) continue;
           if (terrain.NormalAtLocal(lx, lz).y < 0.8f) continue;
           float height = proto.minHeight + (proto.maxHeight - proto.minHeight) * Unit(h4);
-          glm::mat4 m = glm::translate(glm::mat4(1), origin + glm::vec3(lx, terrain.HeightAtLocal(lx, lz), lz)) *
-                        glm::mat4_cast(glm::angleAxis(Unit(h4 >> 7) * 6.2831853f, glm::vec3(0, 1, 0))) *
-                        glm::scale(glm::mat4(1), glm::vec3(proto.width, height, proto.width));
+          glm::mat4 m =
+              glm::translate(glm::mat4(1), origin + glm::vec3(lx, terrain.HeightAtLocal(lx, lz), lz)) *
+              glm::mat4_cast(glm::angleAxis(Unit(h4 >> 7) * 6.2831853f, glm::vec3(0, 1, 0))) *
+              glm::scale(glm::mat4(1), glm::vec3(proto.width, height, proto.width));
           float shade = 0.85f + 0.3f * Unit(h3 >> 5);
           items.push_back({m, glm::vec4(Rgb(proto.color, shade), 1)});
         }
@@ -726,10 +732,18 @@ ViewSetup SceneRenderer::ViewOf(const Camera& camera, int x, int y, int width, i
   v.height = height;
   const RenderSettings& s = RenderSettings::Current();
   switch (camera.clearFlags) {
-    case CameraClearFlags::Skybox: v.clear = s.skyColor; break;
-    case CameraClearFlags::SolidColor: v.clear = camera.backgroundColor; break;
-    case CameraClearFlags::DepthOnly: v.clearColor = false; break;
-    case CameraClearFlags::Nothing: v.clearColor = v.clearDepth = false; break;
+    case CameraClearFlags::Skybox:
+      v.clear = s.skyColor;
+      break;
+    case CameraClearFlags::SolidColor:
+      v.clear = camera.backgroundColor;
+      break;
+    case CameraClearFlags::DepthOnly:
+      v.clearColor = false;
+      break;
+    case CameraClearFlags::Nothing:
+      v.clearColor = v.clearDepth = false;
+      break;
   }
   return v;
 }
@@ -871,8 +885,8 @@ void SceneRenderer::DrawUnlit(const ViewSetup& view) {
       glm::mat4 m = text->transform().localToWorldMatrix();
       auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(ox + x, oy - y, 0, 1)); };
       font_->Layout(text->text, scale, [&](const GlyphQuad& q, float baseline) {
-        quad(at(q.x0, baseline + q.y1), at(q.x1, baseline + q.y1), at(q.x1, baseline + q.y0), at(q.x0, baseline + q.y0),
-             {q.s0, q.t1, q.s1, q.t0}, text->color);
+        quad(at(q.x0, baseline + q.y1), at(q.x1, baseline + q.y1), at(q.x1, baseline + q.y0),
+             at(q.x0, baseline + q.y0), {q.s0, q.t1, q.s1, q.t0}, text->color);
       });
     }
     end();

@@ -3,11 +3,10 @@
 // engine's scenes once per frame, renders the sun's shadow map, then draws
 // any number of views (one per camera, or one per eye).
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "frontend/render/gl.h"
 #include "frontend/render/gl_util.h"
@@ -94,7 +93,8 @@ class SceneRenderer {
   };
   // Reorders `items` by area of `size` units; `bounds` are their world boxes.
   static std::vector<Chunk> SortIntoChunks(std::vector<Instance>& items,
-                                           const std::vector<std::pair<glm::vec3, glm::vec3>>& bounds, float size);
+                                           const std::vector<std::pair<glm::vec3, glm::vec3>>& bounds,
+                                           float size);
   struct TerrainGpu;
 
   GpuMesh& Mesh(PrimitiveMesh kind, int segments = 24);

@@ -17,9 +17,12 @@ int main(int argc, char** argv) {
   std::string out = ".";
   int frames = 3;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--offscreen")) offscreen = true;
-    else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-    else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--offscreen"))
+      offscreen = true;
+    else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+      out = argv[++i];
+    else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+      frames = std::max(1, std::atoi(argv[++i]));
   }
   std::string why;
   if (!EnsureDisplay(&why)) {

@@ -1,11 +1,11 @@
 #include "frontend/window/virtual_display.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace solvane {
 

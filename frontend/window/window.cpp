@@ -20,8 +20,8 @@ bool Window::Open(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
   if (!window_) {
     Log::Error("Window: cannot create the window: {}", SDL_GetError());
     return false;
@@ -69,11 +69,16 @@ namespace {
 
 const char* MouseButtonName(Uint8 b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return "left";
-    case SDL_BUTTON_MIDDLE: return "middle";
-    case SDL_BUTTON_RIGHT: return "right";
-    case SDL_BUTTON_X1: return "x1";
-    default: return "x2";
+    case SDL_BUTTON_LEFT:
+      return "left";
+    case SDL_BUTTON_MIDDLE:
+      return "middle";
+    case SDL_BUTTON_RIGHT:
+      return "right";
+    case SDL_BUTTON_X1:
+      return "x1";
+    default:
+      return "x2";
   }
 }
 

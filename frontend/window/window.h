@@ -1,10 +1,9 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "frontend/window/window_event.h"
 

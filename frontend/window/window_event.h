@@ -1,9 +1,8 @@
 #pragma once
 // What the window reports, as plain data; the integrator feeds it to input.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 namespace solvane {
 
@@ -18,7 +17,7 @@ struct WindowEvent {
     Focus,          // down: true when gained, false when lost
     Resize,         // size
     Quit,
-    Button,         // an on-screen control of the front end was clicked; name: e.g. "viewer-close"
+    Button,  // an on-screen control of the front end was clicked; name: e.g. "viewer-close"
   };
   Type type = Type::Quit;
   std::string name;

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <glm/gtc/constants.hpp>
 #include <map>
 #include <mutex>
-
-#include <glm/gtc/constants.hpp>
 
 #include "platform/core/log.h"
 
@@ -15,7 +14,9 @@ namespace solvane {
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
@@ -28,7 +29,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     return std::shared_ptr<AudioClip>();
   };
   if (!in.good() && data.empty()) return fail("no such file");
-  if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0)
+  if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
+      std::memcmp(data.data() + 8, "WAVE", 4) != 0)
     return fail("not a WAV file");
   int format = 0, channels = 0, rate = 0, bits = 0;
   const uint8_t* pcm = nullptr;
@@ -64,11 +66,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* s = pcm + i * bytes;
     float v = 0;
-    if (isFloat) std::memcpy(&v, s, 4);
-    else if (bits == 8) v = (float(s[0]) - 128.0f) / 128.0f;
-    else if (bits == 16) v = float(int16_t(U16(s))) / 32768.0f;
-    else if (bits == 24) v = float(int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24) >> 8) / 8388608.0f;
-    else v = float(double(int32_t(U32(s))) / 2147483648.0);
+    if (isFloat)
+      std::memcpy(&v, s, 4);
+    else if (bits == 8)
+      v = (float(s[0]) - 128.0f) / 128.0f;
+    else if (bits == 16)
+      v = float(int16_t(U16(s))) / 32768.0f;
+    else if (bits == 24)
+      v = float(int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24) >> 8) / 8388608.0f;
+    else
+      v = float(double(int32_t(U32(s))) / 2147483648.0);
     clip->samples[i] = v;
   }
   return clip;
@@ -83,7 +90,8 @@ std::shared_ptr<AudioClip> AudioClip::Sine(std::string name, float hertz, float 
   const size_t n = size_t(std::max(0.0f, seconds) * float(clip->frequency));
   clip->samples.resize(n);
   for (size_t i = 0; i < n; ++i)
-    clip->samples[i] = amplitude * std::sin(glm::two_pi<float>() * hertz * float(double(i) / clip->frequency));
+    clip->samples[i] =
+        amplitude * std::sin(glm::two_pi<float>() * hertz * float(double(i) / clip->frequency));
   return clip;
 }
 

@@ -40,7 +40,8 @@ std::map<Engine*, Clock>& clocks() {
 void Untrack(AudioSource& source) {
   for (auto it = clocks().begin(); it != clocks().end(); ++it) {
     auto& list = it->second.playing;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<AudioSource>& r) { return r.id() == source.id(); }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Ref<AudioSource>& r) { return r.id() == source.id(); }),
                list.end());
     if (list.empty()) {
       it->first->RemoveSystem(it->second.system);

@@ -55,8 +55,8 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
   // A point at distance z in front of the camera through the viewport point.
   float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-  glm::vec3 local((viewport.x * 2 - 1) * tanHalf * aspect() * viewport.z, (viewport.y * 2 - 1) * tanHalf * viewport.z,
-                  viewport.z);
+  glm::vec3 local((viewport.x * 2 - 1) * tanHalf * aspect() * viewport.z,
+                  (viewport.y * 2 - 1) * tanHalf * viewport.z, viewport.z);
   return transform().position() + transform().rotation() * local;
 }
 

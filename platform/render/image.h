@@ -10,7 +10,7 @@ namespace solvane {
 struct Image {
   int width = 0;
   int height = 0;
-  int channels = 0;            // as stored in `pixels`
+  int channels = 0;             // as stored in `pixels`
   std::vector<uint8_t> pixels;  // rows top to bottom
   bool empty() const { return pixels.empty(); }
 };

@@ -5,9 +5,8 @@
 // plane facing up and a unit quad facing -z (towards a camera looking along +z).
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace solvane {
 

@@ -22,8 +22,8 @@ State& state() {
 
 std::vector<QualityLevel> QualitySettings::DefaultLevels() {
   return {
-      {"Very Low", 0.5f, 512, 0, 20, false}, {"Low", 0.75f, 1024, 0, 40, false},
-      {"Medium", 1.0f, 1024, 0, 60, true},   {"High", 1.0f, 2048, 2, 80, true},
+      {"Very Low", 0.5f, 512, 0, 20, false},   {"Low", 0.75f, 1024, 0, 40, false},
+      {"Medium", 1.0f, 1024, 0, 60, true},     {"High", 1.0f, 2048, 2, 80, true},
       {"Very High", 1.0f, 2048, 4, 120, true}, {"Ultra", 1.0f, 4096, 4, 200, true},
   };
 }

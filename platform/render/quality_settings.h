@@ -9,11 +9,11 @@ namespace solvane {
 
 struct QualityLevel {
   std::string name;
-  float resolutionScale = 1;   // of the window's size, 0.25..1
-  int shadowMapSize = 2048;    // texels along a side
-  int antiAliasing = 0;        // multisample count: 0, 2, 4 or 8
-  float detailDistance = 80;   // upper bound of the terrain's detail-object distance
-  bool shadows = true;         // false: no light casts shadows, whatever its mode
+  float resolutionScale = 1;  // of the window's size, 0.25..1
+  int shadowMapSize = 2048;   // texels along a side
+  int antiAliasing = 0;       // multisample count: 0, 2, 4 or 8
+  float detailDistance = 80;  // upper bound of the terrain's detail-object distance
+  bool shadows = true;        // false: no light casts shadows, whatever its mode
 };
 
 class QualitySettings {

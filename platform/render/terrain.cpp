@@ -39,7 +39,6 @@ SOLVANE_RECORD(DetailPrototype) {
   r.Field("perSquareUnit", &DetailPrototype::perSquareUnit);
 }
 
-
 namespace solvane {
 
 SOLVANE_REGISTER(Terrain) {

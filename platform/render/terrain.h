@@ -4,10 +4,9 @@
 // heights from 0 to `size.y` above it.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/color.h"
 #include "platform/core/reflection.h"

@@ -1,7 +1,8 @@
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/screen.h"
-#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 
 namespace solvane {

@@ -122,7 +122,8 @@ TEST(MeshTest, BuiltInMeshesAreClosedConsistentAndUnitSized) {
     EXPECT_NEAR(glm::length(hi - k.hi), 0, 1e-3) << int(k.kind);
     for (size_t i = 0; i < m.indices.size(); i += 3) {
       ASSERT_LT(m.indices[i + 2], m.positions.size());
-      glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+      glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                c = m.positions[m.indices[i + 2]];
       glm::vec3 g = glm::cross(b - a, c - a);
       glm::vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
       if (glm::length(g) > 1e-7f) {

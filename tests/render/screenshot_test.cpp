@@ -1,18 +1,17 @@
 // Renders small scenes in a hidden window and checks the pixels that show
 // each feature. Needs an X display: DISPLAY, or Xvfb to start a private one.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "frontend/render/gl_presenter.h"
 #include "frontend/window/virtual_display.h"
+#include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/render/light.h"
@@ -59,6 +58,7 @@ class Screenshot : public ::testing::Test {
 
   void SetUp() override {
     if (skipReason_) GTEST_SKIP() << "screenshot tests skipped: " << *skipReason_;
+    savedScreen_ = Screen::State();
     RenderSettings::Reset();
     QualitySettings::SetLevels({{"Test", 1.0f, 2048, 0, 80, true}}, 0);
     presenter_->SetStereo(false);
@@ -68,6 +68,8 @@ class Screenshot : public ::testing::Test {
   void TearDown() override {
     QualitySettings::Reset();
     RenderSettings::Reset();
+    // Presenting sets the screen to the window's size; other suites expect the configured one.
+    if (!skipReason_) Screen::State() = savedScreen_;
   }
 
   // A camera at the origin looking along +z over a black background.
@@ -127,6 +129,7 @@ class Screenshot : public ::testing::Test {
 
   static GlPresenter* presenter_;
   static std::string* skipReason_;
+  ScreenState savedScreen_;
   Engine engine;
   Scene& scene = engine.CreateScene("Render", 0);
 };
@@ -156,8 +159,8 @@ TEST_F(Screenshot, BoxIsBrighterOnItsSunSide) {
   Image image = Capture("lit_box");
   Rgb left = AtWorld(image, *cam, {-0.6f, 0, 4.6f});
   Rgb right = AtWorld(image, *cam, {0.6f, 0, 4.6f});
-  EXPECT_GT(left.brightness(), right.brightness() + 150) << "sun side " << left.brightness() << " vs shade "
-                                                          << right.brightness();
+  EXPECT_GT(left.brightness(), right.brightness() + 150)
+      << "sun side " << left.brightness() << " vs shade " << right.brightness();
   EXPECT_GT(right.brightness(), 0) << "the shaded face still gets ambient light";
 }
 
@@ -216,7 +219,8 @@ TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOn) {
     LightShadows mode;
     bool shadow;
   };
-  for (Case k : {Case{LightShadows::None, false}, Case{LightShadows::Hard, true}, Case{LightShadows::Soft, true}}) {
+  for (Case k :
+       {Case{LightShadows::None, false}, Case{LightShadows::Hard, true}, Case{LightShadows::Soft, true}}) {
     Engine local;
     Scene& s = local.CreateScene("Shadow", 0);
     SceneNode* camNode = local.CreateNode("Main Camera", &s);
@@ -241,8 +245,10 @@ TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOn) {
     Image image = LoadImage(path, 3);
     int shaded = AtWorld(image, *cam, {0.9f, 0, 6}).brightness();
     int lit = AtWorld(image, *cam, {-2.0f, 0, 6}).brightness();
-    if (k.shadow) EXPECT_LT(shaded, lit - 120) << "mode " << int(k.mode);
-    else EXPECT_NEAR(shaded, lit, 12) << "mode " << int(k.mode);
+    if (k.shadow)
+      EXPECT_LT(shaded, lit - 120) << "mode " << int(k.mode);
+    else
+      EXPECT_NEAR(shaded, lit, 12) << "mode " << int(k.mode);
   }
 }
 
@@ -298,7 +304,8 @@ TEST_F(Screenshot, StereoShowsTheSceneOnceForEachEyeThroughTheLens) {
   for (int eye = 0; eye < 2; ++eye) {
     int cx = kWidth / 4 + eye * kWidth / 2;
     EXPECT_GT(At(stereo, cx, kHeight / 2 + 30).r, 200) << "eye " << eye << " sees the box";
-    EXPECT_EQ(At(stereo, cx - kWidth / 4 + 2, kHeight - 3).brightness(), 0) << "eye " << eye << ": lens corner";
+    EXPECT_EQ(At(stereo, cx - kWidth / 4 + 2, kHeight - 3).brightness(), 0)
+        << "eye " << eye << ": lens corner";
     Rgb reticle = At(stereo, cx + 9, kHeight / 2);
     EXPECT_GT(reticle.g, 200) << "eye " << eye << ": gaze reticle";
   }

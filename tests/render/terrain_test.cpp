@@ -1,7 +1,8 @@
+#include "platform/render/terrain.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/render/terrain.h"
 #include "platform/scene/engine.h"
 
 namespace solvane {
@@ -42,8 +43,8 @@ TEST_F(TerrainTest, SampleHeightInterpolatesRelativeToTheTerrain) {
     glm::vec3 world;
     float height;
   };
-  for (Case k : {Case{{100, 0, 0}, 0}, Case{{110, 0, 10}, 20}, Case{{105, 99, 3}, 10}, Case{{102.5f, 0, 7}, 5},
-                 Case{{90, 0, 5}, 0}, Case{{130, 0, -4}, 20}}) {
+  for (Case k : {Case{{100, 0, 0}, 0}, Case{{110, 0, 10}, 20}, Case{{105, 99, 3}, 10},
+                 Case{{102.5f, 0, 7}, 5}, Case{{90, 0, 5}, 0}, Case{{130, 0, -4}, 20}}) {
     EXPECT_NEAR(t->SampleHeight(k.world), k.height, 1e-4) << k.world.x << ", " << k.world.z;
   }
 }
