@@ -19,6 +19,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/terrain.h"
 #include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
 
@@ -349,6 +351,73 @@ TEST_F(Screenshot, ViewerAndOverlayControlsReportClicks) {
   Capture("ad");
   click({kWidth - 48.0f, 48, 1, 1});
   EXPECT_EQ(buttons, (std::vector<std::string>{"ad-close"}));
+}
+
+TEST_F(Screenshot, LowerResolutionScaleStillFillsTheWindow) {
+  QualitySettings::SetLevels({{"Half", 0.5f, 1024, 0, 80, false}}, 0);
+  Camera* cam = AddCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
+  Image image = Capture("half_resolution");
+  EXPECT_NEAR(At(image, kWidth - 1, kHeight - 1).b, 204, 2);
+  EXPECT_NEAR(At(image, 0, 0).b, 204, 2);
+}
+
+TEST_F(Screenshot, PointLightLightsOnlyWhatIsInRange) {
+  Camera* cam = AddCamera();
+  cam->transform().SetPosition({0, 6, -2});
+  cam->transform().LookAt({0, 0, 6});
+  RenderSettings::Current().ambientLight = Color::Black();
+  SceneNode* ground = AddMesh(PrimitiveMesh::Plane, {0, 0, 6}, Color::White());
+  ground->transform().SetLocalScale(glm::vec3(2));
+  SceneNode* lamp = engine.CreateNode("Lamp", &scene);
+  lamp->transform().SetPosition({-3, 1, 6});
+  Light* light = lamp->AddComponent<Light>();
+  light->type = LightType::Point;
+  light->color = Color::Red();
+  light->range = 3;
+  light->intensity = 2;
+  Image image = Capture("point_light");
+  Rgb near = AtWorld(image, *cam, {-3, 0, 6});
+  EXPECT_GT(near.r, 150);
+  EXPECT_LT(near.g, 10) << "lit in the light's colour";
+  EXPECT_EQ(AtWorld(image, *cam, {3, 0, 6}).brightness(), 0) << "out of range: no light, no ambient";
+}
+
+TEST_F(Screenshot, SpriteDrawsAnUnlitSquareInItsColour) {
+  Camera* cam = AddCamera();
+  SceneNode* n = engine.CreateNode("Sprite", &scene);
+  n->transform().SetPosition({0, 0, 4});
+  n->AddComponent<SpriteRenderer>()->color = {0, 1, 0, 1};
+  Image image = Capture("sprite");
+  Rgb in = AtWorld(image, *cam, {0.4f, 0.4f, 4});
+  EXPECT_GT(in.g, 250);
+  EXPECT_EQ(in.r, 0);
+  EXPECT_EQ(AtWorld(image, *cam, {0.7f, 0, 4}).brightness(), 0) << "one unit wide";
+}
+
+TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
+  Camera* cam = AddCamera(500);
+  SceneNode* t = engine.CreateNode("Terrain", &scene);
+  Terrain* terrain = t->AddComponent<Terrain>();
+  terrain->size = {200, 0.0f, 200};  // flat
+  terrain->detailPrototypes = {DetailPrototype{}};
+  cam->transform().SetPosition({100, 1.5f, 100});
+  cam->transform().SetEulerAngles({90, 0, 0});  // straight down: the whole disc of grass is in view
+  cam->fieldOfView = 170;
+  auto grass = [&](float density, float distance) {
+    terrain->detailObjectDensity = density;
+    terrain->detailObjectDistance = distance;
+    Capture("grass");
+    return double(presenter_->stats().grassInstances);
+  };
+  const double full = grass(1, 20);
+  EXPECT_NEAR(full, 3.14159 * 20 * 20 * 4, full * 0.1) << "4 clumps a square unit within 20 units";
+  EXPECT_NEAR(grass(0.5f, 20) / full, 0.5, 0.05);
+  EXPECT_NEAR(grass(1, 10) / full, 0.25, 0.04);
+  EXPECT_EQ(grass(0, 20), 0);
+  QualitySettings::SetLevels({{"Near details", 1.0f, 1024, 0, 10, false}}, 0);
+  EXPECT_NEAR(grass(1, 20) / full, 0.25, 0.04) << "the quality level caps the detail distance";
 }
 
 }  // namespace
