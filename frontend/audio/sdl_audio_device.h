@@ -20,6 +20,10 @@ class SdlAudioDevice : public AudioDevice {
   ~SdlAudioDevice() override;
   bool Open();
   void Update(Engine& engine) override;
+  // Adds `frames` stereo frames of the playing sources to `out` (cleared first). The
+  // audio thread calls it; so can code that wants the mix without a device.
+  void Mix(float* out, int frames);
+  int sampleRate() const { return rate_; }
 
  private:
   struct Voice {
@@ -30,7 +34,6 @@ class SdlAudioDevice : public AudioDevice {
     bool loop = false;
   };
   static void Callback(void* self, uint8_t* stream, int bytes);
-  void Mix(float* out, int frames);
 
   uint32_t device_ = 0;
   int rate_ = 48000;
