@@ -155,7 +155,10 @@ void GlPresenter::DrawWorldFlat(int w, int h, int samples) {
 void GlPresenter::DrawWorldStereo(int w, int h) {
   const float scale = std::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
   const int ew = std::max(1, int(float(w / 2) * scale)), eh = std::max(1, int(float(h) * scale));
-  Camera* cam = Camera::main();
+  // The head is the main camera of the engine being drawn, else its first camera.
+  Camera* cam = nullptr;
+  for (Camera* c : renderer_.cameras())
+    if (!cam && c->node().CompareTag("MainCamera")) cam = c;
   if (!cam && !renderer_.cameras().empty()) cam = renderer_.cameras().front();
   if (cam)
     renderer_.PrepareShadows(cam->transform().position(), cam->transform().forward(),
@@ -308,7 +311,7 @@ void GlPresenter::Present(Engine& engine) {
   glViewport(0, 0, w, h);
   batch_.Begin(w, h);
   if (uiDrawer_) {
-    UiContext ui{batch_, font_, fontAtlas_, w, h};
+    UiContext ui{batch_, font_, fontAtlas_, w, h, stereo_};
     uiDrawer_(ui);
   }
   if (stereo_) DrawViewerOverlay();

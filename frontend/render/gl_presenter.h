@@ -35,6 +35,7 @@ struct UiContext {
   const Font& font;
   GLuint fontAtlas;
   int width, height;
+  bool stereo;  // screen-space UI is usually left out of the stereo view
 };
 
 class GlPresenter : public Presenter {
@@ -64,6 +65,8 @@ class GlPresenter : public Presenter {
   // Draws a frame that only clears and swaps (the baseline of the benchmark).
   void PresentEmpty();
 
+  // Mouse motion summed over the last PumpEvents (for mouse-look).
+  glm::vec2 frameMouseDelta() const { return window_.frameMouseDelta(); }
   int width() const { return window_.width(); }
   int height() const { return window_.height(); }
   Batch2D& batch() { return batch_; }
