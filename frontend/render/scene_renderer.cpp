@@ -332,23 +332,27 @@ void SceneRenderer::DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::ve
 }
 
 size_t SceneRenderer::DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks,
-                                 const Frustum& frustum) {
+                                 const Frustum& frustum, GpuMesh* lod, glm::vec3 eye, float lodDistance) {
   size_t drawn = 0;
-  // Neighbouring visible chunks are contiguous in the buffer: draw them as one run.
+  // Neighbouring visible chunks of the same detail are contiguous in the buffer: one draw per run.
+  GpuMesh* runMesh = &mesh;
   GLint runFirst = 0;
   GLsizei runCount = 0;
   for (const Chunk& c : chunks) {
     if (!frustum.Sees(c.lo, c.hi)) continue;
-    if (runCount > 0 && runFirst + runCount == c.first) {
+    glm::vec3 nearest = glm::clamp(eye, c.lo, c.hi);
+    GpuMesh* use = lod && glm::length(nearest - eye) > lodDistance ? lod : &mesh;
+    if (runCount > 0 && runFirst + runCount == c.first && use == runMesh) {
       runCount += c.count;
     } else {
-      DrawInstanced(mesh, buffer, runCount, runFirst);
+      DrawInstanced(*runMesh, buffer, runCount, runFirst);
+      runMesh = use;
       runFirst = c.first;
       runCount = c.count;
     }
     drawn += size_t(c.count);
   }
-  DrawInstanced(mesh, buffer, runCount, runFirst);
+  DrawInstanced(*runMesh, buffer, runCount, runFirst);
   return drawn;
 }
 
@@ -645,7 +649,9 @@ void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& 
     TerrainGpu& gpu = TerrainData(*terrain);
     if (!shadowPass) glUniform1i(program["uReceiveShadows"], 1);
     for (auto& batch : gpu.trees) {
-      size_t drawn = DrawChunks(Mesh(batch.mesh, 8), batch.buffer, batch.chunks, frustum);
+      // Far trees need fewer sides; both meshes share bounds, so placement is the same.
+      size_t drawn =
+          DrawChunks(Mesh(batch.mesh, 8), batch.buffer, batch.chunks, frustum, &Mesh(batch.mesh, 5), eye, 60);
       if (!shadowPass) stats_.treeInstances += drawn;
     }
     if (!shadowPass) {

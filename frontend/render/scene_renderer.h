@@ -100,7 +100,9 @@ class SceneRenderer {
   GpuMesh& Mesh(PrimitiveMesh kind, int segments = 24);
   GpuMesh Upload(const MeshData& data);
   void DrawInstanced(GpuMesh& mesh, GLuint buffer, GLsizei count, GLint first = 0);
-  size_t DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks, const Frustum& frustum);
+  // Chunks farther than `lodDistance` from `eye` use `lod` when it is given.
+  size_t DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks, const Frustum& frustum,
+                    GpuMesh* lod = nullptr, glm::vec3 eye = {}, float lodDistance = 0);
   void DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
   void StreamInstances(const std::vector<Instance>& items);
   TerrainGpu& TerrainData(const Terrain& terrain);
