@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frontend/render/font.h"
+#include "frontend/render/baked_font.h"
 
 namespace solvane {
 
@@ -134,7 +134,7 @@ void Batch2D::Line(glm::vec2 a, glm::vec2 b, float t, const Color& c) {
   Vertex(a - n, {0, 0}, c);
 }
 
-void Batch2D::Text(const Font& font, GLuint atlas, std::string_view text, float x, float y, float size,
+void Batch2D::Text(const BakedFont& font, GLuint atlas, std::string_view text, float x, float y, float size,
                    const Color& c) {
   if (!font.loaded()) return;
   const float scale = size / font.lineHeight();

@@ -14,7 +14,7 @@
 
 namespace solvane {
 
-class Font;
+class BakedFont;
 
 struct PixelRect {
   float x = 0, y = 0, w = 0, h = 0;  // top-left origin
@@ -40,7 +40,7 @@ class Batch2D {
   // A line of thickness `t` from a to b.
   void Line(glm::vec2 a, glm::vec2 b, float t, const Color& c);
   // `size`: line height in pixels; (x, y) is the top-left of the text.
-  void Text(const Font& font, GLuint atlas, std::string_view text, float x, float y, float size,
+  void Text(const BakedFont& font, GLuint atlas, std::string_view text, float x, float y, float size,
             const Color& c);
   void End();
 

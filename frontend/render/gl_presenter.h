@@ -10,8 +10,8 @@
 
 #include "frontend/audio/audio_device.h"
 #include "frontend/presenter.h"
+#include "frontend/render/baked_font.h"
 #include "frontend/render/batch2d.h"
-#include "frontend/render/font.h"
 #include "frontend/render/gl_util.h"
 #include "frontend/render/overlay_state.h"
 #include "frontend/render/scene_renderer.h"
@@ -32,7 +32,7 @@ PresenterOptions DefaultPresenterOptions();
 // What a UI drawer gets each frame (after the world, before the overlays).
 struct UiContext {
   Batch2D& batch;
-  const Font& font;
+  const BakedFont& font;
   GLuint fontAtlas;
   int width, height;
   bool stereo;  // screen-space UI is usually left out of the stereo view
@@ -70,7 +70,7 @@ class GlPresenter : public Presenter {
   int width() const { return window_.width(); }
   int height() const { return window_.height(); }
   Batch2D& batch() { return batch_; }
-  const Font& font() const { return font_; }
+  const BakedFont& font() const { return font_; }
   GLuint fontAtlas() const { return fontAtlas_; }
   const RenderStats& stats() const { return renderer_.stats(); }
   float lastFrameMilliseconds() const { return frameMs_; }
@@ -97,7 +97,7 @@ class GlPresenter : public Presenter {
   OverlayState overlays_;
   std::function<void(const WindowEvent&)> onEvent_;
   std::function<void(UiContext&)> uiDrawer_;
-  Font font_;
+  BakedFont font_;
   GLuint fontAtlas_ = 0;
   Batch2D batch_;
   SceneRenderer renderer_;

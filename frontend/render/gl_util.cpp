@@ -129,7 +129,7 @@ GLuint TextureCache::White() {
 GLuint TextureCache::Get(const std::string& path, int* width, int* height) {
   auto it = textures_.find(path);
   if (it == textures_.end()) {
-    Image image = LoadImage(path, 4);
+    ImageData image = LoadImageFile(path, 4);
     Entry e{0, 1, 1};
     if (!image.empty()) {
       glGenTextures(1, &e.id);

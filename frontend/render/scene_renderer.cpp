@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "frontend/render/font.h"
+#include "frontend/render/baked_font.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -222,7 +222,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteTextures(1, &shadowTex_);
 }
 
-bool SceneRenderer::Init(const Font* font, GLuint fontAtlas) {
+bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
   font_ = font;
   fontAtlas_ = fontAtlas;
   if (!lit_.Build("lit", kLitVertex, kLitFragment) || !depth_.Build("shadow", kDepthVertex, kDepthFragment) ||

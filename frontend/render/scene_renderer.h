@@ -20,7 +20,7 @@ namespace solvane {
 
 class Engine;
 class Camera;
-class Font;
+class BakedFont;
 class Terrain;
 class TextMesh;
 class SpriteRenderer;
@@ -46,7 +46,7 @@ class SceneRenderer {
  public:
   SceneRenderer();
   ~SceneRenderer();
-  bool Init(const Font* font, GLuint fontAtlas);
+  bool Init(const BakedFont* font, GLuint fontAtlas);
 
   // What the frame will show; cameras come back sorted by depth.
   void Collect(Engine& engine);
@@ -122,7 +122,7 @@ class SceneRenderer {
   glm::mat4 lightViewProj_{1};
   LightShadows shadowMode_ = LightShadows::None;
   float shadowStrength_ = 1;
-  const Font* font_ = nullptr;
+  const BakedFont* font_ = nullptr;
   GLuint fontAtlas_ = 0;
 
   // This frame's world.

@@ -15,8 +15,8 @@
 
 namespace solvane {
 
-Image LoadImage(const std::string& path, int channels) {
-  Image image;
+ImageData LoadImageFile(const std::string& path, int channels) {
+  ImageData image;
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, channels);
   if (!data) {

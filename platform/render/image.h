@@ -1,5 +1,5 @@
 #pragma once
-// Image files for textures and height maps (PNG, JPEG, BMP, TGA...).
+// ImageData files for textures and height maps (PNG, JPEG, BMP, TGA...).
 
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace solvane {
 
-struct Image {
+struct ImageData {
   int width = 0;
   int height = 0;
   int channels = 0;             // as stored in `pixels`
@@ -16,7 +16,7 @@ struct Image {
 };
 
 // Nothing (with an error line) when the file cannot be read. `channels` 0 keeps the file's.
-Image LoadImage(const std::string& path, int channels = 0);
+ImageData LoadImageFile(const std::string& path, int channels = 0);
 // Grey levels 0..1 of a height map, 16-bit files at full precision.
 bool LoadGreyLevels(const std::string& path, int& width, int& height, std::vector<float>& levels);
 

@@ -105,7 +105,7 @@ bool Terrain::LoadHeightmap(const std::string& path) {
     Log::Error("Height map '{}' must be square (it is {}x{})", path, w, hgt);
     return false;
   }
-  // Image rows run top to bottom; terrain rows run along +z from the near edge.
+  // ImageData rows run top to bottom; terrain rows run along +z from the near edge.
   std::vector<float> flipped(levels.size());
   for (int z = 0; z < w; ++z)
     std::copy_n(levels.begin() + ptrdiff_t(size_t(w - 1 - z) * size_t(w)), w,

@@ -102,12 +102,12 @@ class Screenshot : public ::testing::Test {
   }
 
   // Presents a frame and reads it back through a PNG screenshot.
-  Image Capture(const std::string& name) {
+  ImageData Capture(const std::string& name) {
     engine.Step(1.0f / 60);
     presenter_->Present(engine);
     std::string path = OutputPath(name);
     EXPECT_TRUE(presenter_->Screenshot(path));
-    Image image = LoadImage(path, 3);
+    ImageData image = LoadImageFile(path, 3);
     EXPECT_EQ(image.width, kWidth);
     EXPECT_EQ(image.height, kHeight);
     return image;
@@ -117,14 +117,14 @@ class Screenshot : public ::testing::Test {
     const char* keep = std::getenv("SOLVANE_SCREENSHOT_DIR");
     return (keep ? std::string(keep) : ::testing::TempDir()) + "/render_" + name + ".png";
   }
-  static Rgb At(const Image& image, int x, int y) {
+  static Rgb At(const ImageData& image, int x, int y) {
     x = std::clamp(x, 0, image.width - 1);
     y = std::clamp(y, 0, image.height - 1);
     const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
     return {p[0], p[1], p[2]};
   }
   // The pixel where `world` lands, found through the camera's own projection.
-  static Rgb AtWorld(const Image& image, const Camera& camera, glm::vec3 world) {
+  static Rgb AtWorld(const ImageData& image, const Camera& camera, glm::vec3 world) {
     glm::vec3 s = camera.WorldToScreenPoint(world);
     return At(image, int(s.x), image.height - 1 - int(s.y));
   }
@@ -143,7 +143,7 @@ TEST_F(Screenshot, SkyboxCameraClearsToTheSkyColour) {
   Camera* cam = AddCamera();
   cam->clearFlags = CameraClearFlags::Skybox;
   RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
-  Image image = Capture("sky");
+  ImageData image = Capture("sky");
   for (auto [x, y] : {std::pair{5, 5}, std::pair{160, 120}, std::pair{314, 234}}) {
     Rgb p = At(image, x, y);
     EXPECT_NEAR(p.r, 51, 2);
@@ -158,7 +158,7 @@ TEST_F(Screenshot, BoxIsBrighterOnItsSunSide) {
   box->transform().SetEulerAngles({0, 45, 0});
   // The light travels towards +x: it falls on the face turned to -x (left on screen).
   AddSun({1, -0.3f, 0.2f});
-  Image image = Capture("lit_box");
+  ImageData image = Capture("lit_box");
   Rgb left = AtWorld(image, *cam, {-0.6f, 0, 4.6f});
   Rgb right = AtWorld(image, *cam, {0.6f, 0, 4.6f});
   EXPECT_GT(left.brightness(), right.brightness() + 150)
@@ -176,7 +176,7 @@ TEST_F(Screenshot, FogThickensWithDistance) {
   fog.fogColor = {0.5f, 0.5f, 0.5f, 1};
   const glm::vec3 spots[] = {{-1.5f, 0, 8}, {0, 0, 25}, {12, 0, 60}};
   for (glm::vec3 p : spots) AddMesh(PrimitiveMesh::Box, p, Color::White(), 0.25f * p.z / 4);
-  Image image = Capture("fog");
+  ImageData image = Capture("fog");
   int previous = 1000;
   for (glm::vec3 p : spots) {
     Rgb c = AtWorld(image, *cam, p - glm::vec3(0, 0, 0.125f * p.z / 4));
@@ -210,7 +210,7 @@ TEST_F(Screenshot, NothingBeyondTheFarClippingDistance) {
     presenter_->Present(local);
     std::string path = OutputPath("far");
     ASSERT_TRUE(presenter_->Screenshot(path));
-    Image image = LoadImage(path, 3);
+    ImageData image = LoadImageFile(path, 3);
     Rgb centre = At(image, kWidth / 2, kHeight / 2);
     EXPECT_EQ(centre.r > 128, k.visible) << "far " << k.far << ", box front at " << k.distance - 0.1f;
   }
@@ -244,7 +244,7 @@ TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOn) {
     presenter_->Present(local);
     std::string path = OutputPath("shadow_" + std::to_string(int(k.mode)));
     ASSERT_TRUE(presenter_->Screenshot(path));
-    Image image = LoadImage(path, 3);
+    ImageData image = LoadImageFile(path, 3);
     int shaded = AtWorld(image, *cam, {0.9f, 0, 6}).brightness();
     int lit = AtWorld(image, *cam, {-2.0f, 0, 6}).brightness();
     if (k.shadow)
@@ -260,7 +260,7 @@ TEST_F(Screenshot, LineIsDrawnInItsColour) {
   line->positions = {{-3, 0, 6}, {3, 0, 6}};
   line->startWidth = line->endWidth = 0.2f;
   line->color = Color::Red();
-  Image image = Capture("line");
+  ImageData image = Capture("line");
   Rgb on = At(image, kWidth / 2, kHeight / 2);
   EXPECT_GT(on.r, 240);
   EXPECT_LT(on.g, 16);
@@ -275,7 +275,7 @@ TEST_F(Screenshot, TextLabelPutsGlyphPixelsAroundItsAnchor) {
   auto* text = n->AddComponent<TextMesh>();
   text->anchor = TextAnchor::MiddleCenter;
   auto countLit = [&](const std::string& name) {
-    Image image = Capture(name);
+    ImageData image = Capture(name);
     int lit = 0, left = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
@@ -297,12 +297,12 @@ TEST_F(Screenshot, StereoShowsTheSceneOnceForEachEyeThroughTheLens) {
   AddCamera();
   RenderSettings::Current().ambientLight = Color::White();
   AddMesh(PrimitiveMesh::Box, {0, 0, 5}, Color::Red(), 1.5f);
-  Image flat = Capture("flat");
+  ImageData flat = Capture("flat");
   EXPECT_GT(At(flat, kWidth / 2, kHeight / 2 + 30).r, 200);
   EXPECT_LT(At(flat, kWidth / 4, kHeight / 2 + 30).r, 30) << "flat: one box in the middle";
 
   presenter_->SetStereo(true);
-  Image stereo = Capture("stereo");
+  ImageData stereo = Capture("stereo");
   for (int eye = 0; eye < 2; ++eye) {
     int cx = kWidth / 4 + eye * kWidth / 2;
     EXPECT_GT(At(stereo, cx, kHeight / 2 + 30).r, 200) << "eye " << eye << " sees the box";
@@ -358,7 +358,7 @@ TEST_F(Screenshot, LowerResolutionScaleStillFillsTheWindow) {
   Camera* cam = AddCamera();
   cam->clearFlags = CameraClearFlags::Skybox;
   RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
-  Image image = Capture("half_resolution");
+  ImageData image = Capture("half_resolution");
   EXPECT_NEAR(At(image, kWidth - 1, kHeight - 1).b, 204, 2);
   EXPECT_NEAR(At(image, 0, 0).b, 204, 2);
 }
@@ -377,7 +377,7 @@ TEST_F(Screenshot, PointLightLightsOnlyWhatIsInRange) {
   light->color = Color::Red();
   light->range = 3;
   light->intensity = 2;
-  Image image = Capture("point_light");
+  ImageData image = Capture("point_light");
   Rgb near = AtWorld(image, *cam, {-3, 0, 6});
   EXPECT_GT(near.r, 150);
   EXPECT_LT(near.g, 10) << "lit in the light's colour";
@@ -389,7 +389,7 @@ TEST_F(Screenshot, SpriteDrawsAnUnlitSquareInItsColour) {
   SceneNode* n = engine.CreateNode("Sprite", &scene);
   n->transform().SetPosition({0, 0, 4});
   n->AddComponent<SpriteRenderer>()->color = {0, 1, 0, 1};
-  Image image = Capture("sprite");
+  ImageData image = Capture("sprite");
   Rgb in = AtWorld(image, *cam, {0.4f, 0.4f, 4});
   EXPECT_GT(in.g, 250);
   EXPECT_EQ(in.r, 0);

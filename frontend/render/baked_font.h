@@ -16,7 +16,7 @@ struct GlyphQuad {
   float s0, t0, s1, t1;
 };
 
-class Font {
+class BakedFont {
  public:
   // Bakes at `pixelHeight`; false (with an error line) when the file cannot be used.
   bool Load(const std::string& path, float pixelHeight = 40);

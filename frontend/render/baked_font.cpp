@@ -1,4 +1,4 @@
-#include "frontend/render/font.h"
+#include "frontend/render/baked_font.h"
 
 #include <fstream>
 #include <iterator>
@@ -32,7 +32,7 @@ constexpr Range kRanges[] = {{32, 95}, {160, 224}, {0x25CB, 1}, {0x25CF, 1}, {0x
 
 }  // namespace
 
-uint32_t Font::NextCodepoint(std::string_view t, size_t& i) {
+uint32_t BakedFont::NextCodepoint(std::string_view t, size_t& i) {
   auto byte = [&](size_t k) { return k < t.size() ? uint32_t(uint8_t(t[k])) : 0u; };
   uint32_t c = byte(i);
   if (c < 0x80) return ++i, c;
@@ -48,12 +48,12 @@ uint32_t Font::NextCodepoint(std::string_view t, size_t& i) {
   return cp;
 }
 
-bool Font::Load(const std::string& path, float pixelHeight) {
+bool BakedFont::Load(const std::string& path, float pixelHeight) {
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
   if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-    Log::Error("Font: cannot read '{}'", path);
+    Log::Error("BakedFont: cannot read '{}'", path);
     return false;
   }
   pixelHeight_ = pixelHeight;
@@ -82,7 +82,7 @@ bool Font::Load(const std::string& path, float pixelHeight) {
   return true;
 }
 
-bool Font::Glyph(uint32_t cp, float& x, GlyphQuad& q, float scale) const {
+bool BakedFont::Glyph(uint32_t cp, float& x, GlyphQuad& q, float scale) const {
   for (const Baked& r : ranges_) {
     if (cp < r.first || cp >= r.first + r.data.size() / 9) continue;
     const float* d = &r.data[size_t(cp - r.first) * 9];
@@ -96,7 +96,7 @@ bool Font::Glyph(uint32_t cp, float& x, GlyphQuad& q, float scale) const {
   return false;
 }
 
-std::vector<float> Font::LineWidths(std::string_view text, float scale) const {
+std::vector<float> BakedFont::LineWidths(std::string_view text, float scale) const {
   std::vector<float> widths{0};
   size_t i = 0;
   float x = 0;
@@ -115,7 +115,7 @@ std::vector<float> Font::LineWidths(std::string_view text, float scale) const {
   return widths;
 }
 
-glm::vec2 Font::Measure(std::string_view text, float scale) const {
+glm::vec2 BakedFont::Measure(std::string_view text, float scale) const {
   std::vector<float> w = LineWidths(text, scale);
   float widest = 0;
   for (float v : w) widest = std::max(widest, v);
