@@ -1,7 +1,10 @@
 // Builds the demo environment in code, shows it (or renders it offscreen)
 // and writes screenshots: flat, then stereo.
-//   solvane_render_demo [--offscreen] [--out DIR] [--frames N]
+//   solvane_render_demo [--offscreen] [--out DIR] [--frames N] [--trees N] [--size UNITS]
+// In the window: V switches between flat and stereo.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,13 +19,24 @@ int main(int argc, char** argv) {
   bool offscreen = false;
   std::string out = ".";
   int frames = 3;
+  DemoSceneOptions sceneOptions;
+  sceneOptions.trees = 1500;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--offscreen"))
+    const bool more = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--offscreen")) {
       offscreen = true;
-    else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+    } else if (!std::strcmp(argv[i], "--out") && more) {
       out = argv[++i];
-    else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+    } else if (!std::strcmp(argv[i], "--frames") && more) {
       frames = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--trees") && more) {
+      sceneOptions.trees = std::max(0, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--size") && more) {
+      sceneOptions.terrainSize = std::max(40.0f, float(std::atof(argv[++i])));
+    } else {
+      Log::Error("render demo: unknown option '{}'", argv[i]);
+      return 2;
+    }
   }
   std::string why;
   if (!EnsureDisplay(&why)) {
@@ -45,8 +59,6 @@ int main(int argc, char** argv) {
 
   Engine engine;
   Scene& scene = engine.CreateScene("Demo", 0);
-  DemoSceneOptions sceneOptions;
-  sceneOptions.trees = 1500;
   BuildDemoScene(engine, scene, sceneOptions);
 
   for (int i = 0; i < frames || !offscreen; ++i) {
