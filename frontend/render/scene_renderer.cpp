@@ -85,7 +85,7 @@ float Shadow(float ndl) {
     lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
   } else {
     lit = 0.0;
-    // 3x3 taps, each filtered over 2x2 texels: a 4x4 texel penumbra.
+    // 3x3 taps, each filtered over 2x2 texels: a penumbra about 4 texels wide.
     for (int y = -1; y <= 1; ++y)
       for (int x = -1; x <= 1; ++x)
         lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z - bias));
@@ -333,24 +333,26 @@ void SceneRenderer::DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::ve
 
 size_t SceneRenderer::DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks,
                                  const Frustum& frustum, GpuMesh* lod, glm::vec3 eye, float lodDistance) {
+  // Visible chunks nearest first, so that the depth test spares the shading of what they hide.
+  std::vector<std::pair<float, const Chunk*>> visible;
+  for (const Chunk& c : chunks)
+    if (frustum.Sees(c.lo, c.hi)) visible.emplace_back(glm::length(glm::clamp(eye, c.lo, c.hi) - eye), &c);
+  std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   size_t drawn = 0;
-  // Neighbouring visible chunks of the same detail are contiguous in the buffer: one draw per run.
   GpuMesh* runMesh = &mesh;
   GLint runFirst = 0;
   GLsizei runCount = 0;
-  for (const Chunk& c : chunks) {
-    if (!frustum.Sees(c.lo, c.hi)) continue;
-    glm::vec3 nearest = glm::clamp(eye, c.lo, c.hi);
-    GpuMesh* use = lod && glm::length(nearest - eye) > lodDistance ? lod : &mesh;
-    if (runCount > 0 && runFirst + runCount == c.first && use == runMesh) {
-      runCount += c.count;
+  for (const auto& [distance, c] : visible) {
+    GpuMesh* use = lod && distance > lodDistance ? lod : &mesh;
+    if (runCount > 0 && runFirst + runCount == c->first && use == runMesh) {
+      runCount += c->count;
     } else {
       DrawInstanced(*runMesh, buffer, runCount, runFirst);
       runMesh = use;
-      runFirst = c.first;
-      runCount = c.count;
+      runFirst = c->first;
+      runCount = c->count;
     }
-    drawn += size_t(c.count);
+    drawn += size_t(c->count);
   }
   DrawInstanced(*runMesh, buffer, runCount, runFirst);
   return drawn;
