@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 
 namespace solvane {
 
@@ -12,7 +13,6 @@ namespace {
 
 enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
 constexpr uint32_t kListHook[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
-constexpr void (Component::*kListFn[3])() = {&Component::Update, &Component::FixedUpdate, &Component::LateUpdate};
 constexpr const char* kListName[3] = {"Update", "FixedUpdate", "LateUpdate"};
 // Hooks that create more work (a start that adds a component...) are followed
 // this many rounds in one frame; anything beyond waits for the next frame.
@@ -27,7 +27,11 @@ void CollectSubtree(SceneNode& node, std::vector<SceneNode*>& out) {
 
 Engine* Engine::current_ = nullptr;
 
-Engine::Engine() : previous_(current_) { current_ = this; }
+Engine::Engine() : previous_(current_), ownPrefs_(std::make_unique<Prefs>()), prefs_(ownPrefs_.get()) {
+  current_ = this;
+}
+
+void Engine::SetPrefs(Prefs* prefs) { prefs_ = prefs ? prefs : ownPrefs_.get(); }
 
 Engine::~Engine() {
   // Tear down with destruction hooks but without quit hooks: an engine that
@@ -83,6 +87,7 @@ void Engine::Step(float frameSeconds) {
   RunHookList(kLate);
   ProcessDestroys();
   RunStage(Stage::SceneLoading);
+  prefs_->CommitFrame();
   RunStage(Stage::Commit);
   RunStage(Stage::Render);
   if (quitRequested_) Shutdown();
@@ -160,9 +165,33 @@ void Engine::RunHookList(int list) {
     v.resize(out);
     listsDirty_[list] = false;
   }
+  // The hot loop: a direct virtual call per component; the handler only costs
+  // when something throws.
   const size_t n = v.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = v[i]) Call(*c, kListFn[list], kListName[list]);
+  size_t i = 0;
+  while (i < n) {
+    try {
+      for (; i < n; ++i) {
+        Component* c = v[i];
+        if (!c) continue;
+        switch (list) {
+          case kUpdate: c->Update(); break;
+          case kFixed: c->FixedUpdate(); break;
+          default: c->LateUpdate(); break;
+        }
+      }
+    } catch (const std::exception& e) {
+      ReportHookFailure(v[i], kListName[list], e.what());
+      ++i;
+    } catch (...) {
+      ReportHookFailure(v[i], kListName[list], "unknown exception");
+      ++i;
+    }
+  }
+}
+
+void Engine::ReportHookFailure(Component* c, const char* hookName, const char* what) {
+  if (c) Log::Error("{}.{} on '{}' failed: {}", c->GetType().name, hookName, c->node().path(), what);
 }
 
 void Engine::AddToLists(Component& c) {
@@ -509,6 +538,7 @@ void Engine::Shutdown() {
   while (!scenes_.empty()) UnloadScene(*scenes_.back());
   if (persistent_)
     while (!persistent_->roots_.empty()) DestroyNow(*persistent_->roots_.back());
+  prefs_->CommitFrame();
   RunStage(Stage::Commit);
 }
 

@@ -145,8 +145,10 @@ class Engine {
   bool IsCallScheduled(ObjectId owner, std::string_view method = {}) const;
 
   // ---- services ------------------------------------------------------------------
+  // The preference store; an in-memory one until the runner sets the real
+  // store, so behaviours never meet a missing store. Committed at stage 8.
   Prefs* prefs() const { return prefs_; }
-  void SetPrefs(Prefs* prefs) { prefs_ = prefs; }
+  void SetPrefs(Prefs* prefs);
 
   // Used by nodes and components when their state changes.
   void OnNodeActiveChanged(SceneNode& node);
@@ -191,6 +193,7 @@ class Engine {
   void DestroyNow(SceneNode& node);
   void DestroyNow(Component& component);
   void Call(Component& c, void (Component::*hook)(), const char* hookName);
+  static void ReportHookFailure(Component* c, const char* hookName, const char* what);
 
   static Engine* current_;
   Engine* previous_ = nullptr;
@@ -213,6 +216,7 @@ class Engine {
   float fixedAccumulator_ = 0;
   bool quitRequested_ = false;
   bool shutDown_ = false;
+  std::unique_ptr<Prefs> ownPrefs_;
   Prefs* prefs_ = nullptr;
 };
 

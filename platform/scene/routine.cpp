@@ -111,7 +111,8 @@ void RoutineScheduler::Tick(uint64_t frame, double time, const std::function<boo
     switch (w.kind) {
       case RoutineWait::Kind::None:
       case RoutineWait::Kind::NextFrame: ready = true; break;
-      case RoutineWait::Kind::Time: ready = time >= w.until; break;
+      // The tolerance absorbs float frame times adding up just short of the mark.
+      case RoutineWait::Kind::Time: ready = time >= w.until - 1e-6; break;
       case RoutineWait::Kind::Condition: ready = !w.condition || w.condition(); break;
       case RoutineWait::Kind::Routine: ready = !IsRunning(w.routine); break;
     }

@@ -3,6 +3,12 @@
 #include "platform/core/log.h"
 #include "recorder.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/prefs/prefs.h"
+
 namespace solvane::test {
 
 using Lines = std::vector<std::string>;
@@ -251,6 +257,38 @@ TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
   Log::SetStderrEnabled(true);
   Lines l = journal().Take();
   EXPECT_NE(std::find(l.begin(), l.end(), "after.Update"), l.end());
+}
+
+}  // namespace solvane::test
+
+namespace solvane::test {
+
+TEST(EngineFrame, PreferenceWritesOfAFrameReachTheDiskTogetherAtItsEnd) {
+  auto dir = std::filesystem::temp_directory_path() / ("solvane-frame-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  {
+    Prefs store(dir / "prefs.json");
+    Engine engine;
+    engine.SetPrefs(&store);
+    Scene& scene = engine.CreateScene("Main", 0);
+    (void)scene;
+    store.SetInt("Coins", 4);
+    store.SetInt("Diamonds", 1);
+    EXPECT_FALSE(Prefs(dir / "prefs.json").HasKey("Coins")) << "not on disk before the frame ends";
+    engine.Step(0.02f);
+    Prefs reread(dir / "prefs.json");
+    EXPECT_EQ(reread.GetInt("Coins"), 4);
+    EXPECT_EQ(reread.GetInt("Diamonds"), 1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EngineFrame, BehavioursAlwaysHaveAStore) {
+  Engine engine;
+  ASSERT_NE(engine.prefs(), nullptr);
+  engine.prefs()->SetInt("VRMode", 1);
+  EXPECT_EQ(engine.prefs()->GetInt("VRMode", 0), 1);
 }
 
 }  // namespace solvane::test

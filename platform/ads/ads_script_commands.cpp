@@ -1,0 +1,90 @@
+// Play-script commands of the advertising service.
+
+#include <fmt/format.h>
+
+#include "platform/ads/network.h"
+#include "platform/os/focus.h"
+#include "platform/script/commands.h"
+
+namespace solvane::ads {
+
+namespace {
+
+std::string Describe(const std::optional<ShownAd>& shown) {
+  return shown ? fmt::format("{} ad \"{}\" is shown", AdKindName(shown->kind), shown->adUnitId)
+               : "no ad is shown";
+}
+
+}  // namespace
+
+SOLVANE_SCRIPT_COMMAND(
+    ad_network, "ad-network KIND fill|nofill|error \"text\"|latency SECONDS|showfail|showok|reward yes|no",
+    "sets how the simulated ad network answers KIND (banner, interstitial, rewarded, "
+    "rewarded-interstitial, app-open or all)") {
+  Network* network = Network::Current();
+  if (!network) return ctx.Fail("no ad network is running");
+  std::optional<AdKind> kind;
+  if (ctx.Arg(0) != "all") {
+    kind = ParseAdKind(ctx.Arg(0));
+    if (!kind) return ctx.Fail(fmt::format("unknown ad kind \"{}\"", ctx.Arg(0)));
+  }
+  const std::string& option = ctx.Arg(1);
+  std::function<void(AdKindSettings&)> change;
+  if (option == "fill" || option == "nofill") {
+    const float rate = option == "fill" ? 1.0f : 0.0f;
+    change = [rate](AdKindSettings& k) {
+      k.fillRate = rate;
+      k.error.clear();
+    };
+  } else if (option == "error") {
+    if (ctx.ArgCount() < 3 || ctx.Arg(2).empty()) return ctx.Fail("error needs the error's message");
+    change = [text = ctx.Arg(2)](AdKindSettings& k) { k.error = text; };
+  } else if (option == "latency") {
+    auto seconds = ctx.FloatArg(2);
+    if (!seconds || *seconds < 0)
+      return ctx.Fail(fmt::format("latency needs seconds, found \"{}\"", ctx.Arg(2)));
+    change = [s = *seconds](AdKindSettings& k) { k.latency = s; };
+  } else if (option == "showfail" || option == "showok") {
+    change = [fails = option == "showfail"](AdKindSettings& k) { k.showFails = fails; };
+  } else if (option == "reward") {
+    if (ctx.Arg(2) != "yes" && ctx.Arg(2) != "no")
+      return ctx.Fail(fmt::format("reward needs yes or no, found \"{}\"", ctx.Arg(2)));
+    change = [grant = ctx.Arg(2) == "yes"](AdKindSettings& k) { k.reward = grant; };
+  } else {
+    return ctx.Fail(fmt::format("unknown ad-network setting \"{}\"", option));
+  }
+  network->Configure(kind, change);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(ad_close, "ad-close", "closes the shown full-screen ad") {
+  if (!CloseShownAd()) return ctx.Fail("no ad is shown");
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_ad_shown, "expect-ad-shown KIND", "a full-screen ad of KIND is shown") {
+  auto kind = ParseAdKind(ctx.Arg(0));
+  if (!kind) return ctx.Fail(fmt::format("unknown ad kind \"{}\"", ctx.Arg(0)));
+  auto shown = CurrentlyShown();
+  if (!shown || shown->kind != *kind) return ctx.Fail(Describe(shown));
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_no_ad_shown, "expect-no-ad-shown", "no full-screen ad is shown") {
+  auto shown = CurrentlyShown();
+  if (shown) return ctx.Fail(Describe(shown));
+  return script::Status::Done;
+}
+
+// Through the OS focus, so that everything that follows focus hears of it.
+SOLVANE_SCRIPT_COMMAND(app_background, "app-background", "the application goes to the background") {
+  os::FeedFocus(false);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(app_foreground, "app-foreground", "the application comes back to the foreground") {
+  os::FeedFocus(true);
+  return script::Status::Done;
+}
+
+}  // namespace solvane::ads

@@ -1,0 +1,206 @@
+#pragma once
+// The simulated ad network behind the advertising service. Its settings decide
+// every answer, per ad kind: fill or no fill, a load error, the latency, a show
+// failure, how long a shown ad runs before it can be closed, and the reward.
+// Latencies are game time (unscaled, so a paused game still gets answers): the
+// network runs on the engine's clock, one step per frame in the input stage,
+// and delivers its answers on its worker thread, so a headless run gets the
+// same answers in the same frames every time.
+//
+// One network serves the game at a time (the most recently created one that
+// lives; it must not outlive its engine); the SDK classes (MobileAds,
+// BannerView, InterstitialAd, ...) reach it through Network::Current(). Its
+// per-frame step also runs the main-thread executor (MobileAdsEventExecutor),
+// and it follows the OS focus for the application-state notification.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ad_types.h"
+#include "platform/core/random.h"
+
+namespace solvane {
+class Engine;
+namespace async {
+class Dispatcher;
+}
+}  // namespace solvane
+
+namespace solvane::ads {
+
+class BannerView;
+class FullScreenAd;
+
+struct AdKindSettings {
+  float fillRate = 1;      // chance that a load fills: 0 never, 1 always
+  std::string error;       // not empty: every load fails with this message
+  double latency = 0.5;    // game seconds from a load to its answer
+  bool showFails = false;  // every show fails with showFailMessage
+  std::string showFailMessage = "The ad could not be shown.";
+  double showSeconds = 5;  // game seconds a shown ad runs before it can be closed
+  bool reward = true;      // the rewarded kinds grant their reward when the ad has run its time
+  std::string rewardType = "coins";
+  double rewardAmount = 10;
+  int64_t paidValue = 1500;  // micros of currencyCode, reported by the paid event
+  std::string currencyCode = "USD";
+};
+
+struct NetworkSettings {
+  NetworkSettings();
+
+  uint64_t seed = 1;         // of the fill draws
+  double initLatency = 0.2;  // game seconds until initialisation completes
+  // A shown ad (and the inspector) closes itself once it can be closed: the
+  // headless runner's way; the window leaves it to its close button.
+  bool autoClose = true;
+  double inspectorSeconds = 2;
+  std::string inspectorError;  // not empty: the inspector fails to open with this message
+  // This device's id; requests listing it among the test devices get test ads.
+  std::string deviceId = "SIMULATOR";
+  std::array<AdKindSettings, kAdKindCount> kinds;
+
+  AdKindSettings& operator[](AdKind kind) { return kinds[static_cast<size_t>(kind)]; }
+  const AdKindSettings& operator[](AdKind kind) const { return kinds[static_cast<size_t>(kind)]; }
+
+  // {"seed": 7, "autoClose": false, "all": {"latency": 1}, "rewarded": {"fillRate": 0}, ...}:
+  // top-level values, then "all" for every kind, then each kind by its name.
+  // Keys not listed here are errors. Nothing on error, with the reason in `error`.
+  static std::optional<NetworkSettings> FromJson(const nlohmann::json& json, std::string* error);
+  static std::optional<NetworkSettings> LoadFile(const std::filesystem::path& path, std::string* error);
+};
+
+// What the front end draws for a full-screen ad while it is shown.
+struct ShownAd {
+  AdKind kind = AdKind::Interstitial;
+  std::string adUnitId;
+  double shownAt = 0;     // game time of the show
+  double closableAt = 0;  // game time from which it can be closed
+  bool canClose = false;
+  bool testAd = false;  // this device was listed among the test devices
+};
+
+// One load the network was asked for, as asked.
+struct LoadRecord {
+  AdKind kind = AdKind::Interstitial;
+  std::string adUnitId;
+  AdRequest request;
+  double requestedAt = 0;  // game time
+};
+
+struct BannerState {
+  std::string adUnitId;
+  AdSize size;
+  AdPosition position = AdPosition::Top;
+  bool loaded = false;
+  bool visible = true;
+  bool testAd = false;
+};
+
+class Network {
+ public:
+  explicit Network(Engine& engine, NetworkSettings settings = {});
+  Network(const Network&) = delete;
+  Network& operator=(const Network&) = delete;
+  ~Network();
+
+  static Network* Current();
+
+  NetworkSettings settings() const;
+  void SetSettings(const NetworkSettings& settings);
+  // Changes the settings of one kind, or of every kind when `kind` is empty.
+  void Configure(std::optional<AdKind> kind, const std::function<void(AdKindSettings&)>& change);
+
+  // ---- front end and play scripts ------------------------------------------------
+  std::optional<ShownAd> CurrentlyShown() const;
+  // Closes the shown ad at once (its closed event follows on the worker); a
+  // rewarded ad closed before it could be closed grants nothing. False when none is shown.
+  bool CloseShownAd();
+  // A click on the shown ad; false when none is shown.
+  bool ClickShownAd();
+  bool InspectorOpen() const;
+  bool CloseAdInspector();
+  std::vector<BannerState> Banners() const;
+  // Every load so far, in the order asked (what the game asked for, for tests).
+  std::vector<LoadRecord> Loads() const;
+  // The application's state. The network follows the OS focus (os::FeedFocus:
+  // the window, or app-background / app-foreground in a script); subscribers
+  // hear of a change only, not of the same state twice.
+  void SetAppState(AppState state);
+  AppState appState() const;
+
+  bool pauseAppWhileAdShown() const;
+  RequestConfiguration requestConfiguration() const;
+  bool initialized() const;
+  // The request configuration lists this device among the test devices.
+  bool IsTestDevice() const;
+  // True on the network's worker thread, where every handler runs.
+  bool OnWorkerThread() const;
+  // Game time of the network's clock.
+  double Now() const;
+
+  // ---- used by the SDK classes -----------------------------------------------------
+  void SetPauseAppWhileAdShown(bool pause);
+  void SetRequestConfiguration(RequestConfiguration configuration);
+  void Initialize(std::function<void(const InitializationStatus&)> handler);
+  void OpenAdInspector(std::function<void(std::optional<AdError>)> handler);
+  // Answers a load after the kind's latency: an error, no fill (neither), or a fill.
+  void Load(AdKind kind, const std::string& adUnitId, const AdRequest& request,
+            std::function<void(bool filled, std::optional<LoadAdError> error)> answer);
+  void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(Reward)> rewardHandler);
+  bool CanShow(const FullScreenAd& ad) const;
+  void Track(const std::shared_ptr<BannerView>& banner);
+  void AfterBannerLoaded(const std::shared_ptr<BannerView>& banner);
+  void Post(double delaySeconds, std::function<void()> fn);
+
+ private:
+  struct Showing {
+    std::shared_ptr<FullScreenAd> ad;
+    std::function<void(Reward)> rewardHandler;
+    ShownAd state;
+    uint64_t showId = 0;
+  };
+
+  void Frame();
+  void Complete(uint64_t showId);
+  bool Close(uint64_t showId, bool raiseNow);  // showId 0: whatever is shown
+  bool CloseInspector(uint64_t inspectorId, bool raiseNow);
+  bool IsTestDeviceLocked() const;
+  static AdError Error(int code, std::string message);
+
+  Engine& engine_;
+  uint64_t systemId_ = 0;
+  uint64_t focusListener_ = 0;
+  Network* previous_ = nullptr;
+
+  mutable std::mutex mutex_;
+  NetworkSettings settings_;
+  Random random_;
+  RequestConfiguration requestConfiguration_;
+  bool pause_ = false;
+  bool initialized_ = false;
+  AppState appState_ = AppState::Foreground;
+  std::optional<Showing> showing_;
+  uint64_t nextShowId_ = 1;
+  bool inspectorOpen_ = false;
+  uint64_t inspectorId_ = 0;
+  std::function<void(std::optional<AdError>)> inspectorHandler_;
+  std::vector<std::weak_ptr<BannerView>> banners_;
+  std::vector<LoadRecord> loads_;
+
+  // Last: the worker stops before anything it may touch is gone.
+  std::unique_ptr<async::Dispatcher> dispatcher_;
+};
+
+// The current network's state for the front end and scripts (nothing / false
+// when no network runs).
+std::optional<ShownAd> CurrentlyShown();
+bool CloseShownAd();
+
+}  // namespace solvane::ads

@@ -1,0 +1,98 @@
+#include "platform/async/dispatcher.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/log.h"
+
+namespace solvane::async {
+
+Dispatcher::Dispatcher(std::string name) : name_(std::move(name)), thread_([this] { Run(); }) {}
+
+Dispatcher::~Dispatcher() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    timed_.clear();
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void Dispatcher::Post(std::function<void()> fn) {
+  {
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(fn));
+  }
+  wake_.notify_one();
+}
+
+void Dispatcher::After(double delaySeconds, std::function<void()> fn) {
+  std::lock_guard lock(mutex_);
+  timed_.push_back({now_ + std::max(0.0, delaySeconds), nextOrder_++, std::move(fn)});
+}
+
+void Dispatcher::Advance(double now) {
+  std::unique_lock lock(mutex_);
+  now_ = std::max(now_, now);
+  // Only work posted before this call is considered (see After).
+  const uint64_t boundary = nextOrder_;
+  std::vector<Timed> due;
+  auto split = std::stable_partition(timed_.begin(), timed_.end(),
+                                     [&](const Timed& t) { return !(t.due <= now_ && t.order < boundary); });
+  std::move(split, timed_.end(), std::back_inserter(due));
+  timed_.erase(split, timed_.end());
+  std::sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (Timed& t : due) ready_.push_back(std::move(t.fn));
+  if (!due.empty()) wake_.notify_one();
+  WaitIdleLocked(lock);
+}
+
+void Dispatcher::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  WaitIdleLocked(lock);
+}
+
+void Dispatcher::WaitIdleLocked(std::unique_lock<std::mutex>& lock) {
+  // Work that waits for itself would never finish.
+  if (OnWorkerThread()) return;
+  idle_.wait(lock, [&] { return ready_.empty() && !busy_; });
+}
+
+double Dispatcher::Now() const {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+size_t Dispatcher::PendingCount() const {
+  std::lock_guard lock(mutex_);
+  return timed_.size();
+}
+
+void Dispatcher::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !ready_.empty(); });
+    if (ready_.empty()) break;  // stopping, and everything handed over has run
+    std::function<void()> fn = std::move(ready_.front());
+    ready_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("{}: a handler failed: {}", name_, e.what());
+    } catch (...) {
+      Log::Error("{}: a handler failed", name_);
+    }
+    fn = nullptr;  // captured state is released off the lock, before the worker reports idle
+    lock.lock();
+    busy_ = false;
+    if (ready_.empty()) idle_.notify_all();
+  }
+  idle_.notify_all();
+}
+
+}  // namespace solvane::async

@@ -1,0 +1,70 @@
+#pragma once
+// A worker thread with a clock of its own. The service stand-ins (advertising,
+// consent, analytics) answer on it, as their real counterparts answer on threads
+// of their own. Answers that take time are due at a time of the dispatcher's
+// clock, which the main thread moves once per frame from the engine's clock; so
+// a latency is game time, and a headless run is repeatable frame for frame.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace solvane::async {
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(std::string name);
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+  // Work already handed to the worker still runs; timed work not yet due is dropped.
+  ~Dispatcher();
+
+  // Any thread. Runs `fn` on the worker as soon as it is free.
+  void Post(std::function<void()> fn);
+  // Any thread. Runs `fn` on the worker at the first Advance that reaches
+  // Now() + delaySeconds. Work posted during an Advance waits for the next one,
+  // so an answer with no latency arrives in the next frame and chains of
+  // answers move one step per frame.
+  void After(double delaySeconds, std::function<void()> fn);
+
+  // Main thread, once per frame: moves the clock to `now` (it never goes back),
+  // hands the work that is due to the worker, earliest first (ties in posting
+  // order), and waits until the worker has run it.
+  void Advance(double now);
+  // Waits until the worker has nothing to do.
+  void WaitIdle();
+
+  double Now() const;
+  size_t PendingCount() const;  // timed work not yet due
+  bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  const std::string& name() const { return name_; }
+
+ private:
+  struct Timed {
+    double due;
+    uint64_t order;
+    std::function<void()> fn;
+  };
+
+  void Run();
+  void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
+
+  std::string name_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::function<void()>> ready_;
+  std::vector<Timed> timed_;
+  uint64_t nextOrder_ = 0;
+  double now_ = 0;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace solvane::async

@@ -1,0 +1,74 @@
+#include <fmt/format.h>
+
+#include <string_view>
+
+#include "platform/calendar/daily_reward_calendar.h"
+#include "platform/core/local_clock.h"
+#include "platform/script/commands.h"
+
+namespace solvane::calendar {
+
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS", exactly.
+std::optional<DateTime> ParseDateTime(const std::string& text) {
+  static constexpr std::string_view kPattern = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kPattern.size()) return std::nullopt;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool ok = kPattern[i] == 'd' ? text[i] >= '0' && text[i] <= '9' : text[i] == kPattern[i];
+    if (!ok) return std::nullopt;
+  }
+  auto number = [&](size_t at, size_t length) { return std::stoi(text.substr(at, length)); };
+  return DateTime::FromParts(number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
+                             number(17, 2));
+}
+
+const char* StateName(DayState s) {
+  switch (s) {
+    case DayState::Claimed:
+      return "claimed";
+    case DayState::Claimable:
+      return "claimable";
+    case DayState::Locked:
+      return "locked";
+  }
+  return "?";
+}
+
+}  // namespace
+
+SOLVANE_SCRIPT_COMMAND(clock_set, "clock-set \"YYYY-MM-DD HH:MM:SS\"",
+                       "sets the local clock and freezes it") {
+  const std::string text = ctx.Rest(0);
+  const auto time = ParseDateTime(text);
+  if (!time) return ctx.Fail(fmt::format("'{}' is not a date-time YYYY-MM-DD HH:MM:SS", text));
+  LocalClock::Shared().Set(*time);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(clock_advance, "clock-advance SECONDS",
+                       "moves the local clock on (or back, if negative)") {
+  const auto seconds = ctx.FloatArg(0);
+  if (!seconds || ctx.ArgCount() != 1) return ctx.Fail("expected a number of seconds");
+  LocalClock::Shared().Advance(TimeSpan::FromSeconds(*seconds));
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(calendar_claim, "calendar-claim",
+                       "claims today's prize of the scene's daily-reward calendar") {
+  DailyRewardCalendar* calendar = DailyRewardCalendar::Instance();
+  if (!calendar) return ctx.Fail("the scene has no daily-reward calendar");
+  return calendar->ClaimToday() ? script::Status::Done : ctx.Fail("no day is claimable now");
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_calendar_day, "expect-calendar-day DAY claimed|claimable|locked",
+                       "day DAY of the scene's daily-reward calendar is in that state") {
+  DailyRewardCalendar* calendar = DailyRewardCalendar::Instance();
+  if (!calendar) return ctx.Fail("the scene has no daily-reward calendar");
+  const auto day = ctx.IntArg(0);
+  if (!day) return ctx.Fail("expected a day number");
+  const char* found = StateName(calendar->StateOfDay(*day));
+  return ctx.Arg(1) == found ? script::Status::Done : ctx.Fail(fmt::format("day {} is {}", *day, found));
+}
+
+}  // namespace solvane::calendar

@@ -1,0 +1,273 @@
+#include "platform/consent/consent_service.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/async/dispatcher.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/scene/engine.h"
+
+namespace solvane::consent {
+
+namespace {
+
+std::mutex& CurrentMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+Service* g_current = nullptr;
+
+}  // namespace
+
+Service::Service(Engine& engine, Settings settings, std::filesystem::path stateFile)
+    : engine_(engine),
+      stateFile_(std::move(stateFile)),
+      settings_(std::move(settings)),
+      dispatcher_(std::make_unique<async::Dispatcher>("Consent service")) {
+  ReadState();
+  dispatcher_->Advance(engine_.time().unscaledTime);
+  systemId_ = engine_.AddSystem(Stage::Input, "consent service",
+                                [this] { dispatcher_->Advance(engine_.time().unscaledTime); });
+  std::lock_guard lock(CurrentMutex());
+  previous_ = g_current;
+  g_current = this;
+}
+
+Service::~Service() {
+  {
+    std::lock_guard lock(CurrentMutex());
+    if (g_current == this) g_current = previous_;
+  }
+  engine_.RemoveSystem(systemId_);
+  dispatcher_.reset();
+}
+
+Service* Service::Current() {
+  std::lock_guard lock(CurrentMutex());
+  return g_current;
+}
+
+Settings Service::settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
+void Service::SetSettings(const Settings& settings) {
+  std::lock_guard lock(mutex_);
+  settings_ = settings;
+}
+
+void Service::SetGeography(Geography geography) {
+  std::lock_guard lock(mutex_);
+  settings_.geography = geography;
+}
+
+ConsentStatus Service::status() const {
+  std::lock_guard lock(mutex_);
+  return status_;
+}
+
+bool Service::underAgeOfConsent() const {
+  std::lock_guard lock(mutex_);
+  return underAge_;
+}
+
+bool Service::OnWorkerThread() const { return dispatcher_->OnWorkerThread(); }
+
+void Service::Post(double delaySeconds, std::function<void()> fn) {
+  dispatcher_->After(delaySeconds, std::move(fn));
+}
+
+// ---- requests ---------------------------------------------------------------------------
+
+void Service::Update(const RequestParameters& request,
+                     std::function<void(std::optional<FormError>)> handler) {
+  Post(settings().latency, [this, request, handler = std::move(handler)] {
+    std::optional<FormError> error;
+    {
+      std::lock_guard lock(mutex_);
+      if (!settings_.updateError.empty()) {
+        error = FormError{kNetworkError, settings_.updateError};
+      } else {
+        Geography geography = settings_.geography;
+        if (request.debugSettings && request.debugSettings->debugGeography != DebugGeography::Disabled) {
+          const auto& ids = request.debugSettings->testDeviceHashedIds;
+          if (std::find(ids.begin(), ids.end(), settings_.deviceId) != ids.end())
+            geography = request.debugSettings->debugGeography == DebugGeography::EEA ? Geography::EEA
+                                                                                     : Geography::Other;
+          else
+            Log::Info("Consent: the debug geography is ignored: this device is not among the test devices");
+        }
+        underAge_ = request.tagForUnderAgeOfConsent;
+        status_ = geography == Geography::EEA
+                      ? (obtained_ ? ConsentStatus::Obtained : ConsentStatus::Required)
+                      : ConsentStatus::NotRequired;
+        updated_ = true;
+        WriteStateLocked();
+      }
+    }
+    if (handler) handler(error);
+  });
+}
+
+bool Service::IsConsentFormAvailable() const {
+  std::lock_guard lock(mutex_);
+  return updated_ && settings_.formAvailable;
+}
+
+void Service::LoadForm(ConsentForm::LoadHandler handler) {
+  Post(settings().latency, [this, handler = std::move(handler)] {
+    std::optional<FormError> error;
+    {
+      std::lock_guard lock(mutex_);
+      if (!updated_)
+        error = FormError{kInvalidOperation, "Consent information has not been updated."};
+      else if (!settings_.loadError.empty())
+        error = FormError{kInternalError, settings_.loadError};
+      else if (!settings_.formAvailable)
+        error = FormError{kFormUnavailable, "No consent form is available."};
+    }
+    if (!handler) return;
+    if (error)
+      handler(nullptr, error);
+    else
+      handler(std::shared_ptr<ConsentForm>(new ConsentForm()), std::nullopt);
+  });
+}
+
+void Service::ShowForm(const std::shared_ptr<ConsentForm>& form,
+                       std::function<void(std::optional<FormError>)> handler) {
+  std::optional<FormError> error;
+  uint64_t id = 0;
+  double autoDismiss = -1;
+  {
+    std::lock_guard lock(mutex_);
+    if (form->shown_)
+      error = FormError{kInvalidOperation, "The consent form has already been shown."};
+    else if (showing_)
+      error = FormError{kInvalidOperation, "Another consent form is being shown."};
+    else if (!settings_.showError.empty())
+      error = FormError{kInternalError, settings_.showError};
+    if (!error) {
+      form->shown_ = true;
+      id = nextShowId_++;
+      showing_ = Showing{form, std::move(handler), ShownForm{dispatcher_->Now(), status_}, id};
+      autoDismiss = settings_.autoDismissSeconds;
+    }
+  }
+  if (error) {
+    Post(0, [handler = std::move(handler), e = *error] {
+      if (handler) handler(e);
+    });
+    return;
+  }
+  if (autoDismiss >= 0) Post(autoDismiss, [this, id] { Dismiss(id, true); });
+}
+
+std::optional<ShownForm> Service::CurrentForm() const {
+  std::lock_guard lock(mutex_);
+  if (!showing_) return std::nullopt;
+  return showing_->state;
+}
+
+bool Service::DismissForm() { return Dismiss(0, false); }
+
+bool Service::Dismiss(uint64_t id, bool raiseNow) {
+  std::function<void(std::optional<FormError>)> handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (!showing_ || (id != 0 && showing_->id != id)) return false;
+    handler = std::move(showing_->handler);
+    showing_.reset();
+    obtained_ = true;
+    if (status_ == ConsentStatus::Required) status_ = ConsentStatus::Obtained;
+    WriteStateLocked();
+  }
+  auto raise = [handler = std::move(handler)] {
+    if (handler) handler(std::nullopt);
+  };
+  if (raiseNow)
+    raise();
+  else
+    Post(0, std::move(raise));
+  return true;
+}
+
+void Service::Reset() {
+  std::lock_guard lock(mutex_);
+  status_ = ConsentStatus::Unknown;
+  obtained_ = false;
+  underAge_ = false;
+  updated_ = false;
+  if (stateFile_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(stateFile_, ec);
+  if (ec) Log::Error("Consent: cannot remove {}: {}", stateFile_.string(), ec.message());
+}
+
+// ---- stored state ---------------------------------------------------------------------------
+
+void Service::ReadState() {
+  if (stateFile_.empty()) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(stateFile_, ec)) return;
+  std::ifstream in(stateFile_);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const bool ok = j.is_object() && j.value("status", -1) >= 0 && j.value("status", -1) <= 3 &&
+                  j.contains("obtained") && j["obtained"].is_boolean();
+  if (!ok) {
+    // Kept aside rather than overwritten, so that it can still be looked at.
+    auto aside = stateFile_;
+    aside += ".damaged";
+    in.close();
+    std::filesystem::rename(stateFile_, aside, ec);
+    Log::Warning(
+        "Consent: the stored consent state {} is damaged; it was moved to {} and consent starts unknown",
+        stateFile_.string(), aside.string());
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  status_ = static_cast<ConsentStatus>(j["status"].get<int>());
+  obtained_ = j["obtained"].get<bool>();
+  underAge_ = j.value("underAgeOfConsent", false);
+}
+
+void Service::WriteStateLocked() {
+  if (stateFile_.empty()) return;
+  nlohmann::json j = {{"status", static_cast<int>(status_)},
+                      {"statusName", ConsentStatusName(status_)},
+                      {"obtained", obtained_},
+                      {"underAgeOfConsent", underAge_}};
+  std::error_code ec;
+  if (stateFile_.has_parent_path()) std::filesystem::create_directories(stateFile_.parent_path(), ec);
+  auto temp = stateFile_;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << j.dump(2) << '\n';
+    out.flush();
+    if (!out) {
+      Log::Error("Consent: cannot write {}", temp.string());
+      return;
+    }
+  }
+  std::filesystem::rename(temp, stateFile_, ec);
+  if (ec) Log::Error("Consent: cannot replace {}: {}", stateFile_.string(), ec.message());
+}
+
+std::filesystem::path DefaultStateFile() { return DataDirectory() / "consent_state.json"; }
+
+std::optional<ShownForm> CurrentForm() {
+  Service* s = Service::Current();
+  return s ? s->CurrentForm() : std::nullopt;
+}
+
+bool DismissForm() {
+  Service* s = Service::Current();
+  return s && s->DismissForm();
+}
+
+}  // namespace solvane::consent

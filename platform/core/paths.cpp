@@ -1,0 +1,81 @@
+#include "platform/core/paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace solvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PathState {
+  std::mutex mutex;
+  fs::path override;
+  std::optional<fs::path> resolved;
+};
+
+PathState& State() {
+  static PathState state;
+  return state;
+}
+
+// Empty variables count as unset, as the XDG base-directory rules say.
+std::optional<fs::path> FromEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return fs::path(value);
+}
+
+fs::path HomeDirectory() {
+  if (auto home = FromEnv("HOME")) return *home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  // No home at all (a bare service account): still somewhere writable.
+  return fs::temp_directory_path() / ("solvane-" + std::to_string(::getuid()));
+}
+
+fs::path Resolve(const fs::path& override) {
+  if (!override.empty()) return override;
+  if (auto dir = FromEnv("SOLVANE_DATA_DIR")) return *dir;
+  // A relative XDG_DATA_HOME is invalid and must be ignored.
+  if (auto xdg = FromEnv("XDG_DATA_HOME"); xdg && xdg->is_absolute()) return *xdg / "solvane";
+  return HomeDirectory() / ".local" / "share" / "solvane";
+}
+
+}  // namespace
+
+void SetDataDirectory(const fs::path& path) {
+  std::lock_guard lock(State().mutex);
+  State().override = path;
+  State().resolved.reset();
+}
+
+fs::path DataDirectory() {
+  fs::path dir;
+  std::error_code ec;
+  {
+    std::lock_guard lock(State().mutex);
+    if (State().resolved) return *State().resolved;
+    dir = Resolve(State().override);
+    // Absolute, so that a later change of the working directory cannot move it.
+    if (fs::path abs = fs::absolute(dir, ec); !ec) dir = abs;
+    ec.clear();
+    fs::create_directories(dir, ec);
+    std::error_code statEc;
+    if (!ec && !fs::is_directory(dir, statEc)) ec = std::make_error_code(std::errc::not_a_directory);
+    State().resolved = dir;
+  }
+  // Logged outside the lock: a log sink may itself ask for the data directory.
+  if (ec) Log::Error("Data directory \"{}\" could not be created: {}", dir.string(), ec.message());
+  return dir;
+}
+
+}  // namespace solvane

@@ -1,0 +1,893 @@
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace solvane::physics_detail {
+
+namespace {
+
+// Broadphase groups: simulated bodies meet static obstacles and each other;
+// everything else (triggers, controllers, colliders of bodies) forms no pairs
+// and is found only by queries and trigger tests.
+constexpr int kGroupSim = 1 << 6;
+constexpr int kGroupStatic = 1 << 7;
+constexpr int kGroupQuery = 1 << 8;
+constexpr int kColliderTag = 0x5c011d;
+constexpr int kBodyTag = 0x5b0d1;
+constexpr float kMaxRayLength = 1.0e6f;
+
+btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat ToGlm(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
+
+ColliderProxy* AsCollider(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kColliderTag ? static_cast<ColliderProxy*>(o->getUserPointer()) : nullptr;
+}
+
+bool Accepts(const ColliderProxy& p, const QueryFilter& f) {
+  if (!p.inWorld || !p.owner) return false;
+  if (p.trigger && !f.triggers) return false;
+  return PhysicsLayers::InMask(p.owner->node().layer(), f.layerMask);
+}
+
+// A ray that starts inside a convex collider does not hit it.
+bool Contains(const ColliderProxy& p, const glm::vec3& world) {
+  btVector3 l = p.object.getWorldTransform().invXform(ToBt(world));
+  constexpr float eps = 1e-5f;
+  switch (p.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<btBoxShape&>(*p.shape).getHalfExtentsWithMargin();
+      return std::abs(l.x()) < h.x() - eps && std::abs(l.y()) < h.y() - eps && std::abs(l.z()) < h.z() - eps;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      float r = static_cast<btSphereShape&>(*p.shape).getRadius();
+      return l.length() < r - eps;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto& c = static_cast<btCapsuleShape&>(*p.shape);
+      int axis = c.getUpAxis();
+      btVector3 q = l;
+      q[axis] = std::max(btScalar(0), std::abs(q[axis]) - c.getHalfHeight());
+      return q.length() < c.getRadius() - eps;
+    }
+    default:
+      return false;
+  }
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (uint64_t(a) << 32) | b;
+}
+
+// Never destroyed: an engine held in a static may end after the usual statics.
+std::unordered_map<const Engine*, std::unique_ptr<World>>& Worlds() {
+  static auto* worlds = new std::unordered_map<const Engine*, std::unique_ptr<World>>();
+  return *worlds;
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  glm::vec3 origin{0};
+  bool all = false;
+  std::vector<std::pair<ColliderProxy*, std::pair<btScalar, btVector3>>> hits;
+
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    ColliderProxy* p = AsCollider(static_cast<btCollisionObject*>(bp->m_clientObject));
+    return p && Accepts(*p, filter) && !Contains(*p, origin);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    ColliderProxy* p = AsCollider(r.m_collisionObject);
+    if (!p) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() > 0) n.normalize();
+    if (all) {
+      // A terrain reports each triangle it crosses; keep the nearest per collider.
+      for (auto& h : hits)
+        if (h.first == p) {
+          if (r.m_hitFraction < h.second.first) h.second = {r.m_hitFraction, n};
+          return m_closestHitFraction;
+        }
+      hits.push_back({p, {r.m_hitFraction, n}});
+      m_collisionObject = r.m_collisionObject;
+      return m_closestHitFraction;
+    }
+    if (r.m_hitFraction <= m_closestHitFraction) {
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      hits.assign(1, {p, {r.m_hitFraction, n}});
+    }
+    return m_closestHitFraction;
+  }
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  QueryFilter filter;
+  const ColliderProxy* ignore = nullptr;
+  bool found = false;
+
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    if (found) return false;
+    ColliderProxy* p = AsCollider(static_cast<btCollisionObject*>(bp->m_clientObject));
+    return p && p != ignore && Accepts(*p, filter);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0) found = true;
+    return 0;
+  }
+};
+
+// Who a moving trigger participant touches.
+struct TouchCollector : btCollisionWorld::ContactResultCallback {
+  const ColliderProxy* self = nullptr;
+  std::vector<ColliderProxy*> touched;
+
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    ColliderProxy* p = AsCollider(static_cast<btCollisionObject*>(bp->m_clientObject));
+    if (!p || p == self || !p->inWorld) return false;
+    if (!self->trigger && !p->trigger) return false;
+    return !(self->body && self->body == p->body);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other =
+        a->getCollisionObject() == &self->object ? b->getCollisionObject() : a->getCollisionObject();
+    ColliderProxy* p = AsCollider(other);
+    if (p && std::find(touched.begin(), touched.end(), p) == touched.end()) touched.push_back(p);
+    return 0;
+  }
+};
+
+// Everything a fast trigger participant passed through during the step.
+struct PassCollector : btCollisionWorld::ConvexResultCallback {
+  TouchCollector rules;
+  std::vector<std::pair<btScalar, ColliderProxy*>> passed;
+
+  bool needsCollision(btBroadphaseProxy* bp) const override { return rules.needsCollision(bp); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    if (ColliderProxy* p = AsCollider(r.m_hitCollisionObject)) passed.push_back({r.m_hitFraction, p});
+    return m_closestHitFraction;
+  }
+};
+
+// Pushes a controller's capsule out of what it overlaps, to `clearance` away.
+struct PenetrationCollector : btCollisionWorld::ContactResultCallback {
+  const ColliderProxy* self = nullptr;
+  const btCollisionObject* probe = nullptr;
+  btScalar clearance = 0;
+  btVector3 push{0, 0, 0};
+  btScalar worst = 0;  // largest shortfall of the clearance seen
+
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    ColliderProxy* p = AsCollider(static_cast<btCollisionObject*>(bp->m_clientObject));
+    return p && p != self && p->inWorld && !p->trigger;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    btScalar shortfall = clearance - cp.getDistance();
+    if (shortfall <= worst) return 0;
+    worst = shortfall;
+    // The normal points from the second object towards the first.
+    btVector3 n = a->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    push = n * shortfall;
+    return 0;
+  }
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  const ColliderProxy* self = nullptr;
+  btVector3 direction{0, 0, 0};
+  btVector3 normal{0, 0, 0};
+  bool hit = false;
+
+  bool needsCollision(btBroadphaseProxy* bp) const override {
+    ColliderProxy* p = AsCollider(static_cast<btCollisionObject*>(bp->m_clientObject));
+    return p && p != self && p->inWorld && !p->trigger;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // A sweep that starts touching may give no normal: it then blocks straight on.
+    if (n.length2() > 1e-12f)
+      n.normalize();
+    else
+      n = -direction;
+    // Surfaces the move goes away from do not block it.
+    if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
+    if (r.m_hitFraction < m_closestHitFraction) {
+      m_closestHitFraction = r.m_hitFraction;
+      normal = n;
+      hit = true;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+}  // namespace
+
+// ---- world lifetime ----------------------------------------------------------
+
+World* World::For(Engine& engine, bool create) {
+  auto& worlds = Worlds();
+  auto it = worlds.find(&engine);
+  if (it != worlds.end()) return it->second.get();
+  if (!create) return nullptr;
+  return worlds.emplace(&engine, std::make_unique<World>(engine)).first->second.get();
+}
+
+World* World::ForCurrent(bool create) {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? For(*e, create) : nullptr;
+}
+
+World::World(Engine& engine)
+    : engine_(engine), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+  world_.setGravity(ToBt(Physics::kGravity));
+  world_.setForceUpdateAllAabbs(false);
+  Engine* e = &engine;
+  system_ = engine.AddSystem(Stage::FixedStep, "physics", [e] {
+    if (World* w = World::For(*e, false)) w->Step(e->time().fixedDeltaTime);
+  });
+}
+
+World::~World() {
+  // Bodies first: their compound shapes point at the colliders' shapes.
+  for (BodyProxy* b : bodies_) {
+    if (b->body) world_.removeRigidBody(b->body.get());
+    if (b->owner) b->owner->proxy_ = nullptr;
+    delete b;
+  }
+  for (ColliderProxy* p : colliders_) {
+    if (p->inWorld) world_.removeCollisionObject(&p->object);
+    if (p->owner) p->owner->proxy_ = nullptr;
+    delete p;
+  }
+  engine_.RemoveSystem(system_);
+}
+
+// A world with nothing in it goes away, so an engine that ends leaves none behind.
+void World::MaybeDispose() {
+  if (busy_ > 0 || !colliders_.empty() || !bodies_.empty()) return;
+  Worlds().erase(&engine_);  // destroys this
+}
+
+// ---- colliders -----------------------------------------------------------------
+
+void World::Add(Collider& c) {
+  if (c.proxy_) return;
+  auto* p = new ColliderProxy();
+  p->owner = &c;
+  p->world = this;
+  p->serial = nextSerial_++;
+  p->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+  p->object.setUserIndex(kColliderTag);
+  p->object.setUserPointer(p);
+  c.proxy_ = p;
+  colliders_.push_back(p);
+  fresh_.push_back(p);
+  ++addedSinceOptimize_;
+  BuildShape(*p);
+  SyncCollider(*p);
+  attachmentsDirty_ = true;
+  UpdateRole(*p);
+}
+
+void World::Remove(Collider& c, bool deliverExits) {
+  ColliderProxy* p = c.proxy_;
+  if (!p) return;
+  ++busy_;
+  std::vector<Pair> exits;
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    uint32_t lo = uint32_t(it->first >> 32), hi = uint32_t(it->first);
+    if (lo == p->serial || hi == p->serial) {
+      exits.push_back(it->second);
+      it = pairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  RemoveObject(*p);
+  if (p->body) {
+    // The body's shape must not keep a pointer to this collider's shape until its rebuild.
+    if (p->body->compound) p->body->compound->removeChildShape(p->shape.get());
+    p->body->rebuild = true;
+  }
+  attachmentsDirty_ = true;
+  colliders_.erase(std::find(colliders_.begin(), colliders_.end(), p));
+  fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), p), fresh_.end());
+  movers_.erase(std::remove(movers_.begin(), movers_.end(), p), movers_.end());
+  for (BodyProxy* b : bodies_)
+    b->parts.erase(std::remove(b->parts.begin(), b->parts.end(), p), b->parts.end());
+  c.proxy_ = nullptr;
+  delete p;
+  // The collider still exists during its disable hook: both sides hear the exit.
+  if (deliverExits)
+    for (auto& pair : exits) DeliverPair(pair.a, pair.b, false);
+  --busy_;
+  MaybeDispose();
+}
+
+bool World::BuildShape(ColliderProxy& p) {
+  ColliderShapeDesc d = p.owner->Describe();
+  glm::vec3 scale = p.controller ? glm::vec3(1) : glm::abs(p.owner->transform().lossyScale());
+  if (p.shape && d == p.desc && scale == p.builtScale) return false;
+  p.desc = d;
+  p.builtScale = scale;
+  std::unique_ptr<btCollisionShape> shape;
+  btVector3 offset = ToBt(d.center * scale);
+  switch (d.kind) {
+    case ColliderShapeDesc::Kind::Box: {
+      glm::vec3 half = glm::max(glm::abs(d.size) * scale * 0.5f, glm::vec3(1e-4f));
+      auto box = std::make_unique<btBoxShape>(ToBt(half));
+      box->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z}) * 0.5f));
+      shape = std::move(box);
+      break;
+    }
+    case ColliderShapeDesc::Kind::Sphere: {
+      float s = std::max({scale.x, scale.y, scale.z});
+      shape = std::make_unique<btSphereShape>(std::max(1e-4f, std::abs(d.radius) * s));
+      break;
+    }
+    case ColliderShapeDesc::Kind::Capsule: {
+      int axis = std::clamp(d.axis, 0, 2);
+      float hs = scale[axis];
+      float rs = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+      float r = std::max(1e-4f, std::abs(d.radius) * rs);
+      float cyl = std::max(0.0f, std::abs(d.height) * hs - 2 * r);
+      if (axis == 0)
+        shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+      else if (axis == 1)
+        shape = std::make_unique<btCapsuleShape>(r, cyl);
+      else
+        shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+      break;
+    }
+    case ColliderShapeDesc::Kind::Terrain: {
+      int res = d.resolution;
+      bool valid = res >= 2 && d.heights && d.heights->size() == size_t(res) * size_t(res);
+      if (!valid) res = 2;
+      p.samples.assign(size_t(res) * res, 0.0f);
+      if (valid)
+        for (size_t i = 0; i < p.samples.size(); ++i) p.samples[i] = (*d.heights)[i] * d.size.y;
+      auto [lo, hi] = std::minmax_element(p.samples.begin(), p.samples.end());
+      float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+      auto field =
+          std::make_unique<btHeightfieldTerrainShape>(res, res, p.samples.data(), minH, maxH, 1, false);
+      field->setLocalScaling(btVector3(std::max(1e-4f, d.size.x) / float(res - 1), 1,
+                                       std::max(1e-4f, d.size.z) / float(res - 1)));
+      // Bullet centres a height field on its bounds; ours has its corner at the node.
+      offset = btVector3(d.size.x * 0.5f, (minH + maxH) * 0.5f, d.size.z * 0.5f);
+      shape = std::move(field);
+      break;
+    }
+  }
+  p.offset = btTransform(btQuaternion::getIdentity(), offset);
+  if (p.body && p.body->compound && p.shape) p.body->compound->removeChildShape(p.shape.get());
+  p.object.setCollisionShape(shape.get());
+  p.shape = std::move(shape);
+  if (p.inWorld) {
+    // A new shape may change the broadphase bounds and any cached pairs.
+    world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(p.object.getBroadphaseHandle(),
+                                                                           &dispatcher_);
+  }
+  if (p.body) p.body->rebuild = true;
+  return true;
+}
+
+void World::SyncCollider(ColliderProxy& p) {
+  bool reshaped = BuildShape(p);
+  Transform& t = p.owner->transform();
+  btTransform node;
+  if (p.controller || p.desc.kind == ColliderShapeDesc::Kind::Terrain) {
+    // Controllers stay upright and terrains stay level, whatever the node's rotation.
+    node = btTransform(btQuaternion::getIdentity(), ToBt(t.position()));
+  } else {
+    node = btTransform(ToBt(t.rotation()), ToBt(t.position()));
+  }
+  btTransform pose = node * p.offset;
+  const btTransform& old = p.object.getWorldTransform();
+  if (!reshaped && pose.getOrigin() == old.getOrigin() && pose.getBasis() == old.getBasis()) return;
+  p.object.setWorldTransform(pose);
+  p.object.setInterpolationWorldTransform(pose);
+  if (p.inWorld) world_.updateSingleAabb(&p.object);
+}
+
+void World::UpdateRole(ColliderProxy& p) {
+  bool trigger = p.owner->isTrigger && !p.controller;
+  bool solid = !trigger && !p.controller && !p.body;
+  if (p.inWorld && trigger == p.trigger && solid == p.solid) return;
+  RemoveObject(p);
+  p.trigger = trigger;
+  p.solid = solid;
+  AddObject(p);
+}
+
+void World::AddObject(ColliderProxy& p) {
+  if (p.inWorld) return;
+  int group = p.solid ? kGroupStatic : kGroupQuery;
+  int mask = p.solid ? kGroupSim : 0;
+  p.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             (p.solid ? 0 : btCollisionObject::CF_NO_CONTACT_RESPONSE));
+  // Never simulated; their bounds are refreshed when they move.
+  p.object.forceActivationState(ISLAND_SLEEPING);
+  world_.addCollisionObject(&p.object, group, mask);
+  p.inWorld = true;
+}
+
+void World::RemoveObject(ColliderProxy& p) {
+  if (!p.inWorld) return;
+  world_.removeCollisionObject(&p.object);
+  p.inWorld = false;
+}
+
+void World::SyncAll() {
+  for (ColliderProxy* p : colliders_) {
+    SyncCollider(*p);
+    UpdateRole(*p);
+  }
+  fresh_.clear();
+  // Colliders added one by one (a scene load, a forest) leave an unbalanced
+  // tree; rebuilding it once keeps ray queries logarithmic.
+  if (addedSinceOptimize_ > 64 && addedSinceOptimize_ * 4 > colliders_.size()) {
+    broadphase_.optimize();
+    addedSinceOptimize_ = 0;
+  }
+  const GameTime& t = engine_.time();
+  syncedFrame_ = t.frameCount;
+  syncedFixedTime_ = t.fixedTime;
+  syncedInFixed_ = t.inFixedStep;
+}
+
+void World::SyncIfStale() {
+  const GameTime& t = engine_.time();
+  if (Physics::autoSyncTransforms || t.frameCount != syncedFrame_ || t.fixedTime != syncedFixedTime_ ||
+      t.inFixedStep != syncedInFixed_) {
+    SyncAll();
+    return;
+  }
+  for (ColliderProxy* p : fresh_) {
+    SyncCollider(*p);
+    UpdateRole(*p);
+  }
+  fresh_.clear();
+}
+
+Rigidbody* World::AttachedBody(const ColliderProxy& p) {
+  EnsureAttachments();
+  return p.body ? p.body->owner : nullptr;
+}
+
+void World::EnsureAttachments() {
+  if (!attachmentsDirty_) return;
+  attachmentsDirty_ = false;
+  for (BodyProxy* b : bodies_) {
+    b->parts.clear();
+    b->rebuild = true;
+  }
+  for (ColliderProxy* p : colliders_) {
+    p->body = nullptr;
+    if (!p->controller)
+      for (SceneNode* n = &p->owner->node(); n && !p->body; n = n->parent())
+        for (Rigidbody* rb : n->GetComponents<Rigidbody>())
+          if (rb->proxy_) {
+            p->body = rb->proxy_;
+            break;
+          }
+    if (p->body && !p->owner->isTrigger) p->body->parts.push_back(p);
+    UpdateRole(*p);
+  }
+  movers_.clear();
+  for (ColliderProxy* p : colliders_)
+    if (p->controller || p->body) movers_.push_back(p);
+}
+
+Bounds World::BoundsOf(const ColliderProxy& p) {
+  SyncIfStale();
+  btVector3 lo, hi;
+  p.shape->getAabb(p.object.getWorldTransform(), lo, hi);
+  return Bounds{ToGlm((lo + hi) * 0.5f), ToGlm((hi - lo) * 0.5f)};
+}
+
+// ---- rigid bodies ----------------------------------------------------------------
+
+void World::Add(Rigidbody& rb) {
+  if (rb.proxy_) return;
+  auto* b = new BodyProxy();
+  b->owner = &rb;
+  b->world = this;
+  rb.proxy_ = b;
+  bodies_.push_back(b);
+  attachmentsDirty_ = true;
+}
+
+void World::Remove(Rigidbody& rb) {
+  BodyProxy* b = rb.proxy_;
+  if (!b) return;
+  if (b->body) world_.removeRigidBody(b->body.get());
+  for (ColliderProxy* p : colliders_)
+    if (p->body == b) p->body = nullptr;
+  bodies_.erase(std::find(bodies_.begin(), bodies_.end(), b));
+  rb.proxy_ = nullptr;
+  delete b;
+  attachmentsDirty_ = true;
+  // Its colliders become static obstacles again until the next step re-reads them.
+  for (ColliderProxy* p : colliders_) UpdateRole(*p);
+  MaybeDispose();
+}
+
+void World::RebuildBody(BodyProxy& b) {
+  Rigidbody& rb = *b.owner;
+  Transform& t = rb.transform();
+  btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+  btVector3 linear(0, 0, 0), angular(0, 0, 0);
+  if (b.body) {
+    linear = b.body->getLinearVelocity();
+    angular = b.body->getAngularVelocity();
+    world_.removeRigidBody(b.body.get());
+    b.body.reset();
+  } else {
+    linear = ToBt(rb.velocity);
+    angular = ToBt(rb.angularVelocity);
+  }
+  b.compound = std::make_unique<btCompoundShape>();
+  btTransform inverse = pose.inverse();
+  for (ColliderProxy* p : b.parts)
+    b.compound->addChildShape(inverse * p->object.getWorldTransform(), p->shape.get());
+  btCollisionShape* shape = b.compound.get();
+  if (b.parts.empty()) {
+    b.placeholder = std::make_unique<btSphereShape>(0.05f);
+    shape = b.placeholder.get();
+  }
+  b.mass = rb.mass;
+  b.kinematic = rb.isKinematic;
+  b.gravity = rb.useGravity;
+  b.freeze = rb.freezeRotation;
+  float mass = b.kinematic ? 0.0f : std::max(1e-4f, rb.mass);
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  info.m_startWorldTransform = pose;
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserIndex(kBodyTag);
+  b.body->setActivationState(DISABLE_DEACTIVATION);
+  if (b.kinematic)
+    b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.freeze) b.body->setAngularFactor(0);
+  // A body made only of triggers is moved by the step but pushes nothing.
+  int mask = b.parts.empty() ? 0 : (kGroupSim | kGroupStatic);
+  world_.addRigidBody(b.body.get(), kGroupSim, mask);
+  if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
+  if (!b.kinematic) {
+    b.body->setLinearVelocity(linear);
+    b.body->setAngularVelocity(b.freeze ? btVector3(0, 0, 0) : angular);
+  }
+  b.writtenPosition = t.position();
+  b.writtenRotation = t.rotation();
+  b.writtenVelocity = ToGlm(b.body->getLinearVelocity());
+  b.writtenAngular = ToGlm(b.body->getAngularVelocity());
+  b.rebuild = false;
+}
+
+void World::PreStep(BodyProxy& b) {
+  Rigidbody& rb = *b.owner;
+  if (b.rebuild || !b.body || b.mass != rb.mass || b.kinematic != rb.isKinematic ||
+      b.gravity != rb.useGravity || b.freeze != rb.freezeRotation)
+    RebuildBody(b);
+  btRigidBody& body = *b.body;
+  Transform& t = rb.transform();
+  // Code that moved the node directly teleports the body.
+  if (t.position() != b.writtenPosition || t.rotation() != b.writtenRotation) {
+    btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+  }
+  if (rb.pendingPosition_ || rb.pendingRotation_) {
+    btTransform pose = body.getWorldTransform();
+    if (rb.pendingPosition_) pose.setOrigin(ToBt(*rb.pendingPosition_));
+    if (rb.pendingRotation_) pose.setRotation(ToBt(*rb.pendingRotation_));
+    body.setWorldTransform(pose);
+    // A kinematic body keeps its previous pose as the start of the sweep, which gives it its velocity.
+    if (!b.kinematic) body.setInterpolationWorldTransform(pose);
+    rb.pendingPosition_.reset();
+    rb.pendingRotation_.reset();
+  }
+  if (!b.kinematic) {
+    if (rb.velocity != b.writtenVelocity) body.setLinearVelocity(ToBt(rb.velocity));
+    if (rb.angularVelocity != b.writtenAngular && !b.freeze)
+      body.setAngularVelocity(ToBt(rb.angularVelocity));
+    if (rb.pendingVelocityChange_ != glm::vec3(0))
+      body.setLinearVelocity(body.getLinearVelocity() + ToBt(rb.pendingVelocityChange_));
+    if (rb.pendingForce_ != glm::vec3(0)) body.applyCentralForce(ToBt(rb.pendingForce_));
+  }
+  rb.pendingForce_ = glm::vec3(0);
+  rb.pendingVelocityChange_ = glm::vec3(0);
+}
+
+void World::PostStep(BodyProxy& b) {
+  Rigidbody& rb = *b.owner;
+  const btTransform& pose = b.body->getWorldTransform();
+  Transform& t = rb.transform();
+  t.SetPosition(ToGlm(pose.getOrigin()));
+  if (!b.freeze || b.kinematic) t.SetRotation(ToGlm(pose.getRotation()));
+  b.writtenPosition = t.position();
+  b.writtenRotation = t.rotation();
+  rb.velocity = ToGlm(b.body->getLinearVelocity());
+  rb.angularVelocity = ToGlm(b.body->getAngularVelocity());
+  b.writtenVelocity = rb.velocity;
+  b.writtenAngular = rb.angularVelocity;
+}
+
+// ---- the step -----------------------------------------------------------------------
+
+void World::Step(float dt) {
+  if (dt <= 0) return;
+  ++busy_;
+  EnsureAttachments();
+  SyncAll();
+  for (BodyProxy* b : bodies_) PreStep(*b);
+  // Where each body starts its motion of this step (a kinematic body's previous pose).
+  std::vector<btTransform> before;
+  before.reserve(bodies_.size());
+  for (BodyProxy* b : bodies_) before.push_back(b->body->getInterpolationWorldTransform());
+  world_.stepSimulation(dt, 0, dt);
+  for (BodyProxy* b : bodies_) PostStep(*b);
+  for (ColliderProxy* p : movers_) {
+    if (!p->body) continue;
+    SyncCollider(*p);
+    size_t i = size_t(std::find(bodies_.begin(), bodies_.end(), p->body) - bodies_.begin());
+    const btTransform& now = p->body->body->getWorldTransform();
+    p->sweepFrom = before[i] * (now.inverse() * p->object.getWorldTransform());
+    p->swept = true;
+  }
+  UpdateTriggers();
+  for (ColliderProxy* p : movers_) p->swept = false;
+  --busy_;
+  MaybeDispose();
+}
+
+void World::UpdateTriggers() {
+  std::unordered_map<uint64_t, Pair> now;
+  for (ColliderProxy* p : movers_) {
+    if (!p->inWorld) continue;
+    TouchCollector touch;
+    touch.self = p;
+    world_.contactTest(&p->object, touch);
+    // A body that moved further than its own size in one step is swept, so a
+    // fast bullet cannot pass through a thin target between two steps.
+    if (p->swept && p->shape->isConvex()) {
+      btVector3 lo, hi;
+      p->shape->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 extent = hi - lo;
+      btScalar size = std::min({extent.x(), extent.y(), extent.z()});
+      btTransform to = p->object.getWorldTransform();
+      if ((to.getOrigin() - p->sweepFrom.getOrigin()).length() > size * 0.5f) {
+        PassCollector pass;
+        pass.rules.self = p;
+        world_.convexSweepTest(static_cast<btConvexShape*>(p->shape.get()), p->sweepFrom, to, pass, 0);
+        std::sort(pass.passed.begin(), pass.passed.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [fraction, q] : pass.passed)
+          if (std::find(touch.touched.begin(), touch.touched.end(), q) == touch.touched.end())
+            touch.touched.push_back(q);
+      }
+    }
+    for (ColliderProxy* q : touch.touched) {
+      uint64_t key = PairKey(p->serial, q->serial);
+      if (!now.count(key)) now.emplace(key, Pair{Ref<Collider>(p->owner), Ref<Collider>(q->owner)});
+    }
+  }
+  std::vector<Pair> entered, exited;
+  for (auto& [key, pair] : now)
+    if (!pairs_.count(key)) entered.push_back(pair);
+  for (auto& [key, pair] : pairs_)
+    if (!now.count(key)) exited.push_back(pair);
+  pairs_ = std::move(now);
+  // Hooks may switch colliders off (which hears its exits at once) or on.
+  for (auto& pair : exited) DeliverPair(pair.a, pair.b, false);
+  for (auto& pair : entered) {
+    if (!pair.a || !pair.b || !pair.a->proxy_ || !pair.b->proxy_) continue;
+    if (!pairs_.count(PairKey(pair.a->proxy_->serial, pair.b->proxy_->serial))) continue;
+    DeliverPair(pair.a, pair.b, true);
+  }
+}
+
+void World::DeliverPair(const Ref<Collider>& a, const Ref<Collider>& b, bool enter) {
+  if (a && b) Deliver(*a, *b, enter);
+  if (a && b) Deliver(*b, *a, enter);
+}
+
+// Every live component of the collider's node, and of its body's node, hears it.
+void World::Deliver(Collider& self, Collider& other, bool enter) {
+  std::vector<Ref<Component>> targets;
+  SceneNode& node = self.node();
+  for (auto& c : node.components()) targets.emplace_back(c.get());
+  Rigidbody* rb = self.proxy_ && self.proxy_->body ? self.proxy_->body->owner : nullptr;
+  if (!rb && !self.proxy_) rb = self.attachedRigidbody();
+  if (rb && &rb->node() != &node)
+    for (auto& c : rb->node().components()) targets.emplace_back(c.get());
+  Ref<Collider> otherRef(&other);
+  ++busy_;
+  for (auto& t : targets) {
+    Component* c = t.Get();
+    if (!c || !otherRef || !c->isActiveAndEnabled()) continue;
+    try {
+      if (enter)
+        c->OnTriggerEnter(other);
+      else
+        c->OnTriggerExit(other);
+    } catch (const std::exception& e) {
+      Log::Error("{} of {} failed: {}", enter ? "OnTriggerEnter" : "OnTriggerExit", c->name(), e.what());
+    }
+  }
+  --busy_;
+}
+
+// ---- queries ---------------------------------------------------------------------------
+
+std::vector<Hit> World::RayHits(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                const QueryFilter& filter, bool all) {
+  std::vector<Hit> out;
+  float len = glm::length(direction);
+  if (!(len > 1e-8f) || !(maxDistance > 0) || std::isnan(maxDistance)) return out;
+  glm::vec3 dir = direction / len;
+  SyncIfStale();
+  // An unlimited ray ends just past the farthest corner of everything there is.
+  float length = maxDistance;
+  btVector3 lo, hi;
+  broadphase_.getBroadphaseAabb(lo, hi);
+  float reach = 1.0f;
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+    reach = std::max(reach, glm::length(corner - origin) + 1.0f);
+  }
+  length = std::min({length, reach, kMaxRayLength});
+  RayCollector ray;
+  ray.filter = filter;
+  ray.origin = origin;
+  ray.all = all;
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  world_.rayTest(from, to, ray);
+  for (auto& [p, h] : ray.hits) {
+    float d = float(h.first) * length;
+    out.push_back(Hit{p, d, origin + dir * d, ToGlm(h.second)});
+  }
+  return out;
+}
+
+bool World::SphereOverlaps(const glm::vec3& center, float radius, const QueryFilter& filter) {
+  if (!(radius > 0)) return false;
+  SyncIfStale();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCollector overlap;
+  overlap.filter = filter;
+  world_.contactTest(&probe, overlap);
+  return overlap.found;
+}
+
+// ---- character controller ---------------------------------------------------------------
+
+void World::Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, float clearance) {
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  for (int i = 0; i < 4; ++i) {
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    PenetrationCollector pen;
+    pen.self = &self;
+    pen.probe = &probe;
+    pen.clearance = clearance;
+    pen.m_closestDistanceThreshold = clearance;
+    world_.contactTest(&probe, pen);
+    if (pen.worst <= 1e-5f) return;
+    center += ToGlm(pen.push);
+  }
+}
+
+uint32_t World::Slide(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, glm::vec3 motion,
+                      SlideMode mode, float skin, float walkableY, bool* landedSteep) {
+  uint32_t flags = 0;
+  const glm::vec3 intended = motion;
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    float len = glm::length(motion);
+    if (len < 1e-6f) break;
+    glm::vec3 dir = motion / len;
+    // The sweep reaches `skin` further, so surfaces within the skin count as touched.
+    SweepCollector sweep;
+    sweep.self = &self;
+    sweep.direction = ToBt(dir);
+    btTransform from(btQuaternion::getIdentity(), ToBt(center));
+    btTransform to(btQuaternion::getIdentity(), ToBt(center + dir * (len + skin)));
+    world_.convexSweepTest(&shape, from, to, sweep, 0);
+    if (!sweep.hit) {
+      center += motion;
+      break;
+    }
+    float travel = float(sweep.m_closestHitFraction) * (len + skin);
+    float moved = std::clamp(travel - skin, 0.0f, len);
+    center += dir * moved;
+    glm::vec3 n = ToGlm(sweep.normal);
+    bool walkable = n.y >= walkableY;
+    if (n.y > 0.05f)
+      flags |= kCollidedBelow;
+    else if (n.y < -0.05f)
+      flags |= kCollidedAbove;
+    else
+      flags |= kCollidedSides;
+    if (mode == SlideMode::Down) {
+      if (walkable) break;
+      if (landedSteep && n.y > 0.05f) *landedSteep = true;
+    }
+    glm::vec3 left = dir * (len - moved);
+    // Too steep to climb: it acts as a wall for the sideways part of the move.
+    if (mode == SlideMode::Side && !walkable && n.y > 0) {
+      glm::vec3 flat(n.x, 0, n.z);
+      if (glm::length(flat) > 1e-4f) n = glm::normalize(flat);
+    }
+    motion = left - n * glm::dot(left, n);
+    if (glm::dot(motion, intended) <= 0) break;
+  }
+  return flags;
+}
+
+uint32_t World::MoveController(CharacterController& cc, const glm::vec3& motion) {
+  ColliderProxy* p = cc.proxy_;
+  Transform& t = cc.transform();
+  if (!p) {
+    t.SetPosition(t.position() + motion);
+    return kCollidedNone;
+  }
+  ++busy_;
+  SyncIfStale();
+  SyncCollider(*p);
+  auto& shape = static_cast<btConvexShape&>(*p->shape);
+  const glm::vec3 offset = ToGlm(p->offset.getOrigin());
+  const glm::vec3 start = t.position() + offset;
+  float skin = std::clamp(cc.skinWidth, 1e-3f, std::max(1e-3f, cc.radius * 0.5f));
+  float walkableY = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f))) - 1e-4f;
+  glm::vec3 center = start;
+  // Out of anything closer than half the skin, so that sweeps start clear of surfaces.
+  Depenetrate(*p, shape, center, skin * 0.5f);
+  glm::vec3 side(motion.x, 0, motion.z);
+  float up = std::max(motion.y, 0.0f), down = std::min(motion.y, 0.0f);
+  uint32_t flags = 0;
+  bool done = false;
+  // On the ground and not rising: lift by the step height, move, then settle back down.
+  if (cc.isGrounded() && motion.y <= 0 && cc.stepOffset > 0 && glm::length(side) > 1e-6f) {
+    glm::vec3 c = center;
+    bool steep = false;
+    uint32_t f =
+        Slide(*p, shape, c, {0, cc.stepOffset, 0}, SlideMode::Up, skin, walkableY, nullptr) & kCollidedAbove;
+    float rise = c.y - center.y;
+    f |= Slide(*p, shape, c, side, SlideMode::Side, skin, walkableY, nullptr);
+    f |= Slide(*p, shape, c, {0, down - rise, 0}, SlideMode::Down, skin, walkableY, &steep);
+    if (!steep) {
+      center = c;
+      flags = f;
+      done = true;
+    }
+  }
+  if (!done) {
+    if (up > 0) flags |= Slide(*p, shape, center, {0, up, 0}, SlideMode::Up, skin, walkableY, nullptr);
+    flags |= Slide(*p, shape, center, side, SlideMode::Side, skin, walkableY, nullptr);
+    if (down < 0) flags |= Slide(*p, shape, center, {0, down, 0}, SlideMode::Down, skin, walkableY, nullptr);
+  }
+  t.SetPosition(center - offset);
+  SyncCollider(*p);
+  --busy_;
+  return flags;
+}
+
+}  // namespace solvane::physics_detail

@@ -1,0 +1,93 @@
+#pragma once
+// The preference store: a persistent map from text keys (UTF-8, case-sensitive)
+// to 32-bit int or string values. A key holds one type at a time: reading it as
+// the other type gives the default, writing the other type replaces it. A read
+// never creates a key.
+//
+// Persistence: writes stay in memory until the engine calls CommitFrame() at the
+// end of the frame, which commits all of that frame's writes together; Save()
+// commits at once, and the destructor commits what is left (normal exit). A
+// commit writes "<file>.tmp", syncs it, renames the previous file to
+// "<file>.bak" (the last good copy) and the new one over "<file>", then syncs
+// the directory. A crash therefore leaves the store as it was at the end of some
+// commit, never half of one. The backup is one commit behind the file. Writing
+// the value a key already holds changes nothing and commits nothing.
+//
+// Opening: a leftover "<file>.tmp" is an unfinished commit and is removed. A file
+// that cannot be read or is damaged (bad JSON, wrong structure or value type,
+// checksum mismatch) is renamed to "<file>.damaged-YYYYMMDD-HHMMSS" (never over
+// an existing name) and reported with one error line; the store then starts from
+// "<file>.bak" if that is sound, or empty. A missing "<file>" with a sound
+// "<file>.bak" is what a crash between the two renames leaves, so the backup is
+// used then too. If a damaged file cannot be moved aside, the store keeps its
+// values in memory only rather than overwrite it.
+//
+// A failed commit (unwritable directory, full disk) is reported once per run of
+// failures; the values stay in memory and the next commit tries again.
+//
+// One process and one Prefs per file, used on the main thread only: no locks.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prefs/prefs_file.h"
+
+namespace solvane {
+
+class Prefs {
+ public:
+  // In memory only: nothing is read from or written to disk.
+  Prefs();
+  // Backed by `file`, which is loaded now.
+  explicit Prefs(std::filesystem::path file);
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
+  std::int32_t GetInt(std::string_view key) const { return GetInt(key, 0); }
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+  // Keys and texts that are not valid UTF-8 cannot be stored: the write is
+  // refused with an error line.
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+
+  // Commits now if anything is unsaved; false if that commit failed.
+  bool Save();
+  // Called by the engine once at the end of every frame: commits if anything
+  // was written since the last call; false if that commit failed.
+  bool CommitFrame();
+
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // All keys, in byte order.
+  std::vector<std::string> Keys() const;
+
+  bool Persistent() const { return !file_.empty(); }
+  const std::filesystem::path& File() const { return file_; }
+  bool HasUnsavedChanges() const { return dirty_; }
+
+ private:
+  void Load();
+  // Moves a damaged file aside and reports it; false if it had to stay.
+  bool SetAside(const std::filesystem::path& file, const std::string& problem, const std::string& outcome);
+  bool Commit();
+  bool TryCommit(std::string& error);
+  void MarkDirty();
+  std::filesystem::path BackupPath() const;
+  std::filesystem::path TempPath() const;
+
+  std::filesystem::path file_;
+  PrefsEntries entries_;
+  bool dirty_ = false;             // something is not yet on disk
+  bool writtenThisFrame_ = false;  // something was written since the last CommitFrame
+  bool fileIsGood_ = false;        // file_ holds a commit of ours or a file that loaded soundly
+  bool blocked_ = false;           // a damaged file_ could not be moved aside
+  bool failing_ = false;           // the last commit failed (and was reported)
+};
+
+}  // namespace solvane

@@ -1,0 +1,289 @@
+#include "platform/ui/event_system.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+
+namespace solvane::ui {
+
+SOLVANE_REGISTER(EventSystem) {
+  t.Field("gazeMode", &EventSystem::gazeMode);
+  t.Field("dragThreshold", &EventSystem::dragThreshold);
+}
+
+namespace {
+
+template <class I>
+bool HasHandler(const SceneNode& n) {
+  for (auto& c : n.components())
+    if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+  return false;
+}
+
+// The node itself or its nearest ancestor with a live handler of kind I.
+template <class I>
+SceneNode* HandlerNode(SceneNode* from) {
+  for (SceneNode* n = from; n; n = n->parent())
+    if (HasHandler<I>(*n)) return n;
+  return nullptr;
+}
+
+SceneNode* DragHandlerNode(SceneNode* from) {
+  for (SceneNode* n = from; n; n = n->parent())
+    if (HasHandler<IDragHandler>(*n) || HasHandler<IBeginDragHandler>(*n) || HasHandler<IEndDragHandler>(*n))
+      return n;
+  return nullptr;
+}
+
+// Runs `fn` on every live handler of kind I on the node; a handler may change
+// the tree, so components are held by reference while it runs.
+template <class I, class F>
+void Execute(SceneNode* node, F&& fn) {
+  if (!node) return;
+  std::vector<Ref<Component>> targets;
+  for (auto& c : node->components())
+    if (dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
+  for (auto& r : targets) {
+    Component* c = r.Get();
+    if (c && c->isActiveAndEnabled()) fn(*dynamic_cast<I*>(c));
+  }
+}
+
+SceneNode* TopNode(const Engine& engine, glm::vec2 p) {
+  auto hits = RaycastAll(engine, p);
+  return hits.empty() ? nullptr : &hits.front()->node();
+}
+
+}  // namespace
+
+namespace {
+
+PointerRayProvider& RayProvider() {
+  static PointerRayProvider provider;
+  return provider;
+}
+
+// Where the ray meets the canvas plane, in canvas units, and how far along it.
+std::optional<std::pair<glm::vec2, float>> HitOnPlane(const SceneNode& canvas, const PointerRay& ray) {
+  const glm::mat4 toLocal = canvas.transform().worldToLocalMatrix();
+  const glm::vec3 o = glm::vec3(toLocal * glm::vec4(ray.origin, 1));
+  const glm::vec3 d = glm::vec3(toLocal * glm::vec4(ray.direction, 0));
+  if (std::fabs(d.z) < 1e-6f) return std::nullopt;
+  const float t = -o.z / d.z;
+  if (t < 0) return std::nullopt;
+  const glm::vec3 p = o + d * t;
+  return std::pair{glm::vec2(p), t * glm::length(ray.direction)};
+}
+
+}  // namespace
+
+void SetPointerRayProvider(PointerRayProvider provider) { RayProvider() = std::move(provider); }
+
+std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
+  struct Target {
+    Canvas* canvas;
+    glm::vec2 point;  // in the canvas's own space
+    bool overlay;
+    float distance;
+  };
+  std::optional<PointerRay> ray;
+  bool rayAsked = false;
+  std::vector<Target> targets;
+  engine.ForEachNode(false, [&](SceneNode& n) {
+    auto* canvas = n.GetComponent<Canvas>();
+    auto* raycaster = n.GetComponent<GraphicRaycaster>();
+    if (!canvas || !canvas->enabled() || !raycaster || !raycaster->enabled() || RootCanvasNodeOf(n) != &n)
+      return true;
+    if (canvas->renderMode != RenderMode::WorldSpace) {
+      targets.push_back({canvas, p, true, 0});
+      return true;
+    }
+    if (!rayAsked && RayProvider()) ray = RayProvider()(p);
+    rayAsked = true;
+    if (ray)
+      if (auto hit = HitOnPlane(n, *ray)) targets.push_back({canvas, hit->first, false, hit->second});
+    return true;
+  });
+  // Drawing order: world-space canvases far to near, then overlays; sort order first within each.
+  std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
+    if (a.overlay != b.overlay) return !a.overlay;
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.distance > b.distance;
+  });
+  std::vector<Graphic*> drawn;
+  for (const Target& t : targets) {
+    t.canvas->node().Visit(false, [&](const SceneNode& n) {
+      for (Graphic* g : n.GetComponents<Graphic>())
+        if (g->enabled() && g->raycastTarget && ScreenRectOf(n).Contains(t.point)) drawn.push_back(g);
+      return true;
+    });
+  }
+  std::reverse(drawn.begin(), drawn.end());
+  return drawn;
+}
+
+SceneNode* ClickTargetAt(const Engine& engine, glm::vec2 p) {
+  return HandlerNode<IPointerClickHandler>(TopNode(engine, p));
+}
+
+ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAction action) {
+  const bool drag = action == PointerAction::Drag;
+  ClickCheck out;
+  const std::string path = node.path();
+  if (!node.activeInHierarchy()) {
+    const SceneNode* hidden = &node;
+    for (const SceneNode* n = &node; n; n = n->parent())
+      if (!n->activeSelf()) hidden = n;
+    out.problem = hidden == &node
+                      ? fmt::format("'{}' is hidden (inactive)", path)
+                      : fmt::format("'{}' is hidden (its parent '{}' is inactive)", path, hidden->path());
+    return out;
+  }
+  Component* control = nullptr;
+  for (auto& c : node.components()) {
+    Component* k = c.get();
+    if (drag ? dynamic_cast<IDragHandler*>(k) || dynamic_cast<IBeginDragHandler*>(k)
+             : dynamic_cast<IPointerClickHandler*>(k) != nullptr)
+      control = k;
+  }
+  if (!control) {
+    out.problem = fmt::format("'{}' has no {} control", path, drag ? "draggable" : "clickable");
+    return out;
+  }
+  if (!control->enabled()) {
+    out.problem = fmt::format("{} on '{}' is disabled", control->GetType().name, path);
+    return out;
+  }
+  if (auto* s = dynamic_cast<Selectable*>(control); s && !s->IsInteractable()) {
+    out.problem = fmt::format("{} '{}' is not interactable", control->GetType().name, path);
+    return out;
+  }
+  SceneNode* root = RootCanvasNodeOf(node);
+  if (!root) {
+    out.problem = fmt::format("'{}' is not on a canvas", path);
+    return out;
+  }
+  if (root->GetComponent<Canvas>()->renderMode == RenderMode::WorldSpace) {
+    out.problem = fmt::format("'{}' is on the world-space canvas '{}'; aim at it and use gaze-click", path,
+                              root->path());
+    return out;
+  }
+  if (!root->GetComponent<GraphicRaycaster>()) {
+    out.problem = fmt::format("the canvas '{}' of '{}' has no GraphicRaycaster", root->path(), path);
+    return out;
+  }
+  const Rect r = ScreenRectOf(node);
+  out.point = r.center();
+  if (!ScreenRect().Contains(out.point)) {
+    out.problem =
+        fmt::format("'{}' is off screen (centre at {:.0f}, {:.0f})", path, out.point.x, out.point.y);
+    return out;
+  }
+  SceneNode* top = TopNode(engine, out.point);
+  SceneNode* target = drag ? DragHandlerNode(top) : HandlerNode<IPointerClickHandler>(top);
+  if (target != &node) {
+    if (!top)
+      out.problem = fmt::format("nothing under the centre of '{}' takes pointer hits", path);
+    else
+      out.problem = fmt::format("'{}' is covered by '{}'", path, top->path());
+    return out;
+  }
+  out.ok = true;
+  return out;
+}
+
+EventSystem* EventSystem::current() {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return nullptr;
+  for (EventSystem* e : engine->FindObjectsOfType<EventSystem>())
+    if (e->isActiveAndEnabled()) return e;
+  return nullptr;
+}
+
+void EventSystem::Awake() { input::Input::Bind(Engine::Current()); }
+
+glm::vec2 EventSystem::pointerPosition() const {
+  return gazeMode ? ScreenRect().center() : input::Input::mousePosition();
+}
+
+PointerEventData EventSystem::Data(glm::vec2 p) const {
+  PointerEventData e;
+  e.position = p;
+  e.pressPosition = pressPosition_;
+  e.delta = p - lastPosition_;
+  return e;
+}
+
+void EventSystem::Update() {
+  if (current() != this) return;
+  using input::Input;
+  const Engine& engine = Engine::Current();
+  const glm::vec2 p = pointerPosition();
+  const bool down = Input::GetMouseButtonDown(0);
+  const bool up = Input::GetMouseButtonUp(0);
+  if (down || up) {
+    SceneNode* over = TopNode(engine, p);
+    if (down) Press(p, over);
+    if (up && pressing_) Release(p, over);
+  } else if (pressing_) {
+    const PointerEventData e = Data(p);
+    if (!dragging_ && dragNode_ && glm::length(p - pressPosition_) >= dragThreshold) {
+      dragging_ = true;
+      Execute<IBeginDragHandler>(dragNode_.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+    }
+    if (dragging_ && p != lastPosition_)
+      Execute<IDragHandler>(dragNode_.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
+  }
+  lastPosition_ = p;
+}
+
+void EventSystem::Press(glm::vec2 p, SceneNode* over) {
+  pressing_ = true;
+  dragging_ = false;
+  pressPosition_ = p;
+  const PointerEventData e = Data(p);
+  downNode_ = HandlerNode<IPointerDownHandler>(over);
+  clickNode_ = HandlerNode<IPointerClickHandler>(over);
+  dragNode_ = DragHandlerNode(over);
+  Execute<IPointerDownHandler>(downNode_.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+}
+
+void EventSystem::Release(glm::vec2 p, SceneNode* over) {
+  const PointerEventData e = Data(p);
+  Execute<IPointerUpHandler>(downNode_.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+  SceneNode* click = clickNode_.Get();
+  if (click && click == HandlerNode<IPointerClickHandler>(over))
+    Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+  if (dragging_) Execute<IEndDragHandler>(dragNode_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  pressing_ = dragging_ = false;
+  downNode_.Reset();
+  clickNode_.Reset();
+  dragNode_.Reset();
+}
+
+void EventSystem::OnDisable() {
+  if (dragging_) {
+    const PointerEventData e = Data(lastPosition_);
+    Execute<IEndDragHandler>(dragNode_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  }
+  pressing_ = dragging_ = false;
+}
+
+void EventSystem::SendBeginDrag(SceneNode& node) {
+  const PointerEventData e = Data(pointerPosition());
+  Execute<IBeginDragHandler>(DragHandlerNode(&node), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+}
+
+void EventSystem::SendEndDrag(SceneNode& node) {
+  const PointerEventData e = Data(pointerPosition());
+  Execute<IEndDragHandler>(DragHandlerNode(&node), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+}
+
+}  // namespace solvane::ui

@@ -1,0 +1,87 @@
+#pragma once
+// Turns the pointer into UI events: press and release over the same control
+// is a click; pressing and moving past the drag threshold is a drag. The
+// pointer is the mouse, or in gaze mode the screen centre with the viewer's
+// trigger arriving as mouse button 0.
+//
+// Hits: the graphics of active screen-space canvases that carry a
+// GraphicRaycaster, raycast targets only, topmost first (a higher canvas sort
+// order over a lower one, then later in the hierarchy over earlier). The
+// topmost hit decides; its nearest ancestor (or itself) with a handler takes
+// the event, so a label on a button clicks the button and a panel on top of
+// it swallows the click. World-space canvases are hit where the pointer's ray
+// (from the camera, see SetPointerRayProvider) meets their plane; overlay
+// canvases lie above them, and among them the nearer one wins a tie of sort order.
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scene/engine.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/pointer_events.h"
+
+namespace solvane::ui {
+
+class EventSystem : public Behaviour {
+  SOLVANE_COMPONENT(EventSystem, Behaviour)
+
+  bool gazeMode = false;
+  float dragThreshold = 10;  // pixels
+
+  // The first live event system of the loaded scenes, or null.
+  static EventSystem* current();
+
+  glm::vec2 pointerPosition() const;
+  bool isDragging() const { return dragging_; }
+
+  // Drag events on the drag handler of `node` without moving the pointer (play scripts).
+  void SendBeginDrag(SceneNode& node);
+  void SendEndDrag(SceneNode& node);
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void Press(glm::vec2 p, SceneNode* over);
+  void Release(glm::vec2 p, SceneNode* over);
+  PointerEventData Data(glm::vec2 p) const;
+
+  bool pressing_ = false;
+  bool dragging_ = false;
+  glm::vec2 pressPosition_{0};
+  glm::vec2 lastPosition_{0};
+  Ref<SceneNode> downNode_;
+  Ref<SceneNode> clickNode_;
+  Ref<SceneNode> dragNode_;
+};
+
+struct PointerRay {
+  glm::vec3 origin{0};
+  glm::vec3 direction{0, 0, 1};
+};
+// How a screen point becomes a ray into the world (the camera installs it);
+// without one, world-space canvases are not hit.
+using PointerRayProvider = std::function<std::optional<PointerRay>(glm::vec2 screenPoint)>;
+void SetPointerRayProvider(PointerRayProvider provider);
+
+// Raycast-target graphics under a screen point, topmost first.
+std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 screenPoint);
+// The node that would take a click at the point (null: none).
+SceneNode* ClickTargetAt(const Engine& engine, glm::vec2 screenPoint);
+
+// Whether a click (or a drag) on the control at `node` would reach it, and
+// where to press.
+enum class PointerAction { Click, Drag };
+struct ClickCheck {
+  bool ok = false;
+  std::string problem;  // why not, for messages
+  glm::vec2 point{0};   // the centre of its rectangle on screen
+};
+ClickCheck CheckClickable(const Engine& engine, const SceneNode& node,
+                          PointerAction action = PointerAction::Click);
+
+}  // namespace solvane::ui

@@ -1,0 +1,55 @@
+#pragma once
+// UI layout data: a node's rectangle relative to its parent's rectangle, and
+// the screen rectangle computed from the parent chain up to the root canvas
+// and the screen size (Screen::State()). Screen space is in pixels with the
+// origin at the bottom-left corner and y up. A UI node without a
+// RectTransform fills its parent's rectangle.
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/engine.h"
+
+namespace solvane::ui {
+
+struct Rect {
+  glm::vec2 min{0};
+  glm::vec2 max{0};
+
+  glm::vec2 size() const { return max - min; }
+  glm::vec2 center() const { return (min + max) * 0.5f; }
+  float width() const { return max.x - min.x; }
+  float height() const { return max.y - min.y; }
+  bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class RectTransform : public Component {
+  SOLVANE_COMPONENT(RectTransform, Component)
+
+  glm::vec2 anchorMin{0.5f};
+  glm::vec2 anchorMax{0.5f};
+  glm::vec2 pivot{0.5f};
+  glm::vec2 anchoredPosition{0};  // pivot's offset from its anchor point, canvas units
+  glm::vec2 sizeDelta{100};       // size beyond the anchors' span, canvas units
+
+  // Stretches over the whole parent rectangle.
+  void SetStretch() {
+    anchorMin = glm::vec2(0);
+    anchorMax = glm::vec2(1);
+    sizeDelta = glm::vec2(0);
+    anchoredPosition = glm::vec2(0);
+  }
+  // This node's rectangle given its parent's rectangle and the canvas scale (pixels per unit).
+  Rect Compute(const Rect& parent, float scale) const;
+};
+
+// The node's rectangle on screen, in pixels (world-space canvases: canvas units).
+Rect ScreenRectOf(const SceneNode& node);
+// The topmost node with a Canvas among the node and its ancestors (null if none).
+SceneNode* RootCanvasNodeOf(const SceneNode& node);
+// Pixels per canvas unit of the node's root canvas (1 without one).
+float CanvasScaleOf(const SceneNode& node);
+// The screen as a rectangle.
+Rect ScreenRect();
+
+}  // namespace solvane::ui

@@ -1,0 +1,40 @@
+#pragma once
+// The plain text label.
+
+#include <string>
+
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+
+namespace solvane::ui {
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+
+class Text : public Graphic {
+  SOLVANE_COMPONENT(Text, Graphic)
+
+  Text() { color = Color{50.0f / 255, 50.0f / 255, 50.0f / 255, 1}; }
+
+  std::string text;
+  std::string font = "Arial.ttf";
+  int fontSize = 14;  // canvas units
+  FontStyle fontStyle = FontStyle::Normal;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;  // break lines at the rectangle's width
+  float lineSpacing = 1;
+
+  // The glyph quads on screen, laid out in the node's rectangle.
+  TextLayout Layout() const;
+};
+
+}  // namespace solvane::ui
+
+namespace solvane {
+
+template <>
+struct FieldCodec<ui::FontStyle> : NoRemap {
+  static bool Read(const Json& j, ui::FontStyle& out, FieldContext& ctx);
+  static Json Write(const ui::FontStyle& v);
+};
+
+}  // namespace solvane

@@ -1,0 +1,202 @@
+#include "platform/viewer/viewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/screen.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
+
+namespace solvane::viewer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// (-180, 180]
+float WrapDegrees(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+Viewer& Viewer::Shared() {
+  static Viewer viewer;
+  return viewer;
+}
+
+bool Viewer::HasDeviceParams() {
+  CheckSaved();
+  return saved_ == Saved::Present;
+}
+
+void Viewer::ScanDeviceParams() {
+  if (scanning_) return;
+  scanning_ = true;
+  scanSeconds_ = 0;
+  Log::Info("Viewer: scanning device parameters");
+}
+
+void Viewer::Recenter() { recenterYaw_ = yaw_; }
+
+void Viewer::ReloadDeviceParams() {
+  newParams_ = false;
+  if (auto profile = ReadSaved()) {
+    applied_ = *profile;
+    Log::Info("Viewer: using {} {}", applied_.vendor, applied_.model);
+  }
+}
+
+void Viewer::UpdateScreenParams() {
+  const ScreenState& s = Screen::State();
+  screen_ = {s.width, s.height, s.dpi};
+}
+
+float Viewer::headYaw() const { return WrapDegrees(yaw_ - recenterYaw_); }
+
+glm::quat Viewer::HeadRotation() const { return EulerToQuat({pitch_, headYaw(), 0}); }
+
+void Viewer::SetHeadOrientation(float yawDegrees, float pitchDegrees) {
+  yaw_ = WrapDegrees(Finite(yawDegrees));
+  pitch_ = std::clamp(Finite(pitchDegrees), -90.0f, 90.0f);
+}
+
+void Viewer::RotateHead(float yawDegrees, float pitchDegrees) {
+  SetHeadOrientation(yaw_ + Finite(yawDegrees), pitch_ + Finite(pitchDegrees));
+}
+
+bool Viewer::FinishScan(size_t profileIndex) {
+  if (!scanning_) {
+    Log::Error("Viewer: no parameter scan is under way");
+    return false;
+  }
+  const auto& profiles = BuiltInProfiles();
+  if (profileIndex >= profiles.size()) {
+    Log::Error("Viewer: there is no viewer profile {} (there are {})", profileIndex, profiles.size());
+    return false;
+  }
+  scanning_ = false;
+  if (!Save(profiles[profileIndex])) return false;
+  newParams_ = true;
+  Log::Info("Viewer: saved {} {}", profiles[profileIndex].vendor, profiles[profileIndex].model);
+  return true;
+}
+
+void Viewer::CancelScan() {
+  if (scanning_) Log::Info("Viewer: scan cancelled");
+  scanning_ = false;
+}
+
+void Viewer::SetProfilePath(fs::path path) {
+  path_ = std::move(path);
+  saved_ = Saved::Unknown;
+}
+
+fs::path Viewer::profilePath() const { return path_.empty() ? DataDirectory() / kProfileFileName : path_; }
+
+void Viewer::BeginFrame(float seconds) {
+  seconds = std::max(0.0f, Finite(seconds));
+  gearThisFrame_ = std::exchange(gearPending_, false);
+  closeThisFrame_ = std::exchange(closePending_, false);
+  // The frame that first sees the trigger down starts the hold at zero.
+  heldSeconds_ = triggerDown_ && triggerSeen_ ? heldSeconds_ + seconds : 0;
+  triggerSeen_ = triggerDown_;
+  if (scanning_ && scanTimeout > 0) {
+    scanSeconds_ += seconds;
+    if (scanSeconds_ >= scanTimeout) {
+      Log::Info("Viewer: scan timed out; using the default viewer profile");
+      FinishScan(0);
+    }
+  }
+}
+
+void Viewer::Reset() {
+  path_.clear();
+  saved_ = Saved::Unknown;
+  applied_ = {};
+  newParams_ = scanning_ = false;
+  scanSeconds_ = 0;
+  screen_ = {};
+  gearPending_ = closePending_ = gearThisFrame_ = closeThisFrame_ = false;
+  triggerDown_ = triggerSeen_ = false;
+  heldSeconds_ = 0;
+  yaw_ = pitch_ = recenterYaw_ = 0;
+  scanTimeout = 10;
+}
+
+void Viewer::CheckSaved() {
+  if (saved_ != Saved::Unknown) return;
+  saved_ = ReadSaved() ? Saved::Present : Saved::Absent;
+}
+
+std::optional<ViewerProfile> Viewer::ReadSaved() {
+  const fs::path file = profilePath();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    saved_ = Saved::Absent;
+    return std::nullopt;
+  }
+  std::ifstream in(file);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  std::string problem;
+  std::optional<ViewerProfile> profile = j.is_discarded() ? std::nullopt : ProfileFromJson(j, &problem);
+  if (profile) {
+    saved_ = Saved::Present;
+    return profile;
+  }
+  if (problem.empty()) problem = "not valid JSON";
+  // Kept aside, not overwritten, so the player's file can still be looked at.
+  fs::path aside = file;
+  aside += ".damaged";
+  for (int n = 1; fs::exists(aside, ec); ++n)
+    aside = fs::path(file.string() + ".damaged-" + std::to_string(n));
+  fs::rename(file, aside, ec);
+  Log::Error("Viewer: the saved viewer profile {} is damaged ({}); {}", file.string(), problem,
+             ec ? "it could not be moved aside" : "moved to " + aside.filename().string());
+  saved_ = Saved::Absent;
+  return std::nullopt;
+}
+
+bool Viewer::Save(const ViewerProfile& profile) {
+  const fs::path file = profilePath();
+  fs::path temp = file;
+  temp += ".tmp";
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << ToJson(profile).dump(2) << '\n';
+    out.flush();
+    if (!out) {
+      Log::Error("Viewer: could not write {}", temp.string());
+      return false;
+    }
+  }
+  // A new file renamed over the old one: a crash leaves the old profile or the new one.
+  fs::rename(temp, file, ec);
+  if (ec) {
+    Log::Error("Viewer: could not save {}: {}", file.string(), ec.message());
+    fs::remove(temp, ec);
+    return false;
+  }
+  saved_ = Saved::Present;
+  return true;
+}
+
+glm::quat HeadRotation() { return Viewer::Shared().HeadRotation(); }
+
+void InstallSystems(Engine& engine) {
+  engine.AddSystem(Stage::Input, "viewer",
+                   [&engine] { Viewer::Shared().BeginFrame(engine.time().unscaledDeltaTime); });
+}
+
+}  // namespace solvane::viewer

@@ -1,0 +1,71 @@
+#include <fmt/format.h>
+
+#include "platform/scene/engine.h"
+#include "platform/script/commands.h"
+#include "platform/viewer/viewer.h"
+
+namespace solvane::viewer {
+
+namespace {
+
+constexpr double kScriptHoldSeconds = 0.6;
+
+}  // namespace
+
+SOLVANE_SCRIPT_COMMAND(viewer_scan_finish, "viewer-scan-finish [PROFILE]",
+                       "ends the viewer's parameter scan with built-in profile PROFILE (default 0)") {
+  size_t index = 0;
+  if (ctx.ArgCount() > 0) {
+    const auto i = ctx.IntArg(0);
+    if (!i || *i < 0) return ctx.Fail(fmt::format("'{}' is not a profile number", ctx.Arg(0)));
+    index = static_cast<size_t>(*i);
+  }
+  if (!Viewer::Shared().scanning()) return ctx.Fail("no parameter scan is under way");
+  return Viewer::Shared().FinishScan(index) ? script::Status::Done
+                                            : ctx.Fail("the scan could not be finished");
+}
+
+SOLVANE_SCRIPT_COMMAND(viewer_close, "viewer-close", "presses the viewer overlay's close button") {
+  Viewer::Shared().PressClose();
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(viewer_gear, "viewer-gear", "presses the viewer overlay's gear button") {
+  Viewer::Shared().PressGear();
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(viewer_trigger_hold, "viewer-trigger-hold",
+                       "holds the viewer's trigger down for 0.6 s, past the long-press time") {
+  Viewer& viewer = Viewer::Shared();
+  if (ctx.calls == 1) {
+    viewer.SetTriggerDown(true);
+    return script::Status::Pending;
+  }
+  if (ctx.engine.time().time - ctx.startedAt < kScriptHoldSeconds) return script::Status::Pending;
+  viewer.SetTriggerDown(false);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(viewer_trigger_tap, "viewer-trigger-tap",
+                       "presses the viewer's trigger for one frame (a tap, not a long press)") {
+  Viewer& viewer = Viewer::Shared();
+  if (ctx.calls == 1) {
+    viewer.SetTriggerDown(true);
+    return script::Status::Pending;
+  }
+  viewer.SetTriggerDown(false);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(head, "head YAW PITCH",
+                       "turns the head to YAW and PITCH degrees (positive pitch looks down)") {
+  const auto yaw = ctx.FloatArg(0);
+  const auto pitch = ctx.FloatArg(1);
+  if (!yaw || !pitch || ctx.ArgCount() != 2)
+    return ctx.Fail("expected two numbers: yaw and pitch in degrees");
+  Viewer::Shared().SetHeadOrientation(*yaw, *pitch);
+  return script::Status::Done;
+}
+
+}  // namespace solvane::viewer

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "prefs/temp_dir.h"
+
+namespace solvane {
+namespace {
+
+using testing::Inode;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+// A store directory with the log captured and quiet on stderr.
+class PrefsFiles : public ::testing::Test {
+ protected:
+  PrefsFiles() { Log::SetStderrEnabled(false); }
+  ~PrefsFiles() override { Log::SetStderrEnabled(true); }
+
+  fs::path File() const { return dir / "prefs.json"; }
+  fs::path Backup() const { return dir / "prefs.json.bak"; }
+  fs::path Temp() const { return dir / "prefs.json.tmp"; }
+
+  // "<of>.damaged-YYYYMMDD-HHMMSS", optionally followed by "-<n>".
+  static bool IsDamagedName(std::string_view name, std::string_view of) {
+    const std::string_view prefix = ".damaged-";
+    if (!name.starts_with(of) || name.substr(of.size(), prefix.size()) != prefix) return false;
+    name.remove_prefix(of.size() + prefix.size());
+    const auto digits = [](std::string_view text) {
+      return !text.empty() &&
+             std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (name.size() < 15 || !digits(name.substr(0, 8)) || name[8] != '-' || !digits(name.substr(9, 6)))
+      return false;
+    name.remove_prefix(15);
+    return name.empty() || (name[0] == '-' && digits(name.substr(1)));
+  }
+
+  // The names in the directory that hold set-aside files.
+  std::vector<std::string> DamagedNames(const std::string& of = "prefs.json") const {
+    std::vector<std::string> out;
+    for (const auto& name : dir.Names())
+      if (IsDamagedName(name, of)) out.push_back(name);
+    return out;
+  }
+
+  static PrefsEntries Snapshot(const Prefs& prefs) {
+    PrefsEntries out;
+    for (const auto& key : prefs.Keys()) {
+      if (prefs.GetString(key, "\x01int") == "\x01int")
+        out.emplace(key, prefs.GetInt(key));
+      else
+        out.emplace(key, prefs.GetString(key, ""));
+    }
+    return out;
+  }
+
+  TempDir dir;
+  LogCapture log;
+};
+
+const PrefsEntries kEarlier = {
+    {"Coins", 10}, {"Diamonds", 2}, {"MinuteRewardLastTime", "30.12.2026 01:45:12"}};
+const PrefsEntries kLater = {{"Coins", 3}, {"Diamonds", 5}, {"AutumnDemo1enabled", 1}};
+
+TEST_F(PrefsFiles, ValuesSurviveReopenExactly) {
+  const PrefsEntries values = {
+      {"Min", INT_MIN},
+      {"Max", INT_MAX},
+      {"Zero", 0},
+      {"QualityLevel", -1},
+      {"AutumnDemo1enabled", 1},
+      {"Nieprawidłowa wartość VRMode", 7},
+      {"quotes", "she said \"hi\" and left \\ back"},
+      {"lines", "one\ntwo\r\nthree\tend"},
+      {"polish", "Zażółć gęślą jaźń, ŻÓŁW"},
+      {"empty", ""},
+      {"nul", std::string("a\0b", 3)},
+      {"", "empty key"},
+      {"key with \"quotes\"\n", 5},
+  };
+  {
+    Prefs prefs(File());
+    for (const auto& [key, value] : values) {
+      if (const auto* i = std::get_if<std::int32_t>(&value))
+        prefs.SetInt(key, *i);
+      else
+        prefs.SetString(key, std::get<std::string>(value));
+    }
+    ASSERT_TRUE(prefs.Save());
+  }
+  Prefs reopened(File());
+  EXPECT_EQ(Snapshot(reopened), values);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PrefsFiles, NormalExitCommitsWhatIsLeft) {
+  {
+    Prefs prefs(File());
+    prefs.SetInt("Coins", 12);
+    prefs.SetString("FiveMinutesRewardLastTime", "1.1.2027 10:00:00");
+  }
+  Prefs reopened(File());
+  EXPECT_EQ(reopened.GetInt("Coins"), 12);
+  EXPECT_EQ(reopened.GetString("FiveMinutesRewardLastTime", ""), "1.1.2027 10:00:00");
+}
+
+TEST_F(PrefsFiles, FrameWritesReachDiskTogetherAtCommitFrame) {
+  Prefs prefs(File());
+  prefs.SetInt("Coins", 6);
+  prefs.SetInt("Diamonds", 1);
+  EXPECT_FALSE(fs::exists(File()));
+  ASSERT_TRUE(prefs.CommitFrame());
+  {
+    Prefs disk(File());
+    EXPECT_EQ(disk.GetInt("Coins"), 6);
+    EXPECT_EQ(disk.GetInt("Diamonds"), 1);
+  }
+
+  // A purchase: both balances and the unlock in one frame.
+  prefs.SetInt("Coins", 2);
+  prefs.SetInt("Diamonds", 0);
+  prefs.SetInt("MedievalEnv4enabled", 1);
+  {
+    Prefs disk(File());
+    EXPECT_EQ(disk.GetInt("Coins"), 6);
+    EXPECT_EQ(disk.GetInt("Diamonds"), 1);
+    EXPECT_FALSE(disk.HasKey("MedievalEnv4enabled"));
+  }
+  ASSERT_TRUE(prefs.CommitFrame());
+  {
+    Prefs disk(File());
+    EXPECT_EQ(disk.GetInt("Coins"), 2);
+    EXPECT_EQ(disk.GetInt("Diamonds"), 0);
+    EXPECT_EQ(disk.GetInt("MedievalEnv4enabled"), 1);
+  }
+
+  // Frames without writes, or that write what is already stored, commit nothing.
+  const ino_t committed = Inode(File());
+  EXPECT_TRUE(prefs.CommitFrame());
+  prefs.SetInt("Coins", 2);
+  EXPECT_TRUE(prefs.CommitFrame());
+  EXPECT_EQ(Inode(File()), committed);
+}
+
+TEST_F(PrefsFiles, AKilledProcessLeavesTheLastCommitWhole) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Prefs prefs(File());
+    prefs.SetInt("Coins", 10);
+    prefs.SetString("MinuteRewardLastTime", "30.12.2026 01:45:12");
+    if (!prefs.CommitFrame()) ::_exit(2);
+    prefs.SetInt("Coins", 7);
+    prefs.SetInt("Diamonds", 3);
+    prefs.SetString("MinuteRewardLastTime", "31.12.2026 00:00:00");
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+  Prefs reopened(File());
+  EXPECT_EQ(Snapshot(reopened),
+            (PrefsEntries{{"Coins", 10}, {"MinuteRewardLastTime", "30.12.2026 01:45:12"}}));
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+// The files a commit of kLater over kEarlier leaves when the process dies at each step.
+struct CrashPoint {
+  const char* name;
+  bool file;         // "prefs.json" still holds kEarlier
+  bool backup;       // "prefs.json.bak" holds kEarlier
+  size_t tempBytes;  // bytes of kLater's file written to the temp file; npos for all
+  friend void PrintTo(const CrashPoint& p, std::ostream* os) { *os << p.name; }
+};
+
+class CrashDuringCommit : public PrefsFiles, public ::testing::WithParamInterface<CrashPoint> {};
+
+TEST_P(CrashDuringCommit, ReopeningShowsTheEarlierStateWhole) {
+  const CrashPoint& point = GetParam();
+  const std::string earlier = EncodePrefsFile(kEarlier);
+  const std::string later = EncodePrefsFile(kLater);
+  if (point.file) WriteBytes(File(), earlier);
+  if (point.backup) WriteBytes(Backup(), earlier);
+  WriteBytes(Temp(), later.substr(0, point.tempBytes));
+
+  {
+    Prefs reopened(File());
+    EXPECT_EQ(Snapshot(reopened), kEarlier);
+    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(DamagedNames().empty());
+    reopened.SetInt("Coins", 11);
+    ASSERT_TRUE(reopened.CommitFrame());
+  }
+  Prefs after(File());
+  EXPECT_EQ(after.GetInt("Coins"), 11);
+  EXPECT_EQ(after.GetInt("Diamonds"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, CrashDuringCommit,
+    ::testing::Values(CrashPoint{"TempHalfWritten", true, false, 40}, CrashPoint{"TempEmpty", true, true, 0},
+                      CrashPoint{"TempWrittenNotRenamed", true, true, std::string::npos},
+                      CrashPoint{"PreviousMovedToBackupTempNotRenamed", false, true, std::string::npos}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFiles, TheBackupIsThePreviousCommit) {
+  {
+    Prefs prefs(File());
+    prefs.SetInt("Coins", 1);
+    ASSERT_TRUE(prefs.CommitFrame());
+    prefs.SetInt("Coins", 2);
+    prefs.SetInt("Diamonds", 9);
+    ASSERT_TRUE(prefs.CommitFrame());
+  }
+  // Cut the newest file short, as a failing card might.
+  const std::string newest = ReadBytes(File());
+  WriteBytes(File(), newest.substr(0, newest.size() / 2));
+
+  Prefs reopened(File());
+  EXPECT_EQ(Snapshot(reopened), (PrefsEntries{{"Coins", 1}}));
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+struct Damage {
+  const char* name;
+  std::string bytes;    // what "prefs.json" holds
+  const char* problem;  // a part of the error line that says what is wrong
+  friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+};
+
+// A sound file of kEarlier with one piece of text replaced.
+std::string Edited(const std::string& from, const std::string& to) {
+  std::string text = EncodePrefsFile(kEarlier);
+  const auto at = text.find(from);
+  if (at == std::string::npos) ADD_FAILURE() << "no " << from << " in " << text;
+  return text.replace(at, from.size(), to);
+}
+
+std::vector<Damage> Damages() {
+  const std::string good = EncodePrefsFile(kEarlier);
+  return {
+      {"Garbage", std::string("\x00\xff\x13garbage\x7f", 11), "not valid JSON"},
+      {"Empty", "", "empty file"},
+      {"TruncatedJson", good.substr(0, good.size() * 2 / 3), "not valid JSON"},
+      {"WrongChecksum", Edited("\"value\": 10", "\"value\": 11"), "checksum mismatch"},
+      {"NotAnObject", "[1, 2, 3]", "wrong structure"},
+      {"NoFormatMarker", R"({"entries": {}, "checksum": "crc32:00000000"})", "wrong structure"},
+      {"EntriesNotAnObject", Edited("\"entries\": {", "\"entries\": [1], \"x\": {"), "wrong structure"},
+      {"EntryWithoutType", Edited("\"type\": \"int\"", "\"kind\": \"int\""), "wrong structure"},
+      {"StringInAnIntEntry", Edited("\"value\": 10", "\"value\": \"10\""), "wrong value type"},
+      {"IntOutOfRange", Edited("\"value\": 10", "\"value\": 2147483648"), "wrong value type"},
+      {"FractionInAnIntEntry", Edited("\"value\": 10", "\"value\": 10.5"), "wrong value type"},
+      {"UnknownType", Edited("\"type\": \"int\"", "\"type\": \"float\""), "wrong value type"},
+      {"NewerVersion", Edited("\"version\": 1", "\"version\": 2"), "unsupported version 2"},
+  };
+}
+
+class DamagedFile : public PrefsFiles,
+                    public ::testing::WithParamInterface<std::tuple<Damage, bool /*good backup*/>> {};
+
+TEST_P(DamagedFile, IsSetAsideReportedOnceAndTheStoreStartsFromTheBackupOrEmpty) {
+  const auto& [damage, withBackup] = GetParam();
+  WriteBytes(File(), damage.bytes);
+  if (withBackup) WriteBytes(Backup(), EncodePrefsFile(kLater));
+
+  Prefs prefs(File());
+  EXPECT_EQ(Snapshot(prefs), withBackup ? kLater : PrefsEntries{});
+
+  const auto aside = DamagedNames();
+  ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(dir.Names());
+  EXPECT_EQ(ReadBytes(dir / aside[0]), damage.bytes);
+  EXPECT_FALSE(fs::exists(File()));
+
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.Texts());
+  EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(damage.problem), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find((dir / aside[0]).string()), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(withBackup ? "last good copy" : "starting empty"), std::string::npos) << errors[0];
+
+  // Saving afterwards writes a new file and leaves the damaged one as it was.
+  prefs.SetInt("Coins", 42);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(ReadBytes(dir / aside[0]), damage.bytes);
+  Prefs reopened(File());
+  EXPECT_EQ(reopened.GetInt("Coins"), 42);
+  EXPECT_EQ(reopened.HasKey("AutumnDemo1enabled"), withBackup);
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, DamagedFile,
+                         ::testing::Combine(::testing::ValuesIn(Damages()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "WithBackup" : "NoBackup");
+                         });
+
+TEST_F(PrefsFiles, AFileThatCannotBeReadIsSetAsideToo) {
+  fs::create_directory(File());  // read() fails on it, even for root
+  Prefs prefs(File());
+  EXPECT_TRUE(prefs.Keys().empty());
+  ASSERT_EQ(DamagedNames().size(), 1u);
+  EXPECT_TRUE(fs::is_directory(dir / DamagedNames()[0]));
+  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read"));
+}
+
+TEST_F(PrefsFiles, DamagedFilesNeverOverwriteEachOther) {
+  WriteBytes(File(), "first damage");
+  { Prefs prefs(File()); }
+  WriteBytes(File(), "second damage");
+  { Prefs prefs(File()); }
+  const auto aside = DamagedNames();
+  ASSERT_EQ(aside.size(), 2u);
+  std::vector<std::string> contents{ReadBytes(dir / aside[0]), ReadBytes(dir / aside[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(PrefsFiles, ADamagedBackupIsSetAsideAsWell) {
+  WriteBytes(File(), "{broken");
+  WriteBytes(Backup(), "{also broken");
+  {
+    Prefs prefs(File());
+    EXPECT_TRUE(prefs.Keys().empty());
+    EXPECT_EQ(DamagedNames().size(), 1u);
+    EXPECT_EQ(DamagedNames("prefs.json.bak").size(), 1u);
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);  // one per file
+  }
+  // Only a backup, and a damaged one.
+  log.Clear();
+  WriteBytes(Backup(), "{broken again");
+  Prefs prefs(File());
+  EXPECT_TRUE(prefs.Keys().empty());
+  EXPECT_EQ(DamagedNames("prefs.json.bak").size(), 2u);
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+struct Unwritable {
+  const char* name;
+  bool readOnlyDirectory;  // else the directory's path runs through a regular file
+  friend void PrintTo(const Unwritable& u, std::ostream* os) { *os << u.name; }
+};
+
+class UnwritableDirectory : public PrefsFiles, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableDirectory, ReportsOnceAndKeepsTheValuesInMemory) {
+  fs::path file;
+  if (GetParam().readOnlyDirectory) {
+    fs::create_directory(dir / "data");
+    ::chmod((dir / "data").c_str(), 0555);
+    if (::access((dir / "data").c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+    file = dir / "data" / "prefs.json";
+  } else {
+    WriteBytes(dir / "data", "a file, not a folder");
+    file = dir / "data" / "prefs.json";
+  }
+  {
+    Prefs prefs(file);
+    prefs.SetInt("Coins", 5);
+    EXPECT_FALSE(prefs.CommitFrame());
+    prefs.SetString("MinuteRewardLastTime", "30.12.2026 01:45:12");
+    EXPECT_FALSE(prefs.CommitFrame());
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(prefs.GetInt("Coins"), 5);
+    EXPECT_EQ(prefs.GetString("MinuteRewardLastTime", ""), "30.12.2026 01:45:12");
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+
+    if (GetParam().readOnlyDirectory) {
+      ::chmod((dir / "data").c_str(), 0755);
+      EXPECT_TRUE(prefs.Save());
+      EXPECT_TRUE(log.Contains(LogLevel::Info, "saved"));
+    }
+  }
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  if (GetParam().readOnlyDirectory) {
+    EXPECT_EQ(Prefs(file).GetInt("Coins"), 5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, UnwritableDirectory,
+                         ::testing::Values(Unwritable{"ReadOnly", true},
+                                           Unwritable{"PathThroughAFile", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFiles, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
+  fs::create_directory(dir / "data");
+  const fs::path file = dir / "data" / "prefs.json";
+  WriteBytes(file, "{damaged");
+  ::chmod((dir / "data").c_str(), 0555);
+  if (::access((dir / "data").c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+  {
+    Prefs prefs(file);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be moved aside"));
+    ::chmod((dir / "data").c_str(), 0755);
+    prefs.SetInt("Coins", 3);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(prefs.GetInt("Coins"), 3);
+  }
+  EXPECT_EQ(ReadBytes(file), "{damaged");
+}
+
+}  // namespace
+}  // namespace solvane

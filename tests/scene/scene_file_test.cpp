@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
+#include "scene_assets.h"
+#include "scene_probes.h"
+
+namespace solvane::test {
+
+namespace {
+
+class SceneFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetStderrEnabled(false);
+    StartProbe::Reset();
+    LayerMask::ResetNames();
+  }
+  void TearDown() override { Log::SetStderrEnabled(true); }
+
+  // Writes `json` as the only scene of the build and loads it at once.
+  Scene* LoadOnly(const std::string& json, const std::string& name = "Probe") {
+    assets.Scene(name, json);
+    assets.Build({name});
+    manager.SetBuildList(BuildList::Load(assets.root()));
+    return manager.LoadSceneNow(name);
+  }
+
+  TempAssets assets;
+  Engine engine;
+  SceneManager manager{engine, assets.root()};
+};
+
+const char* kEveryKind = R"({
+  "layers": {"8": "Coins"},
+  "nodes": [
+    {"name": "Holder", "tag": "Player", "layer": "Coins", "active": true,
+     "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+     "components": [{"type": "ValueProbe", "fields": {
+        "count": 7, "speed": 2.5, "precise": 0.125, "flag": true, "title": "Zażółć",
+        "tint": "#FF8000", "glow": [0, 0.5, 1, 0.25],
+        "size": [1, 2], "offset": {"x": 1, "y": 2, "z": 3}, "bounds": [1, 2, 3, 4], "mode": 2,
+        "steps": [3, 1, 2], "words": ["a", "b"],
+        "entries": [{"Name": "Coin", "Count": 3, "Where": {"node": "Later/Child"}}],
+        "target": {"node": "Later"},
+        "peer": {"node": "Later/Child", "component": "ValueProbe"},
+        "anyComponent": {"node": "Later/Child", "component": "CallTarget"},
+        "spawn": {"template": "Coin"},
+        "icon": "sprites/coin.png",
+        "anyAsset": {"path": "audio/chime.wav", "kind": "audio"},
+        "hits": ["Default", "UI", "Coins"], "hitsByNumber": 6,
+        "enabled": false}}],
+     "children": [{"name": "Hidden", "active": false}]},
+    {"name": "Later", "children": [
+      {"name": "Child", "components": [{"type": "ValueProbe"}, {"type": "CallTarget"}]}]}
+  ],
+  "templates": [{"name": "Coin", "components": [{"type": "ValueProbe", "fields": {"count": 5}}]}]
+})";
+
+TEST_F(SceneFiles, EveryValueKindReachesItsField) {
+  LogCapture log;
+  Scene* scene = LoadOnly(kEveryKind);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+
+  SceneNode* holder = scene->FindByPath("Holder");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->tag(), "Player");
+  EXPECT_EQ(holder->layer(), 8);
+  EXPECT_EQ(LayerMask::LayerToName(8), "Coins");
+  EXPECT_EQ(holder->transform().localPosition(), glm::vec3(1, 2, 3));
+  EXPECT_NEAR(holder->transform().localEulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(holder->transform().localScale(), glm::vec3(2));
+  SceneNode* hidden = scene->FindByPath("Holder/Hidden");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->activeSelf());
+
+  auto* p = holder->GetComponent<ValueProbe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->count, 7);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_DOUBLE_EQ(p->precise, 0.125);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->title, "Zażółć");
+  EXPECT_EQ(p->tint, (Color{1, 128 / 255.0f, 0, 1}));
+  EXPECT_EQ(p->glow, (Color{0, 0.5f, 1, 0.25f}));
+  EXPECT_EQ(p->size, glm::vec2(1, 2));
+  EXPECT_EQ(p->offset, glm::vec3(1, 2, 3));
+  EXPECT_EQ(p->bounds, glm::vec4(1, 2, 3, 4));
+  EXPECT_EQ(p->mode, ProbeMode::Fast);
+  EXPECT_EQ(p->steps, (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(p->words, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(p->enabled());
+
+  // References point forward, into a root that was built after this one.
+  SceneNode* later = scene->FindByPath("Later");
+  SceneNode* child = scene->FindByPath("Later/Child");
+  ASSERT_EQ(p->entries.size(), 1u);
+  EXPECT_EQ(p->entries[0].Name, "Coin");
+  EXPECT_EQ(p->entries[0].Count, 3);
+  EXPECT_EQ(p->entries[0].Where.Get(), child);
+  EXPECT_EQ(p->target.Get(), later);
+  EXPECT_EQ(p->peer.Get(), child->GetComponent<ValueProbe>());
+  EXPECT_EQ(p->anyComponent.Get(), child->GetComponent<CallTarget>());
+  ASSERT_TRUE(p->spawn);
+  EXPECT_EQ(p->spawn->name(), "Coin");
+  EXPECT_EQ(p->spawn->scene(), nullptr) << "a template stays out of the scene";
+  EXPECT_EQ(p->spawn.Get(), manager.FindTemplate("Coin"));
+
+  EXPECT_EQ(p->icon, (AssetRef{AssetKind::Sprite, "sprites/coin.png"}));
+  EXPECT_EQ(p->anyAsset, (AssetRef{AssetKind::Audio, "audio/chime.wav"}));
+  EXPECT_EQ(p->hits.value, (1 << 0) | (1 << 5) | (1 << 8));
+  EXPECT_EQ(p->hitsByNumber.value, 6);
+}
+
+TEST_F(SceneFiles, WrittenValuesReadBackTheSame) {
+  Scene* scene = LoadOnly(kEveryKind);
+  ASSERT_NE(scene, nullptr);
+  auto* p = scene->FindByPath("Holder")->GetComponent<ValueProbe>();
+  auto copy = SceneNode::CreateDetached("Copy");
+  auto* q = copy->AddComponent<ValueProbe>();
+  SimpleFieldContext ctx;
+  for (const char* name : {"count", "speed", "precise", "flag", "title", "tint", "glow", "size", "offset",
+                           "bounds", "mode", "steps", "words", "icon", "anyAsset", "hits", "hitsByNumber"}) {
+    const FieldInfo* f = ValueProbe::StaticType().FindField(name);
+    ASSERT_NE(f, nullptr) << name;
+    Json written = f->write(static_cast<const Component*>(p));
+    EXPECT_TRUE(f->read(static_cast<Component*>(q), written, ctx)) << name << " " << written.dump();
+    EXPECT_EQ(f->write(static_cast<const Component*>(q)), written) << name;
+  }
+  EXPECT_TRUE(ctx.errors.empty());
+}
+
+TEST_F(SceneFiles, WiredCallsRunInOrderWithTheirArgumentsThenListeners) {
+  Scene* scene = LoadOnly(R"({"nodes": [
+    {"name": "Button", "components": [{"type": "ValueProbe", "fields": {
+      "onFire": [{"target": {"node": "Menu", "component": "CallTarget"}, "method": "PlayGame"},
+                 {"target": {"node": "Menu", "component": "CallTarget"}, "method": "setInt", "arg": 1},
+                 {"target": {"node": "Menu", "component": "CallTarget"}, "method": "SetLabel", "arg": "Start"}],
+      "onValue": [{"target": {"node": "Menu", "component": "CallTarget"}, "method": "SetLevel"},
+                  {"target": {"node": "Menu", "component": "CallTarget"}, "method": "SetLevel", "arg": 0.25},
+                  {"target": {"node": "Menu", "component": "CallTarget"}, "method": "PlayGame"}],
+      "onToggle": [{"target": {"node": "Menu", "component": "CallTarget"}, "method": "SetFlag"}],
+      "onPick": [{"target": {"node": "Menu", "component": "CallTarget"}, "method": "SetLevel"}]}}]},
+    {"name": "Menu", "components": [{"type": "CallTarget"}]}]})");
+  ASSERT_NE(scene, nullptr);
+  auto* button = scene->FindByPath("Button")->GetComponent<ValueProbe>();
+  auto* menu = scene->FindByPath("Menu")->GetComponent<CallTarget>();
+  button->onFire.AddListener([&] { menu->calls.push_back("listener 1"); });
+  button->onFire.AddListener([&] { menu->calls.push_back("listener 2"); });
+
+  button->onFire.Invoke();
+  EXPECT_EQ(menu->calls,
+            (std::vector<std::string>{"PlayGame", "setInt 1", "SetLabel Start", "listener 1", "listener 2"}));
+  menu->calls.clear();
+  button->onValue.Invoke(0.75f);
+  button->onToggle.Invoke(true);
+  button->onPick.Invoke(3);
+  EXPECT_EQ(menu->calls, (std::vector<std::string>{"SetLevel 0.75", "SetLevel 0.25", "PlayGame",
+                                                   "SetFlag true", "SetLevel 3"}))
+      << "a call without an argument gets the event's value";
+
+  menu->calls.clear();
+  button->onFire.RemoveAllListeners();
+  button->onFire.Invoke();
+  EXPECT_EQ(menu->calls.size(), 3u) << "the scene's wiring stays";
+  engine.Destroy(menu->node());
+  engine.Step(0.02f);
+  button->onFire.Invoke();  // a destroyed target is skipped
+}
+
+TEST_F(SceneFiles, TemplatesInstantiateWithTheirValuesAndInnerReferences) {
+  assets.Write("templates/Gem.json", R"({"name": "Gem", "components": [{"type": "StartProbe",
+                                        "fields": {"note": "from a file"}}]})");
+  Scene* scene = LoadOnly(R"({
+    "nodes": [{"name": "Spawner", "components": [{"type": "ValueProbe",
+               "fields": {"spawn": {"template": "Coin"}, "target": {"template": "Gem"}}}]}],
+    "templates": [{"name": "Coin", "position": [9, 9, 9], "components": [
+      {"type": "ValueProbe", "fields": {"count": 5, "title": "coin", "peer": {"node": "Coin/Shine", "component": "ValueProbe"},
+       "onFire": [{"target": {"node": "Coin/Shine", "component": "CallTarget"}, "method": "setInt", "arg": 2}]}},
+      {"type": "StartProbe"}],
+      "children": [{"name": "Shine", "components": [{"type": "ValueProbe"}, {"type": "CallTarget"}]}]}]})");
+  ASSERT_NE(scene, nullptr);
+  engine.Step(0.02f);
+  EXPECT_EQ(StartProbe::awakes, 0) << "templates get no hooks";
+  auto* spawner = scene->FindByPath("Spawner")->GetComponent<ValueProbe>();
+  ASSERT_TRUE(spawner->spawn);
+  ASSERT_TRUE(spawner->target);
+  EXPECT_EQ(spawner->target->GetComponent<StartProbe>()->note, "from a file");
+
+  SceneNode* parent = &spawner->node();
+  SceneNode* coin = engine.Instantiate(*spawner->spawn, glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0), parent);
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->parent(), parent);
+  EXPECT_EQ(coin->transform().position(), glm::vec3(1, 0, 0));
+  auto* copy = coin->GetComponent<ValueProbe>();
+  EXPECT_EQ(copy->count, 5);
+  EXPECT_EQ(copy->title, "coin");
+  SceneNode* shine = coin->FindChild("Shine");
+  ASSERT_NE(shine, nullptr);
+  EXPECT_EQ(copy->peer.Get(), shine->GetComponent<ValueProbe>()) << "inner references point at the copy";
+  copy->onFire.Invoke();
+  EXPECT_EQ(shine->GetComponent<CallTarget>()->calls, (std::vector<std::string>{"setInt 2"}));
+  EXPECT_EQ(StartProbe::awakes, 1);
+  engine.Step(0.02f);
+  EXPECT_EQ(StartProbe::starts, 1);
+}
+
+struct BadCase {
+  const char* label;
+  const char* json;
+  const char* expected;  // in the one error line, besides the file name
+};
+
+class BadSceneFiles : public SceneFiles, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSceneFiles, GiveOneErrorLineAndTheRestLoads) {
+  const BadCase& c = GetParam();
+  LogCapture log;
+  Scene* scene = LoadOnly(std::string(R"({"nodes": [{"name": "Good", "components": [{"type": "StartProbe"}]},
+                                                   {"name": "Panel", "children": [)") +
+                          c.json + "]}]}");
+  auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u) << c.label << ": " << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("scenes/Probe.json"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+  ASSERT_NE(scene, nullptr);
+  EXPECT_NE(scene->FindByPath("Good"), nullptr);
+  EXPECT_EQ(StartProbe::awakes, 1) << "the rest of the scene still loads";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSceneFiles,
+    ::testing::Values(
+        BadCase{"unknown type", R"({"name": "X", "components": [{"type": "NoSuchThing"}]})",
+                "node 'Panel/X': components[0]: unknown component type 'NoSuchThing'"},
+        BadCase{"unknown field",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"nope": 1}}]})",
+                "node 'Panel/X': ValueProbe.nope: ValueProbe has no field 'nope'"},
+        BadCase{"wrong kind",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"count": "ten"}}]})",
+                "node 'Panel/X': ValueProbe.count: expected an integer, found string"},
+        BadCase{
+            "missing node",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"target": {"node": "Nowhere"}}}]})",
+            "node 'Panel/X': ValueProbe.target: no node at 'Nowhere'"},
+        BadCase{
+            "missing component",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"peer": {"node": "Good"}}}]})",
+            "ValueProbe.peer: node 'Good' has no ValueProbe"},
+        BadCase{
+            "missing template",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"spawn": {"template": "../etc"}}}]})",
+            "ValueProbe.spawn: no template named '../etc'"},
+        BadCase{
+            "escaping asset",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": "../secret.png"}}]})",
+            "ValueProbe.icon: asset path '../secret.png' must be relative"},
+        BadCase{"absolute asset",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": "/etc/passwd"}}]})",
+                "ValueProbe.icon: asset path '/etc/passwd'"},
+        BadCase{
+            "asset of another kind",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"icon": {"path": "a.wav", "kind": "audio"}}}]})",
+            "expected a sprite asset, found a audio asset"},
+        BadCase{"unknown layer", R"({"name": "X", "layer": "Lava"})",
+                "node 'Panel/X': layer: no layer is named 'Lava'"},
+        BadCase{
+            "bad call",
+            R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Good", "component": "StartProbe"}, "method": "Fly"}]}}]})",
+            "ValueProbe.onFire: StartProbe has no operation 'Fly'"},
+        BadCase{
+            "wrong argument",
+            R"({"name": "X", "components": [{"type": "CallTarget"}, {"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Panel/X", "component": "CallTarget"}, "method": "setInt", "arg": "one"}]}}]})",
+            "CallTarget.setInt takes int, not \"one\""},
+        BadCase{
+            "missing argument",
+            R"({"name": "X", "components": [{"type": "CallTarget"}, {"type": "ValueProbe", "fields": {"onFire": [{"target": {"node": "Panel/X", "component": "CallTarget"}, "method": "setInt"}]}}]})",
+            "CallTarget.setInt needs int 'arg'"},
+        BadCase{"unknown node entry", R"({"name": "X", "colour": "#FFFFFF"})",
+                "node 'Panel/X': colour: unknown node entry"},
+        BadCase{"not a node", R"(42)", "node 'Panel/?': expected a node object, found number"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) {
+      std::string n = info.param.label;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(SceneFiles, UnreadableFilesAndUnknownScenesLoadNothing) {
+  assets.Scene("Good", R"({"nodes": [{"name": "Keep", "components": [{"type": "StartProbe"}]}]})");
+  assets.Scene("Broken", R"({"nodes": [{"name": )");
+  assets.Scene("Array", R"([1, 2])");
+  assets.Build({"Good", "Broken", "Array", "Missing"});
+  manager.SetBuildList(BuildList::Load(assets.root()));
+  ASSERT_NE(manager.LoadSceneNow("Good"), nullptr);
+
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"Broken", "scenes/Broken.json: not valid JSON"},
+                        Case{"Missing", "scenes/Missing.json: cannot open"},
+                        Case{"Array", "scenes/Array.json: a scene file holds an object"},
+                        Case{"Elsewhere", "scene 'Elsewhere' is not in the build list"},
+                        Case{"../scenes/Good", "is not in the build list"}}) {
+    LogCapture log;
+    EXPECT_EQ(manager.LoadSceneNow(c.name), nullptr) << c.name;
+    auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(manager.GetSceneByName("Good"), nullptr) << "the open scene stays";
+  }
+  LogCapture async;
+  auto op = manager.LoadSceneAsync("Broken", LoadSceneMode::Additive);
+  for (int i = 0; i < 100 && !op->isDone(); ++i) engine.Step(0.02f);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(op->failed());
+  EXPECT_TRUE(async.Contains(LogLevel::Error, "scenes/Broken.json: not valid JSON"));
+  auto unknown = manager.LoadSceneAsync(7);
+  EXPECT_TRUE(unknown->isDone() && unknown->failed());
+  EXPECT_FALSE(manager.LoadScene(-1));
+}
+
+TEST(SceneBuildList, KeepsOnlyValidUniqueNames) {
+  std::vector<std::string> errors;
+  BuildList list =
+      BuildList::FromJson(Json::parse(R"({"scenes": ["Start", "../x", "Start", "Coin Hunt", 3, "/abs"]})"),
+                          "scenes/build.json", errors);
+  EXPECT_EQ(list.names(), (std::vector<std::string>{"Start", "Coin Hunt"}));
+  EXPECT_EQ(errors.size(), 4u);
+  EXPECT_EQ(list.IndexOf("Coin Hunt"), 1);
+  EXPECT_EQ(list.IndexOf("Nope"), -1);
+  EXPECT_EQ(list.NameAt(5), "");
+}
+
+TEST(SceneAssetPaths, StayInsideTheAssetsDirectory) {
+  for (const char* good : {"a.png", "sprites/coin.png", "ui/fonts/Noto Sans.ttf", "a..b/c"})
+    EXPECT_TRUE(IsSafeAssetPath(good)) << good;
+  for (const char* bad :
+       {"", "/etc/passwd", "../a.png", "a/../../b", "a/./b", "a//b", "a/", "C:/x", "a\\..\\b", "a\nb"})
+    EXPECT_FALSE(IsSafeAssetPath(bad)) << bad;
+}
+
+TEST(SceneLayers, NamesAndMasks) {
+  LayerMask::ResetNames();
+  EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+  EXPECT_EQ(LayerMask::NameToLayer("Water"), 4);
+  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+  EXPECT_EQ(LayerMask::LayerToName(3), "");
+  EXPECT_EQ(LayerMask::GetMask("Default", "UI", "Nope"), 0b100001);
+  EXPECT_TRUE(LayerMask::SetLayerName(31, "Top"));
+  EXPECT_FALSE(LayerMask::SetLayerName(32, "Beyond"));
+  EXPECT_EQ(LayerMask::GetMask("Top"), int(1u << 31));
+  EXPECT_TRUE(LayerMask(LayerMask::GetMask("Top")).Contains(31));
+  LayerMask::ResetNames();
+}
+
+}  // namespace
+}  // namespace solvane::test

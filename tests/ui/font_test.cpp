@@ -1,0 +1,142 @@
+#include "platform/ui/font.h"
+
+#include <gtest/gtest.h>
+
+namespace solvane::test {
+
+using ui::Font;
+using ui::LayoutSettings;
+using ui::Rect;
+using ui::TextAnchor;
+using ui::TextRun;
+
+namespace {
+
+TextRun MakeRun(std::string text, float size = 20) {
+  TextRun r;
+  r.text = std::move(text);
+  r.size = size;
+  return r;
+}
+
+// The text of each laid-out line, rebuilt from its quads' code points.
+std::vector<std::string> LineTexts(const ui::TextLayout& layout) {
+  std::vector<std::string> out;
+  for (const auto& line : layout.lines) {
+    std::string s;
+    for (int i = line.firstQuad; i < line.firstQuad + line.quadCount; ++i)
+      s += char(layout.quads[i].codepoint);
+    out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Both the real font and the fixed-width fallback must lay out the same way.
+class TextLayoutTest : public ::testing::TestWithParam<bool> {
+ protected:
+  std::shared_ptr<Font> font = GetParam() ? Font::Get("Arial.ttf") : Font::FixedMetric();
+};
+
+TEST_P(TextLayoutTest, WrapsAtBlanksInsideTheRectangleAndBreaksOverlongWords) {
+  const float word = font->Advance('w', 20) * 4;  // "wwww"
+  const float space = font->Advance(' ', 20);
+  LayoutSettings s;
+  s.rect = Rect{{0, 0}, {word * 2 + space + 1, 200}};  // two words per line
+  auto layout = ui::LayoutText(*font, {MakeRun("wwww wwww wwww\nww")}, s);
+  EXPECT_EQ(LineTexts(layout), (std::vector<std::string>{"wwwwwwww", "wwww", "ww"}));
+  for (const auto& line : layout.lines) EXPECT_LE(line.width, s.rect.width());
+  EXPECT_FLOAT_EQ(layout.lines[0].width, word * 2 + space) << "the break drops the blank";
+
+  s.rect.max.x = word / 2 + 1;  // narrower than one word: the word is split
+  layout = ui::LayoutText(*font, {MakeRun("wwww")}, s);
+  EXPECT_EQ(LineTexts(layout), (std::vector<std::string>{"ww", "ww"}));
+
+  s.wrap = false;
+  layout = ui::LayoutText(*font, {MakeRun("wwww wwww")}, s);
+  EXPECT_EQ(layout.lines.size(), 1u);
+}
+
+TEST_P(TextLayoutTest, AlignsEachLineAndTheBlockInTheRectangle) {
+  const Rect rect{{100, 100}, {500, 300}};
+  const std::vector<TextRun> runs = {MakeRun("Hi there\nlonger second line")};
+  const float lineHeight = font->LineHeight(20);
+  for (int a = 0; a < 9; ++a) {
+    LayoutSettings s;
+    s.rect = rect;
+    s.alignment = TextAnchor(a);
+    const auto layout = ui::LayoutText(*font, runs, s);
+    ASSERT_EQ(layout.lines.size(), 2u) << a;
+    for (const auto& line : layout.lines) {
+      const auto& first = layout.quads[line.firstQuad];
+      const float left = first.min.x - font->Glyph(first.codepoint).boxMin.x * 20 / Font::kBakeSize;
+      const float right = left + line.width;
+      switch (a % 3) {
+        case 0:
+          EXPECT_NEAR(left, rect.min.x, 1e-3f) << a;
+          break;
+        case 1:
+          EXPECT_NEAR((left + right) / 2, rect.center().x, 1e-3f) << a;
+          break;
+        case 2:
+          EXPECT_NEAR(right, rect.max.x, 1e-3f) << a;
+          break;
+      }
+    }
+    const float top = layout.lines[0].baseline + font->Ascent(20);
+    const float bottom = top - 2 * lineHeight;
+    switch (a / 3) {
+      case 0:
+        EXPECT_NEAR(top, rect.max.y, 1e-3f) << a;
+        break;
+      case 1:
+        EXPECT_NEAR((top + bottom) / 2, rect.center().y, 1e-3f) << a;
+        break;
+      case 2:
+        EXPECT_NEAR(bottom, rect.min.y, 1e-3f) << a;
+        break;
+    }
+    EXPECT_NEAR(layout.lines[1].baseline, layout.lines[0].baseline - lineHeight, 1e-3f);
+  }
+}
+
+TEST_P(TextLayoutTest, RunsKeepTheirLookAndTheTallestRunSetsTheLine) {
+  TextRun big = MakeRun("Big", 40);
+  big.color = Color::Red();
+  LayoutSettings s;
+  s.rect = Rect{{0, 0}, {1000, 200}};
+  const auto layout = ui::LayoutText(*font, {MakeRun("small "), big}, s);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  EXPECT_FLOAT_EQ(layout.lines[0].height, font->LineHeight(40));
+  EXPECT_EQ(layout.quads.back().color, Color::Red());
+  EXPECT_EQ(layout.quads.front().color, Color::White());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, TextLayoutTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "TrueType" : "FixedMetric"; });
+
+TEST(FontAtlas, BakesGlyphsOnceWithCoordinatesInsideTheAtlas) {
+  auto font = Font::Get("Arial.ttf");
+  EXPECT_EQ(font, Font::Get("Arial.ttf")) << "loaded once";
+  if (!font->hasOutlines()) GTEST_SKIP() << "no TrueType font on this system";
+  const uint64_t before = font->atlasVersion();
+  const ui::AtlasGlyph a = font->Glyph(0x0119);  // ę
+  EXPECT_GT(font->atlasVersion(), before);
+  const uint64_t baked = font->atlasVersion();
+  font->Glyph(0x0119);
+  EXPECT_EQ(font->atlasVersion(), baked);
+  EXPECT_GT(a.uvMax.x, a.uvMin.x);
+  EXPECT_GT(a.uvMax.y, a.uvMin.y);
+  EXPECT_LE(a.uvMax.x, 1.0f);
+  EXPECT_LT(a.boxMin.y, 0) << "ę reaches below the baseline";
+  EXPECT_GT(a.boxMax.y, 0);
+}
+
+TEST(Utf8, DecodesPolishTextAndReplacesBrokenSequences) {
+  EXPECT_EQ(ui::DecodeUtf8("zł ę"), (std::vector<uint32_t>{'z', 0x0142, ' ', 0x0119}));
+  EXPECT_EQ(ui::DecodeUtf8("a\xC5"), (std::vector<uint32_t>{'a', 0xFFFD}));
+  EXPECT_EQ(ui::DecodeUtf8("\xC0\xAF"), (std::vector<uint32_t>{0xFFFD, 0xFFFD})) << "overlong form";
+}
+
+}  // namespace solvane::test
