@@ -310,6 +310,8 @@ void GlPresenter::Present(Engine& engine) {
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, w, h);
   batch_.Begin(w, h);
+  // Screen-space canvases are for the flat screen; a stereo view shows world-space UI only.
+  if (!stereo_) ui_.Draw(engine, batch_, h);
   if (uiDrawer_) {
     UiContext ui{batch_, font_, fontAtlas_, w, h, stereo_};
     uiDrawer_(ui);

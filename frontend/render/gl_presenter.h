@@ -15,6 +15,7 @@
 #include "frontend/render/gl_util.h"
 #include "frontend/render/overlay_state.h"
 #include "frontend/render/scene_renderer.h"
+#include "frontend/render/ui_renderer.h"
 #include "frontend/window/window.h"
 
 namespace solvane {
@@ -29,7 +30,8 @@ struct PresenterOptions {
 // Default options for this build: the readout only in development builds.
 PresenterOptions DefaultPresenterOptions();
 
-// What a UI drawer gets each frame (after the world, before the overlays).
+// What an extra UI drawer gets each frame (after the world and the scenes'
+// UI canvases, before the overlays).
 struct UiContext {
   Batch2D& batch;
   const BakedFont& font;
@@ -101,6 +103,7 @@ class GlPresenter : public Presenter {
   GLuint fontAtlas_ = 0;
   Batch2D batch_;
   SceneRenderer renderer_;
+  UiRenderer ui_;
   gl::Program lens_;
   GLuint emptyVao_ = 0;
   gl::Target scene_, resolved_, frame_, eyes_[2];

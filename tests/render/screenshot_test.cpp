@@ -23,6 +23,10 @@
 #include "platform/render/terrain.h"
 #include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace solvane {
 namespace {
@@ -418,6 +422,46 @@ TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
   EXPECT_EQ(grass(0, 20), 0);
   QualitySettings::SetLevels({{"Near details", 1.0f, 1024, 0, 10, false}}, 0);
   EXPECT_NEAR(grass(1, 20) / full, 0.25, 0.04) << "the quality level caps the detail distance";
+}
+
+TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndTextInFlatModeOnly) {
+  AddCamera();
+  auto canvasNode = SceneNode::CreateDetached("Canvas");
+  canvasNode->AddComponent<ui::Canvas>();
+  SceneNode* canvas = engine.Attach(std::move(canvasNode), scene);
+  auto bar = SceneNode::CreateDetached("Bar");
+  auto* barRect = bar->AddComponent<ui::RectTransform>();
+  barRect->anchoredPosition = {-80, 60};  // y up: above the centre
+  barRect->sizeDelta = {60, 40};
+  auto* image = bar->AddComponent<ui::Image>();
+  image->color = {0, 0, 1, 1};
+  image->type = ui::ImageType::Filled;
+  image->SetFillAmount(0.5f);
+  engine.Attach(std::move(bar), *canvas);
+  auto label = SceneNode::CreateDetached("Label");
+  auto* labelRect = label->AddComponent<ui::RectTransform>();
+  labelRect->anchoredPosition = {60, -60};
+  labelRect->sizeDelta = {120, 60};
+  auto* text = label->AddComponent<ui::Text>();
+  text->text = "UI";
+  text->fontSize = 48;
+  text->color = Color::White();
+  text->alignment = ui::TextAnchor::MiddleCenter;
+  engine.Attach(std::move(label), *canvas);
+
+  ImageData image2 = Capture("ui_canvas");
+  // The bar spans x 50..110 and rows 40..80; filled halfway from the left.
+  EXPECT_GT(At(image2, 60, 60).b, 250);
+  EXPECT_EQ(At(image2, 100, 60).brightness(), 0) << "the unfilled half";
+  EXPECT_EQ(At(image2, 60, 100).brightness(), 0);
+  int lit = 0;
+  for (int y = 150; y < 210; ++y)
+    for (int x = 160; x < 280; ++x) lit += At(image2, x, y).brightness() > 384;
+  EXPECT_GT(lit, 200) << "the label's glyphs";
+
+  presenter_->SetStereo(true);
+  ImageData stereo = Capture("ui_canvas_stereo");
+  EXPECT_LT(At(stereo, 60, 60).b, 50) << "screen-space UI is not part of the stereo view";
 }
 
 }  // namespace
