@@ -121,7 +121,21 @@ std::vector<WindowEvent> Window::PollEvents() {
         break;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
-        continue;
+        w.type = WindowEvent::Type::GamepadConnection;
+        w.down = true;
+        w.gamepad = int(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+            SDL_GameControllerClose(*it);
+            pads_.erase(it);
+            break;
+          }
+        w.type = WindowEvent::Type::GamepadConnection;
+        w.down = false;
+        w.gamepad = int(e.cdevice.which);
+        break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
         w.type = WindowEvent::Type::GamepadButton;

@@ -14,8 +14,10 @@ struct WindowEvent {
     MouseWheel,     // value: notches, positive away from the user
     GamepadButton,  // name: "a", "b", "x", "y", "back", "start", "leftshoulder", ...; down; gamepad
     GamepadAxis,    // name: "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"; value -1..1
-    Focus,          // down: true when gained, false when lost
-    Resize,         // size
+                    // (y axes as the device reports them: positive is down)
+    GamepadConnection,  // down: true when a gamepad was connected, false when removed; gamepad
+    Focus,              // down: true when gained, false when lost
+    Resize,             // size
     Quit,
     Button,  // an on-screen control of the front end was clicked; name: e.g. "viewer-close"
   };
