@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/image.h"
+#include "platform/scene/asset_ref.h"
 
 namespace solvane::gl {
 
@@ -129,7 +130,12 @@ GLuint TextureCache::White() {
 GLuint TextureCache::Get(const std::string& path, int* width, int* height) {
   auto it = textures_.find(path);
   if (it == textures_.end()) {
-    ImageData image = LoadImageFile(path, 4);
+    // Scene data names images under the assets folder and nowhere else.
+    ImageData image;
+    if (IsSafeAssetPath(path))
+      image = LoadImageFile(AssetRef(AssetKind::Texture, path).FullPath(), 4);
+    else
+      Log::Error("Texture '{}' is not a path inside the assets folder", path);
     Entry e{0, 1, 1};
     if (!image.empty()) {
       glGenTextures(1, &e.id);

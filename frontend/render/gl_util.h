@@ -34,7 +34,8 @@ struct Target {
   void Release();
 };
 
-// Texture from an image file, cached by path; a white texel when it cannot be read.
+// Texture from an image file under the assets folder, cached by its path there;
+// a white texel when it cannot be read.
 class TextureCache {
  public:
   GLuint Get(const std::string& path, int* width = nullptr, int* height = nullptr);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/scene/asset_ref.h"
 
 namespace solvane {
 
@@ -108,8 +109,10 @@ std::shared_ptr<AudioClip> AudioClip::FromSource(const std::string& source) {
       clip = Sine(source, hertz, seconds);
     else
       Log::Error("Bad tone '{}': expected tone:HERTZ:SECONDS", source);
+  } else if (IsSafeAssetPath(source)) {
+    clip = LoadWav(AssetRef(AssetKind::Audio, source).FullPath());
   } else {
-    clip = LoadWav(source);
+    Log::Error("Sound '{}' is not a path inside the assets folder", source);
   }
   if (clip) {
     clip->name = source;

@@ -24,7 +24,7 @@ class AudioClip {
   static std::shared_ptr<AudioClip> Sine(std::string name, float hertz, float seconds, int frequency = 44100,
                                          float amplitude = 0.25f);
   // What a scene names: "tone:HERTZ:SECONDS" for a sine tone, otherwise a WAV
-  // path. The same text gives the same shared clip.
+  // file's path under the assets folder. The same text gives the same shared clip.
   static std::shared_ptr<AudioClip> FromSource(const std::string& source);
 };
 

@@ -9,7 +9,7 @@
 namespace solvane {
 
 // Draws one built-in mesh with a lit material: a colour, optionally
-// multiplied by a texture (a path relative to the asset folder).
+// multiplied by a texture (a path under the assets folder).
 class MeshRenderer : public Component {
   SOLVANE_COMPONENT(MeshRenderer, Component)
  public:

@@ -12,7 +12,7 @@ namespace solvane {
 class SpriteRenderer : public Component {
   SOLVANE_COMPONENT(SpriteRenderer, Component)
  public:
-  std::string sprite;  // image path relative to the asset folder; empty: a plain square
+  std::string sprite;  // image path under the assets folder; empty: a plain square
   Color color = Color::White();
   float pixelsPerUnit = 100;
   bool flipX = false;

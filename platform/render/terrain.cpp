@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/noise.h"
 #include "platform/render/image.h"
+#include "platform/scene/asset_ref.h"
 #include "platform/scene/transform.h"
 
 using solvane::DetailPrototype;
@@ -65,7 +66,12 @@ void Terrain::EnsureHeights() {
 }
 
 void Terrain::Generate() {
-  if (!heightmapPath.empty() && LoadHeightmap(heightmapPath)) return;
+  if (!heightmapPath.empty()) {
+    if (!IsSafeAssetPath(heightmapPath))
+      Log::Error("Terrain: height map '{}' is not a path inside the assets folder", heightmapPath);
+    else if (LoadHeightmap(AssetRef(AssetKind::Texture, heightmapPath).FullPath()))
+      return;
+  }
   GenerateFromNoise();
 }
 

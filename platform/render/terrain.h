@@ -61,7 +61,7 @@ class Terrain : public Component {
   int seed = 0;
   float noiseScale = 0.02f;  // noise cycles per world unit of the first octave
   int octaves = 4;
-  std::string heightmapPath;  // a grey image; when set it is used instead of noise
+  std::string heightmapPath;  // a grey image under the assets folder; when set it is used instead of noise
   Color color{0.28f, 0.5f, 0.2f, 1};
   Color steepColor{0.45f, 0.42f, 0.38f, 1};
 
@@ -77,6 +77,7 @@ class Terrain : public Component {
   void Awake() override;
   void Generate();
   void GenerateFromNoise();
+  // From a file anywhere (code, tests); scenes go through heightmapPath.
   bool LoadHeightmap(const std::string& path);
   // Normalised 0..1 samples, row by row along z; count = resolution squared.
   void SetHeights(int resolution, std::vector<float> heights);

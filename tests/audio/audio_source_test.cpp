@@ -99,6 +99,8 @@ TEST(AudioClipTest, GeneratedAndNamedClips) {
   LogCapture log;
   EXPECT_FALSE(AudioClip::FromSource("tone:abc"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad tone 'tone:abc'"));
+  EXPECT_FALSE(AudioClip::FromSource("/etc/passwd"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Sound '/etc/passwd' is not a path inside the assets folder"));
 }
 
 TEST(AudioClipTest, LoadsPcmWavAndRefusesOtherFiles) {

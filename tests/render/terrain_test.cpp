@@ -70,9 +70,14 @@ TEST_F(TerrainTest, BadHeightDataIsReportedAndLeavesTheTerrainUsable) {
   t->SetHeights(3, {0.1f, 0.2f});
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Terrain: 2 height samples do not make a 3x3 grid"));
   EXPECT_EQ(t->heights(), before);
+  t->heightmapPath = "../outside.png";
+  t->Generate();
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "height map '../outside.png' is not a path inside the assets folder"));
+  EXPECT_FALSE(t->heights().empty()) << "noise is used instead";
   t->heightmapPath = "no/such/heightmap.png";
   t->Generate();
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot read height map 'no/such/heightmap.png'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "no/such/heightmap.png"));
   EXPECT_FALSE(t->heights().empty()) << "noise is used instead";
 }
 
