@@ -6,6 +6,7 @@
 // window.
 
 #include <memory>
+#include <optional>
 
 #include "frontend/render/gl_presenter.h"
 #include "frontend/runner.h"
@@ -25,8 +26,8 @@ class GamePresenter : public GlPresenter {
  public:
   using GlPresenter::GlPresenter;
 
-  // Forced on by the "stereo" play-script command; otherwise stereo follows XR.
-  bool forceStereo = false;
+  // Set by the "stereo" play-script command; otherwise stereo follows XR.
+  std::optional<bool> forceStereo;
 
   void Present(Engine& engine) override {
     OverlayState o;
@@ -40,7 +41,7 @@ class GamePresenter : public GlPresenter {
     o.viewerScanShown = viewer::Viewer::Shared().scanning();
     if (ads::Network* n = ads::Network::Current()) o.adInspectorShown = n->InspectorOpen();
     SetOverlayState(o);
-    SetStereo(forceStereo || xr::StereoActive());
+    SetStereo(forceStereo.value_or(xr::StereoActive()));
     GlPresenter::Present(engine);
   }
 };
@@ -100,10 +101,15 @@ SOLVANE_SCRIPT_COMMAND(screenshot, "screenshot PATH", "writes the last drawn fra
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(stereo, "stereo on|off", "shows the window's stereo (viewer) view or the flat one") {
+SOLVANE_SCRIPT_COMMAND(stereo, "stereo on|off|auto",
+                       "shows the window's stereo (viewer) view or the flat one, or follows XR again") {
   if (!g_window) return ctx.Fail("no window (headless run)");
+  if (ctx.Arg(0) == "auto") {
+    g_window->forceStereo.reset();
+    return script::Status::Done;
+  }
   if (ctx.Arg(0) != "on" && ctx.Arg(0) != "off")
-    return ctx.Fail("expected on or off, found '" + ctx.Arg(0) + "'");
+    return ctx.Fail("expected on, off or auto, found '" + ctx.Arg(0) + "'");
   g_window->forceStereo = ctx.Arg(0) == "on";
   return script::Status::Done;
 }
