@@ -1,44 +1,16 @@
 #include "platform/physics/physics_layers.h"
 
-#include <array>
+#include "platform/scene/layers.h"
 
 namespace solvane {
 
-namespace {
+// One name table for the whole engine: the scene's layer names.
+std::string PhysicsLayers::LayerToName(int layer) { return LayerMask::LayerToName(layer); }
 
-constexpr bool IsBuiltIn(int layer) { return layer <= 5 && layer != 3; }
-
-std::array<std::string, kLayerCount>& Names() {
-  static std::array<std::string, kLayerCount> names = [] {
-    std::array<std::string, kLayerCount> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    return n;
-  }();
-  return names;
-}
-
-}  // namespace
-
-std::string PhysicsLayers::LayerToName(int layer) {
-  if (layer < 0 || layer >= kLayerCount) return {};
-  return Names()[layer];
-}
-
-int PhysicsLayers::NameToLayer(std::string_view name) {
-  if (name.empty()) return -1;
-  for (int i = 0; i < kLayerCount; ++i)
-    if (Names()[i] == name) return i;
-  return -1;
-}
+int PhysicsLayers::NameToLayer(std::string_view name) { return LayerMask::NameToLayer(name); }
 
 bool PhysicsLayers::SetLayerName(int layer, std::string name) {
-  if (layer < 0 || layer >= kLayerCount || IsBuiltIn(layer)) return false;
-  Names()[layer] = std::move(name);
-  return true;
+  return LayerMask::SetLayerName(layer, std::move(name));
 }
 
 }  // namespace solvane

@@ -4,20 +4,12 @@
 
 #include "platform/core/color.h"
 #include "platform/scene/component.h"
+#include "platform/ui/font.h"
 
 namespace solvane {
 
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
+// The UI's anchors: a 3D label and a UI label align the same way.
+using TextAnchor = ui::TextAnchor;
 
 // A text label in the world, in the node's local x-y plane, readable from a
 // camera looking along the node's +z. One line is `characterSize` x

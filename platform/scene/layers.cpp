@@ -46,7 +46,9 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 }
 
 bool LayerMask::SetLayerName(int layer, std::string name) {
-  if (layer < 0 || layer >= kLayerCount) return false;
+  // The built-in layers keep their names: physics and the UI rely on them.
+  const bool builtIn = layer <= 5 && layer != 3;
+  if (layer < 0 || layer >= kLayerCount || builtIn) return false;
   Names()[size_t(layer)] = std::move(name);
   return true;
 }

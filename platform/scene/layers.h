@@ -27,7 +27,8 @@ class LayerMask {
   static int GetMask(const Names&... names) {
     return GetMask({std::string_view(names)...});
   }
-  // False (and nothing changes) for an index out of range. An empty name frees the layer.
+  // False (and nothing changes) for an index out of range or a built-in layer
+  // (0, 1, 2, 4, 5). An empty name frees the layer.
   static bool SetLayerName(int layer, std::string name);
   // Back to the built-in names (tests).
   static void ResetNames();
