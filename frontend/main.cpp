@@ -3,6 +3,7 @@
 #include "frontend/options.h"
 #include "frontend/runner.h"
 #include "platform/core/log.h"
+#include "platform/script/commands.h"
 
 int main(int argc, char** argv) {
   using namespace solvane;
@@ -16,8 +17,14 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
+  if (options->listCommands) {
+    for (const script::CommandInfo* c : script::All())
+      std::printf("| `%s` | %s |\n", c->usage.c_str(), c->help.c_str());
+    return 0;
+  }
   std::unique_ptr<Presenter> presenter;
-  if (!options->headless) {
+  // A headless run that wants a screenshot draws into a hidden window.
+  if (!options->headless || !options->screenshot.empty()) {
     PresenterFactory factory = GetPresenterFactory();
     if (!factory) {
       std::fprintf(stderr, "solvane: this build has no window front end; run with --headless\n");

@@ -22,6 +22,7 @@ std::string DefaultAssetsDir() {
 std::string UsageText() {
   return "usage: solvane [--headless] [--step SECONDS] [--frames N] [--script FILE] [--scene NAME]\n"
          "               [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH]\n"
+         "               [--screenshot FILE]\n"
          "  --headless       no window; frames run back to back with a fixed time step\n"
          "  --step SECONDS   game time per frame (default 1/60)\n"
          "  --frames N       stop after N frames\n"
@@ -30,7 +31,9 @@ std::string UsageText() {
          "  --data-dir DIR   where the preferences and the log are kept\n"
          "  --assets DIR     the assets directory (default: $SOLVANE_ASSETS or the source tree's)\n"
          "  --seed N         seed of every random generator\n"
-         "  --size WxH       window size in pixels (default 1280x720; also the headless screen)\n";
+         "  --size WxH       window size in pixels (default 1280x720; also the headless screen)\n"
+         "  --screenshot F   write the last frame as a PNG (headless: drawn in a hidden window)\n"
+         "  --commands       list the play-script commands\n";
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -59,6 +62,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.headless = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
+    } else if (flag == "--commands") {
+      o.listCommands = true;
     } else if (flag == "--step") {
       float step = 0;
       if (!number(step)) return std::nullopt;
@@ -91,6 +96,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       uint64_t seed = 0;
       if (!number(seed)) return std::nullopt;
       o.seed = seed;
+    } else if (flag == "--screenshot") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.screenshot = std::string(*v);
     } else if (flag == "--data-dir" || flag == "--script" || flag == "--scene" || flag == "--assets") {
       auto v = value();
       if (!v) return std::nullopt;

@@ -19,7 +19,9 @@ struct Options {
   std::string script;            // play script to run
   std::string scene;             // first scene; empty: the build list's first
   std::string assets;            // the assets directory
+  std::string screenshot;        // a PNG of the last frame; headless, drawn in a hidden window
   bool help = false;
+  bool listCommands = false;     // print the play-script commands and stop
 };
 
 // The assets directory when --assets is not given: $SOLVANE_ASSETS, else the

@@ -62,7 +62,7 @@ int Runner::Run() {
 
   if (options_.seed) SetGlobalSeed(*options_.seed);
   // Headless, the screen has the asked size so the UI lays out as in a window of it.
-  if (!presenter_) {
+  if (options_.headless) {
     Screen::State().width = options_.width;
     Screen::State().height = options_.height;
   }
@@ -90,7 +90,7 @@ int Runner::Run() {
   // The platform services live as long as the engine; their per-frame work
   // runs as engine systems.
   ads::NetworkSettings adSettings;
-  adSettings.autoClose = presenter_ == nullptr;  // in a window the player closes the test ad
+  adSettings.autoClose = options_.headless;  // in a window the player closes the test ad
   ads::Network adNetwork(engine, adSettings);
   consent::Service consentService(engine, consent::Settings{}, consent::DefaultStateFile());
   analytics::Service analyticsService(analytics::Options{analytics::DefaultEventsFile(), {}, {}});
@@ -99,7 +99,7 @@ int Runner::Run() {
   viewer::InstallSystems(engine);
   xr::InitializeOnStartup();
 
-  Log::Info("Solvane {}: assets '{}', data '{}', step {:.4f} s{}{}", presenter_ ? "window" : "headless",
+  Log::Info("Solvane {}: assets '{}', data '{}', step {:.4f} s{}{}", options_.headless ? "headless" : "window",
             options_.assets, dataDir.string(), options_.step,
             options_.seed ? fmt::format(", seed {}", *options_.seed) : "",
             options_.frames >= 0 ? fmt::format(", at most {} frames", options_.frames) : "");
@@ -130,7 +130,7 @@ int Runner::Run() {
 
   // In a window frames follow the clock (vsync paces them) unless a fixed step
   // was asked for; headless they run back to back with the fixed step.
-  const bool realTime = presenter_ && !options_.stepGiven;
+  const bool realTime = presenter_ && !options_.headless && !options_.stepGiven;
   auto last = std::chrono::steady_clock::now();
   long long frames = 0;
   while (!engine.quitRequested()) {
@@ -149,6 +149,12 @@ int Runner::Run() {
     if (script && scriptStatus != script::Status::Pending) break;
   }
 
+  if (!options_.screenshot.empty()) {
+    if (presenter_ && presenter_->Screenshot(options_.screenshot))
+      Log::Info("Screenshot written to {}", options_.screenshot);
+    else
+      Log::Error("No screenshot: {}", presenter_ ? "it could not be written" : "there is no window to draw in");
+  }
   const double gameTime = engine.time().time;
   Log::Info("Ran {} frames ({:.2f} s of game time); open scenes at the end: {}{}", frames, gameTime,
             openScenes, engine.quitRequested() ? "; quit" : "");

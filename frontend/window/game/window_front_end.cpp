@@ -64,11 +64,14 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
   PresenterOptions po = DefaultPresenterOptions();
   po.window.width = options.width;
   po.window.height = options.height;
+  po.window.hidden = options.headless;
   auto presenter = std::make_unique<GamePresenter>(po);
   if (!presenter->ok()) return nullptr;
-  // A window is a player's session: addresses really open, the scan waits for a pick.
-  os::SetUrlMode(os::UrlMode::Launch);
-  viewer::Viewer::Shared().scanTimeout = 0;
+  if (!options.headless) {
+    // A window is a player's session: addresses really open, the scan waits for a pick.
+    os::SetUrlMode(os::UrlMode::Launch);
+    viewer::Viewer::Shared().scanTimeout = 0;
+  }
   auto bridge = std::make_shared<InputBridge>();
   GamePresenter* self = presenter.get();
   auto rightHeld = std::make_shared<bool>(false);
