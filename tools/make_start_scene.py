@@ -124,7 +124,7 @@ def shop_price(name):
 
 def shop_cell(i):
     """Centre of entry i's icon: a grid of 4 columns around the screen centre,
-    660 units wide and 440 high, so it fits 1280x720 and 720x1280 alike."""
+    about 655 units wide and 440 high, so it fits 1280x720 and 720x1280 alike."""
     return (-247.5 + (i % SHOP_COLUMNS) * 165, 140 - (i // SHOP_COLUMNS) * 150)
 
 
