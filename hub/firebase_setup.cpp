@@ -17,16 +17,6 @@ namespace solvane {
 
 namespace {
 
-struct StoreLocation {
-  std::string scheme = "https";
-  std::string host = "play.google.com";
-};
-
-StoreLocation& Store() {
-  static StoreLocation location;
-  return location;
-}
-
 constexpr const char* kPromotedPackage = "com.Halvorin.Quillmere";
 
 }  // namespace
@@ -173,13 +163,9 @@ std::string PercentEncode(const std::string& text) {
   return out;
 }
 
-void SetStoreLocation(std::string scheme, std::string host) {
-  Store().scheme = std::move(scheme);
-  Store().host = std::move(host);
-}
-
 std::string StoreDetailsAddress(const std::string& packageIdentifier) {
-  return Store().scheme + "://" + Store().host + "/store/apps/details?id=" + PercentEncode(packageIdentifier);
+  const os::BuildSettings build = os::Build();
+  return build.storeScheme + "://" + build.storeHost + "/store/apps/details?id=" + PercentEncode(packageIdentifier);
 }
 
 }  // namespace solvane

@@ -64,12 +64,10 @@ class PromotionButton : public Behaviour {
   void ClickPromotionButton();
 };
 
-// The store's details page of a package: the configured scheme and host, the
+// The store's details page of a package: the build settings' scheme and host, the
 // path "/store/apps/details" and the query key "id" with the identifier
 // percent-encoded.
 std::string StoreDetailsAddress(const std::string& packageIdentifier);
-// Scheme and host of the store page, from the build settings file or defaults.
-void SetStoreLocation(std::string scheme, std::string host);
 std::string PercentEncode(const std::string& text);
 
 }  // namespace solvane

@@ -115,17 +115,10 @@ PRICES = {
     "TropicalNature1": (7, 0), "QnQ": (8, 0), "CoinHunt": (6, 1), "Meditation": (5, 1), "Shooter": (8, 1),
 }
 SHOP = "Canvas/Menu/MainView/Shop"
-SHOP_COLUMNS = 4
 
 
 def shop_price(name):
     return (0, 0) if name in FREE_APPS else PRICES.get(name, (6, 0))
-
-
-def shop_cell(i):
-    """Centre of entry i's icon: a grid of 4 columns around the screen centre,
-    about 655 units wide and 440 high, so it fits 1280x720 and 720x1280 alike."""
-    return (-247.5 + (i % SHOP_COLUMNS) * 165, 140 - (i // SHOP_COLUMNS) * 150)
 
 
 def balance_binder():
@@ -138,28 +131,34 @@ def balance_binder():
 
 
 def shop_entry(i, app):
-    """The entry's own image is the app's icon and its button buys or opens it."""
+    """A card of the shop's grid: the entry's own image is the app's icon and
+    its button buys or opens it. The title and the prices sit on a band at the
+    top, outside the lock overlay, so a locked app's price stays readable, and
+    clear of the daily reward strip, which may reach a bottom corner card."""
     name, _, title = app
     path = SHOP + "/" + name
     coins, diamonds = shop_price(name)
     free = name in FREE_APPS
+    band = 58
     children = [
-        label("Title", title, (0, -60), (160, 22), 16),
-        node("Price", [rect((0, -84), (160, 22))], [
-            node("CoinIcon", [rect((-62, 0), (16, 16)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
-            label("Coins", str(coins), (-27, 0), (50, 22), 16, GOLD, "MiddleLeft", rich=True),
-            node("DiamondIcon", [rect((14, 0), (12, 12)), image("#4FC3F7", raycast=False)]),
-            label("Diamonds", str(diamonds), (45, 0), (50, 22), 16, "#4FC3F7", "MiddleLeft", rich=True),
+        node("Caption", [rect((0, -band / 2), (0, band), (0, 1), (1, 1)), image("#000000C8", raycast=False)]),
+        label("Title", title, (0, 86), (172, 26), 18),
+        node("Price", [rect((0, 61), (172, 24))], [
+            node("CoinIcon", [rect((-64, 0), (18, 18)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
+            label("Coins", str(coins), (-26, 0), (52, 24), 18, GOLD, "MiddleLeft", rich=True),
+            node("DiamondIcon", [rect((16, 0), (14, 14)), image("#4FC3F7", raycast=False)]),
+            label("Diamonds", str(diamonds), (50, 0), (52, 24), 18, "#4FC3F7", "MiddleLeft", rich=True),
         ]),
-        node("Lock", [fill_rect(), image("#000000AA", raycast=False)],
-             [label("Text", "Locked", (0, 0), (96, 30), 18, GOLD)], active=not free),
+        node("Lock", [rect((0, -band / 2), (0, -band), (0, 0), (1, 1)), image("#000000AA", raycast=False)],
+             [label("Text", "Locked", (0, 0), (160, 36), 24, GOLD)], active=not free),
     ]
     if i == 0:
         # The shop grid is the part of the main view that is built here, so
         # the binder rides along with its first entry.
         children.append(balance_binder())
+    # The shop's GridLayout places and sizes the entries.
     return node(name, [
-        rect(shop_cell(i), (96, 96)),
+        rect((0, 0), (180, 200)),
         image(WHITE, "icons/" + name + ".png"),
         {"type": "Button", "fields": {"onClick": [call(path, "ShopItem", "Buy")]}},
         {"type": "ShopItem", "fields": {
@@ -173,15 +172,18 @@ def main_view(apps):
     return node("MainView", [fill_rect(), image(DARK)], [
         node("TopBar", [rect((0, -45), (0, 90), (0, 1), (1, 1)), image("#102027")], [
             node("CoinIcon", [rect((40, 0), (44, 44), (0, 0.5)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
-            label("Coins", "0", (130, 0), (120, 50), 34, GOLD, "MiddleLeft", (0, 0.5), rich=True),
-            node("DiamondIcon", [rect((270, 0), (40, 40), (0, 0.5)), image("#4FC3F7", raycast=False)]),
-            label("Diamonds", "0", (360, 0), (120, 50), 34, "#4FC3F7", "MiddleLeft", (0, 0.5), rich=True),
-            label("Reward", "d:h:m:s", (0, 0), (360, 50), 26, WHITE, "MiddleCenter", rich=True),
-            button("Promotion", "More games", (-130, 0), (180, 56),
-                   [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 20),
+            label("Coins", "0", (125, 0), (100, 50), 34, GOLD, "MiddleLeft", (0, 0.5), rich=True),
+            node("DiamondIcon", [rect((220, 0), (40, 40), (0, 0.5)), image("#4FC3F7", raycast=False)]),
+            label("Diamonds", "0", (295, 0), (100, 50), 34, "#4FC3F7", "MiddleLeft", (0, 0.5), rich=True),
+            label("Reward", "d:h:m:s", (-250, 0), (170, 50), 24, WHITE, "MiddleCenter", (1, 0.5), rich=True),
+            button("Promotion", "More games", (-85, 0), (150, 56),
+                   [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 18),
         ]),
-        label("ShopTitle", "Choose your place", (0, 220), (700, 50), 32),
-        node("Shop", [fill_rect()], [shop_entry(i, a) for i, a in enumerate(apps)]),
+        label("ShopTitle", "Choose your place", (0, -130), (700, 50), 32, amin=(0.5, 1)),
+        # Below the title and above the daily reward strip, whatever the screen's shape.
+        node("Shop", [rect((0, -40), (-40, -320), (0, 0), (1, 1)),
+                      {"type": "GridLayout", "fields": {"cellSize": [180, 200], "spacing": [16, 16], "padding": 8}}],
+             [shop_entry(i, a) for i, a in enumerate(apps)]),
         node("DailyRewardsLandscape", [rect((-170, 60), (300, 80), (1, 0)), image("#00695C")], [
             label("Text", "Daily reward", (-50, 0), (180, 40), 22),
             button("Open", "Open", (85, 0), (110, 52), [call(MANAGER, "StartSceneManager", "ShowRewardCanvas")],

@@ -52,7 +52,9 @@ bool LoadBuildSettings(const std::string& path) {
   }
   BuildSettings settings = Build();
   for (auto [key, member] : {std::pair{"productName", &BuildSettings::productName},
-                             std::pair{"packageIdentifier", &BuildSettings::packageIdentifier}}) {
+                             std::pair{"packageIdentifier", &BuildSettings::packageIdentifier},
+                             std::pair{"storeScheme", &BuildSettings::storeScheme},
+                             std::pair{"storeHost", &BuildSettings::storeHost}}) {
     if (!j.contains(key)) continue;
     if (!j[key].is_string() || j[key].get<std::string>().empty()) {
       Log::Error("Build settings '{}': '{}' must be a non-empty text", path, key);

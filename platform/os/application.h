@@ -10,6 +10,9 @@ namespace solvane::os {
 struct BuildSettings {
   std::string productName = "Solvane";
   std::string packageIdentifier = "com.Halvorin.Solvane";
+  // Where the app store's details pages live ("<scheme>://<host>/store/apps/details?id=...").
+  std::string storeScheme = "https";
+  std::string storeHost = "play.google.com";
 };
 
 // The compiled defaults until LoadBuildSettings or SetBuildSettings.
@@ -17,7 +20,7 @@ BuildSettings Build();
 std::string productName();
 std::string identifier();
 void SetBuildSettings(BuildSettings settings);
-// Reads {"productName": ..., "packageIdentifier": ...} (either may be left out).
+// Reads {"productName", "packageIdentifier", "storeScheme", "storeHost"} (any may be left out).
 // On a missing or bad file: an error line and the settings stay as they were.
 bool LoadBuildSettings(const std::string& path);
 

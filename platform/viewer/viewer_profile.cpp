@@ -9,7 +9,7 @@ namespace solvane::viewer {
 const std::vector<ViewerProfile>& BuiltInProfiles() {
   static const std::vector<ViewerProfile> profiles = {
       ViewerProfile{},
-      ViewerProfile{"Google", "Cardboard v1", 0.060f, 0.042f, 0.035f, 0.441f, 0.156f, 40},
+      ViewerProfile{"Generic", "Folding viewer v1", 0.060f, 0.042f, 0.035f, 0.441f, 0.156f, 40},
       ViewerProfile{"Generic", "VR Box", 0.062f, 0.045f, 0.037f, 0.25f, 0.20f, 50},
   };
   return profiles;

@@ -11,8 +11,8 @@
 namespace solvane::viewer {
 
 struct ViewerProfile {
-  std::string vendor = "Google";
-  std::string model = "Cardboard v2";
+  std::string vendor = "Generic";
+  std::string model = "Folding viewer v2";
   float interLensDistance = 0.064f;     // metres between the lens centres
   float screenToLensDistance = 0.039f;  // metres
   float trayToLensDistance = 0.035f;    // metres from the phone's resting edge to the lens centres

@@ -44,7 +44,7 @@ class LoaderManager {
 };
 
 // The name and device of the loader configured by default.
-inline constexpr const char* kCardboardLoaderName = "Cardboard XR Plugin";
+inline constexpr const char* kCardboardLoaderName = "Phone Viewer XR Loader";
 inline constexpr const char* kCardboardDeviceName = "cardboard";
 std::shared_ptr<Loader> MakeCardboardLoader();
 

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/grid_layout.h"
 #include "platform/ui/rect_transform.h"
 
 namespace solvane::test {
@@ -95,6 +96,9 @@ TEST_F(StartSceneShop, TheGridFitsLandscapeAndPortraitClearOfTheRestOfTheView) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     Screen::State().width = w;
     Screen::State().height = h;
+    auto* grid = shop->GetComponent<ui::GridLayout>();
+    ASSERT_NE(grid, nullptr);
+    grid->Layout();
     const float scale = ui::CanvasScaleOf(*shop);
     const ui::Rect title = At("Canvas/Menu/MainView/ShopTitle");
     const ui::Rect topBar = At("Canvas/Menu/MainView/TopBar");
@@ -106,7 +110,8 @@ TEST_F(StartSceneShop, TheGridFitsLandscapeAndPortraitClearOfTheRestOfTheView) {
       EXPECT_LE(r.max.x, float(w));
       EXPECT_LT(r.max.y, title.min.y);
       EXPECT_FALSE(Overlap(r, topBar));
-      EXPECT_FALSE(Overlap(r, dailyRewards));
+      for (const char* part : {"/Title", "/Price"})
+        EXPECT_FALSE(Overlap(At(entries[i]->node().path() + part), dailyRewards)) << part;
       EXPECT_GE(At(entries[i]->node().path()).width(), 80 * scale) << "icon big enough to tap";
       for (size_t j = i + 1; j < entries.size(); ++j)
         EXPECT_FALSE(Overlap(r, Footprint(*entries[j]))) << entries[j]->itemName;
