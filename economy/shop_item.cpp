@@ -66,7 +66,7 @@ void ShopItem::Start() {
 }
 
 void ShopItem::ShowPrice(const Ref<SceneNode>& labelNode, Ref<Component>& label, int price,
-                         const char* what) const {
+                         const char* what) {
   SceneNode* n = labelNode.Get();
   if (!n) {
     Log::Info("Missing {} SceneNode for object {}", what, node().name());

@@ -53,7 +53,8 @@ class ShopItem : public Behaviour {
  private:
   solvane::StartSceneManager* Manager() const;
   void ChangeMenuState(const std::string& state) const;
-  void ShowPrice(const Ref<SceneNode>& labelNode, Ref<Component>& label, int price, const char* what) const;
+  // The price on the label of `labelNode`, which is kept in `label`.
+  void ShowPrice(const Ref<SceneNode>& labelNode, Ref<Component>& label, int price, const char* what);
 };
 
 }  // namespace solvane

@@ -18,16 +18,16 @@ const TypeInfo& RewardedStandIn::StaticType() {
   return info;
 }
 
-solvane::PopUp& RewardedStandIn::Target() const {
+solvane::PopUp* RewardedStandIn::Target() const {
   SceneNode* n = PopUp.Get();
   auto* popup = n ? n->GetComponent<solvane::PopUp>() : nullptr;
   EXPECT_NE(popup, nullptr) << "the stand-in has no popup";
-  return *popup;
+  return popup;
 }
 
 void RewardedStandIn::RequestAndLoadRewardedAd() {
   ++loadRequests;
-  Target().loading = true;
+  if (solvane::PopUp* popup = Target()) popup->loading = true;
 }
 
 void RewardedStandIn::ShowRewardedAd() {
@@ -36,30 +36,37 @@ void RewardedStandIn::ShowRewardedAd() {
 
 void RewardedStandIn::LoadSucceeds() {
   holdsAd = true;
-  solvane::PopUp& popup = Target();
-  popup.loading = false;
-  popup.rewardedAdLoaded = true;
-  popup.ShowRewardedAd();
+  solvane::PopUp* popup = Target();
+  if (!popup) return;
+  popup->loading = false;
+  popup->rewardedAdLoaded = true;
+  popup->ShowRewardedAd();
 }
 
 void RewardedStandIn::LoadFails(const std::string& error) {
-  solvane::PopUp& popup = Target();
-  popup.loading = false;
-  popup.rewardedAdLoaded = false;
-  popup.rewardedAdLoadFail = true;
-  popup.LoadRewardedAdFailed(error);
+  solvane::PopUp* popup = Target();
+  if (!popup) return;
+  popup->loading = false;
+  popup->rewardedAdLoaded = false;
+  popup->rewardedAdLoadFail = true;
+  popup->LoadRewardedAdFailed(error);
 }
 
 void RewardedStandIn::ShowFails(const std::string& error) {
-  solvane::PopUp& popup = Target();
-  popup.loading = false;
-  popup.rewardedAdShowFail = true;
-  popup.ShowRewardedAdFailed(error);
+  solvane::PopUp* popup = Target();
+  if (!popup) return;
+  popup->loading = false;
+  popup->rewardedAdShowFail = true;
+  popup->ShowRewardedAdFailed(error);
 }
 
-void RewardedStandIn::EarnReward() { Target().GiveReward(); }
+void RewardedStandIn::EarnReward() {
+  if (solvane::PopUp* popup = Target()) popup->GiveReward();
+}
 
-void RewardedStandIn::Close() { Target().AdClosed(); }
+void RewardedStandIn::Close() {
+  if (solvane::PopUp* popup = Target()) popup->AdClosed();
+}
 
 RewardedStandInScope::RewardedStandInScope() : saved_(TypeRegistry::Find("GoogleAdMobController")) {
   TypeRegistry::Add(RewardedStandIn::StaticType());

@@ -32,7 +32,8 @@ class RewardedStandIn : public Behaviour {
   void Close();
 
  private:
-  solvane::PopUp& Target() const;
+  // The popup, or null after a failed expectation.
+  solvane::PopUp* Target() const;
 };
 
 // Registers the stand-in under "GoogleAdMobController" and puts back whatever
