@@ -106,15 +106,66 @@ def consent_panel():
     ], active=False)
 
 
+# Prices of the shop, coins and diamonds. The three free apps are unlocked on
+# every start; the others are within reach of a new player's 4 coins after a
+# rewarded top-up or two (each pays 1 to 5 coins and 0 or 1 diamond).
+FREE_APPS = ("AutumnDemo1", "AutumnDemo2", "MedievalEnv4")
+PRICES = {
+    "AutumnDemo3": (5, 0), "AutumnDemo4": (6, 0), "AutumnDemo5": (6, 0), "MedievalEnv1": (7, 0),
+    "TropicalNature1": (7, 0), "QnQ": (8, 0), "CoinHunt": (6, 1), "Meditation": (5, 1), "Shooter": (8, 1),
+}
+SHOP = "Canvas/Menu/MainView/Shop"
+
+
+def shop_price(name):
+    return (0, 0) if name in FREE_APPS else PRICES.get(name, (6, 0))
+
+
+def balance_binder():
+    """Keeps the top bar's balances equal to the manager's, which a purchase
+    changes without refreshing the labels. The countdown label is the timed
+    rewards' own, so it is not bound here."""
+    bar = "Canvas/Menu/MainView/TopBar/"
+    return node("BalanceBinder", [{"type": "UpdateUIText", "fields": {
+        "coinText": ref(bar + "Coins", "RichLabel"), "diamondText": ref(bar + "Diamonds", "RichLabel")}}])
+
+
 def shop_entry(i, app):
-    # The shop's GridLayout places the entries; only their content is laid out here.
+    """A card of the shop's grid: the entry's own image is the app's icon and
+    its button buys or opens it. The title and the prices sit on a band at the
+    top, outside the lock overlay, so a locked app's price stays readable, and
+    clear of the daily reward strip, which may reach a bottom corner card."""
     name, _, title = app
-    return node(name, [rect((0, 0), (180, 200)), image("#37474F")], [
-        node("Icon", [rect((0, 22), (140, 140)), image(WHITE, "icons/" + name + ".png", raycast=False)]),
-        label("Title", title, (0, -76), (176, 40), 18),
-        node("Lock", [rect((0, 22), (140, 140)), image("#000000AA", raycast=False)],
-             [label("Text", "Locked", (0, 0), (140, 40), 22, GOLD)], active=False),
-    ])
+    path = SHOP + "/" + name
+    coins, diamonds = shop_price(name)
+    free = name in FREE_APPS
+    band = 58
+    children = [
+        node("Caption", [rect((0, -band / 2), (0, band), (0, 1), (1, 1)), image("#000000C8", raycast=False)]),
+        label("Title", title, (0, 86), (172, 26), 18),
+        node("Price", [rect((0, 61), (172, 24))], [
+            node("CoinIcon", [rect((-64, 0), (18, 18)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
+            label("Coins", str(coins), (-26, 0), (52, 24), 18, GOLD, "MiddleLeft", rich=True),
+            node("DiamondIcon", [rect((16, 0), (14, 14)), image("#4FC3F7", raycast=False)]),
+            label("Diamonds", str(diamonds), (50, 0), (52, 24), 18, "#4FC3F7", "MiddleLeft", rich=True),
+        ]),
+        node("Lock", [rect((0, -band / 2), (0, -band), (0, 0), (1, 1)), image("#000000AA", raycast=False)],
+             [label("Text", "Locked", (0, 0), (160, 36), 24, GOLD)], active=not free),
+    ]
+    if i == 0:
+        # The shop grid is the part of the main view that is built here, so
+        # the binder rides along with its first entry.
+        children.append(balance_binder())
+    # The shop's GridLayout places and sizes the entries.
+    return node(name, [
+        rect((0, 0), (180, 200)),
+        image(WHITE, "icons/" + name + ".png"),
+        {"type": "Button", "fields": {"onClick": [call(path, "ShopItem", "Buy")]}},
+        {"type": "ShopItem", "fields": {
+            "coinsCost": coins, "diamondsCost": diamonds, "itemName": name, "unlocked": free,
+            "StartSceneManager": ref(MANAGER), "StartSceneMenu": ref(MENU),
+            "CoinsText": ref(path + "/Price/Coins"), "DiamondsText": ref(path + "/Price/Diamonds")}},
+    ], children)
 
 
 def main_view(apps):
@@ -142,22 +193,45 @@ def main_view(apps):
 
 
 def item_settings():
-    return node("ItemSettings", [fill_rect(), image(PANEL)], [
-        label("Title", "", (0, 220), (800, 60), 40, rich=True),
-        node("Icon", [rect((0, 60), (220, 220)), image(WHITE, raycast=False)]),
+    sprites = [{"appName": n, "sprite": "icons/%s.png" % n} for n, _, _ in ENVIRONMENTS + MINI_GAMES]
+    return node("ItemSettings", [fill_rect(), image(PANEL),
+                                 {"type": "ItemSettings", "fields": {"StartSceneManager": ref(MANAGER)}}], [
+        label("ItemTitle", "", (0, 220), (640, 60), 40, rich=True),
+        node("ItemIcon", [rect((0, 60), (220, 220)), image(WHITE, raycast=False, preserveAspect=True)]),
         button("Play", "Play", (120, -150), (220, 70), [call(MANAGER, "StartSceneManager", "PlayGame")]),
         button("Back", "Back", (-120, -150), (220, 70), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
+        node("SpritesManager", [{"type": "SpritesManager", "fields": {"sprites": sprites}}]),
     ], active=False)
 
 
+POPUP = "Canvas/Menu/PopUp"
+
+
+def hidden(n):
+    n["active"] = False
+    return n
+
+
 def popup():
-    return node("PopUp", [fill_rect(), image("#000000C0")], [
-        node("Box", [rect((0, 0), (700, 360)), image(PANEL)], [
-            label("Question", "", (0, 60), (640, 160), 28, rich=True),
-            button("Yes", "Yes", (-130, -110), (200, 64), []),
-            button("No", "No", (130, -110), (200, 64), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
-            button("OK", "OK", (0, -110), (200, 64), [call(MENU, "StartSceneMenu", "LastState")], active=False),
+    """The shop's question. The ad controller finds it at POPUP; the relay
+    that the shop entries call sits inside it."""
+    box = POPUP + "/Box/"
+    return node("PopUp", [fill_rect(), image("#000000C0"), {"type": "PopUp", "fields": {
+        "DebugLogComponent": ref("Canvas/DebugLog"), "StartSceneManager": ref(MANAGER), "StartSceneMenu": ref(MENU),
+        "NoButton": ref(box + "No"), "YesButton": ref(box + "Yes"), "OkButton": ref(box + "OK"),
+        "TextMessage": ref(box + "Question"), "LoadingImg": ref(box + "LoadingImg"),
+        "LoadingText": ref(box + "LoadingText")}}], [
+        node("Box", [rect((0, 0), (680, 360)), image(PANEL)], [
+            label("Question", "", (0, 60), (620, 160), 28, rich=True),
+            button("Yes", "Yes", (-130, -110), (200, 64), [call(POPUP, "PopUp", "clickedYes")]),
+            button("No", "No", (130, -110), (200, 64), [call(POPUP, "PopUp", "clickedNo")], color="#455A64"),
+            button("OK", "OK", (0, -110), (200, 64), [call(POPUP, "PopUp", "clickedOk")], active=False),
+            node("LoadingImg", [rect((0, 40), (90, 90)),
+                                image(ACCENT, raycast=False, type="Filled", fillMethod="Radial360", fillAmount=0.75)],
+                 active=False),
+            hidden(label("LoadingText", "Loading ad...", (0, -70), (400, 40), 26)),
         ]),
+        node("ShopManager", [{"type": "ShopManager", "fields": {"PopUp": ref(POPUP)}}]),
     ], active=False)
 
 

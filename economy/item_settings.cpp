@@ -1,0 +1,71 @@
+#include "economy/item_settings.h"
+
+#include <variant>
+
+#include "economy/shop_manager.h"
+#include "hub/labels.h"
+#include "hub/start_scene_manager.h"
+#include "platform/core/log.h"
+#include "platform/ui/graphic.h"
+
+namespace solvane {
+
+SOLVANE_REGISTER(ItemSettings) {
+  using M = ItemSettings;
+  t.Field("StartSceneManager", &M::StartSceneManager);
+  t.Field("spritesManagerObj", &M::spritesManagerObj);
+  t.Field("ItemTitleObj", &M::ItemTitleObj);
+  t.Field("ItemIconObj", &M::ItemIconObj);
+  t.Field("currentItem", &M::currentItem);
+  t.Field("imageIcon", &M::imageIcon);
+  t.Field("textTitle", &M::textTitle);
+  t.Method("SetItemPropertiesInvoke", &M::SetItemPropertiesInvoke);
+}
+
+void ItemSettings::Start() {
+  Engine& engine = Engine::Current();
+  StartSceneManager = Ref<SceneNode>(engine.Find("StartSceneManager"));
+  spritesManagerObj = Ref<SceneNode>(FindNamedNode("SpritesManager"));
+  ItemTitleObj = Ref<SceneNode>(node().FindChild("ItemTitle"));
+  ItemIconObj = Ref<SceneNode>(node().FindChild("ItemIcon"));
+  SceneNode* icon = ItemIconObj.Get();
+  imageIcon = Ref<ui::Image>(icon ? icon->GetComponent<ui::Image>() : nullptr);
+  textTitle = Ref<Component>(FindLabel(ItemTitleObj.Get()));
+}
+
+void ItemSettings::OnEnable() {
+  SceneNode* n = StartSceneManager.Get();
+  if (auto* manager = n ? n->GetComponent<class StartSceneManager>() : nullptr)
+    if (!manager->currentItem.empty()) currentItem = manager->currentItem;
+  Invoke("SetItemPropertiesInvoke", 0.5f);
+}
+
+void ItemSettings::SetItemPropertiesInvoke() { SetItemProperties(imageIcon, textTitle); }
+
+void ItemSettings::SetItemProperties(const Ref<ui::Image>& icon, const Ref<Component>& title) {
+  SceneNode* n = StartSceneManager.Get();
+  const auto* manager = n ? n->GetComponent<class StartSceneManager>() : nullptr;
+  std::optional<AppDetail> titleDetail, iconDetail;
+  if (manager) {
+    titleDetail = manager->CheckAppDetails(currentItem, "AppTitle");
+    iconDetail = manager->CheckAppDetails(currentItem, "AppIcon");
+  }
+  // An empty catalogue value counts as none: the panel keeps what it showed.
+  const std::string* titleText = titleDetail ? std::get_if<std::string>(&*titleDetail) : nullptr;
+  const AssetRef* sprite = iconDetail ? std::get_if<AssetRef>(&*iconDetail) : nullptr;
+  if (titleText && titleText->empty()) titleText = nullptr;
+  if (sprite && sprite->empty()) sprite = nullptr;
+
+  if (sprite) {
+    if (ui::Image* image = icon.Get()) image->sprite = sprite->path;
+  } else {
+    Log::Warning("AppIcon for {} not found!", currentItem);
+  }
+  if (titleText && title) {
+    SetLabelText(title.Get(), *titleText);
+  } else {
+    Log::Warning("AppTitle for {} not found or textTitle is null!", currentItem);
+  }
+}
+
+}  // namespace solvane

@@ -1,0 +1,35 @@
+#pragma once
+// The item panel ("ItemSettings" state of the start menu): the current item's
+// title and icon from the catalogue. The panel fills itself half a second
+// after each opening, which lets its start find the title and icon first on
+// the opening where the enable comes before the start.
+
+#include <string>
+
+#include "platform/scene/engine.h"
+
+namespace solvane {
+
+namespace ui {
+class Image;
+}  // namespace ui
+
+class ItemSettings : public Behaviour {
+  SOLVANE_COMPONENT(ItemSettings, Behaviour)
+
+  Ref<SceneNode> StartSceneManager;
+  Ref<SceneNode> spritesManagerObj;
+  Ref<SceneNode> ItemTitleObj;
+  Ref<SceneNode> ItemIconObj;
+  std::string currentItem;
+  Ref<ui::Image> imageIcon;
+  Ref<Component> textTitle;  // plain or rich-text label
+
+  void Start() override;
+  void OnEnable() override;
+
+  void SetItemPropertiesInvoke();
+  void SetItemProperties(const Ref<ui::Image>& imageIcon, const Ref<Component>& textTitle);
+};
+
+}  // namespace solvane

@@ -1,0 +1,193 @@
+#include "economy/shop_item.h"
+
+#include <fmt/format.h>
+
+#include <variant>
+
+#include "economy/shop_manager.h"
+#include "hub/balances.h"
+#include "hub/firebase_setup.h"
+#include "hub/labels.h"
+#include "hub/pref_keys.h"
+#include "hub/start_scene_manager.h"
+#include "hub/start_scene_menu.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+
+namespace solvane {
+
+SOLVANE_REGISTER(ShopItem) {
+  using M = ShopItem;
+  t.Field("coinsCost", &M::coinsCost);
+  t.Field("diamondsCost", &M::diamondsCost);
+  t.Field("itemName", &M::itemName);
+  t.Field("StartSceneManager", &M::StartSceneManager);
+  t.Field("StartSceneMenu", &M::StartSceneMenu);
+  t.Field("ShopManager", &M::ShopManager);
+  t.Field("firebaseSetup", &M::firebaseSetup);
+  t.Field("unlocked", &M::unlocked);
+  t.Field("lockObjectName", &M::lockObjectName);
+  t.Field("lockObject", &M::lockObject);
+  t.Field("button", &M::button);
+  t.Field("itemIcon", &M::itemIcon);
+  t.Field("CoinsText", &M::CoinsText);
+  t.Field("DiamondsText", &M::DiamondsText);
+  t.Field("coinsText", &M::coinsText);
+  t.Field("diamondsText", &M::diamondsText);
+  t.Method("Buy", &M::Buy);
+  t.Method("DoBuy", &M::DoBuy);
+  t.Method("RewardeAdShow", &M::RewardeAdShow);
+  t.Method("NoButton", &M::NoButton);
+}
+
+std::string ShopItem::unlockKey() const { return itemName + keys::kItemUnlockedSuffix; }
+
+void ShopItem::Start() {
+  Engine& engine = Engine::Current();
+  firebaseSetup = Ref<solvane::FirebaseSetup>(engine.FindObjectOfType<solvane::FirebaseSetup>());
+  ShopManager = Ref<SceneNode>(FindNamedNode("ShopManager"));
+  button = Ref<ui::Button>(node().GetComponent<ui::Button>());
+  itemIcon = Ref<ui::Image>(node().GetComponent<ui::Image>());
+  lockObject = Ref<SceneNode>(node().FindChild(lockObjectName));
+
+  ShowPrice(CoinsText, coinsText, coinsCost, "CoinsText");
+  ShowPrice(DiamondsText, diamondsText, diamondsCost, "DiamondsText");
+
+  if (engine.prefs()->GetInt(unlockKey(), 0) == 1) unlocked = true;
+  if (SceneNode* lock = lockObject.Get()) lock->SetActive(!unlocked);
+
+  if (const solvane::StartSceneManager* manager = Manager()) {
+    auto icon = manager->CheckAppDetails(itemName, "AppIcon");
+    const AssetRef* sprite = icon ? std::get_if<AssetRef>(&*icon) : nullptr;
+    if (ui::Image* image = itemIcon.Get()) image->sprite = sprite ? sprite->path : std::string();
+  }
+}
+
+void ShopItem::ShowPrice(const Ref<SceneNode>& labelNode, Ref<Component>& label, int price,
+                         const char* what) {
+  SceneNode* n = labelNode.Get();
+  if (!n) {
+    Log::Info("Missing {} SceneNode for object {}", what, node().name());
+    return;
+  }
+  label = Ref<Component>(FindLabel(n));
+  if (!label) {
+    Log::Info("Missing RichLabel component in {} SceneNode for object {}", what, node().name());
+    return;
+  }
+  SetLabelText(label.Get(), std::to_string(price));
+}
+
+solvane::StartSceneManager* ShopItem::Manager() const {
+  SceneNode* n = StartSceneManager.Get();
+  return n ? n->GetComponent<solvane::StartSceneManager>() : nullptr;
+}
+
+void ShopItem::ChangeMenuState(const std::string& state) const {
+  SceneNode* n = StartSceneMenu.Get();
+  if (auto* menu = n ? n->GetComponent<solvane::StartSceneMenu>() : nullptr)
+    menu->ChangeState(state);
+  else
+    Log::Error("ShopItem: no StartSceneMenu to show '{}' for {}", state, itemName);
+}
+
+void ShopItem::Buy() {
+  if (unlocked) {
+    Log::Info("Item is already unlocked.");
+    Log::Info("Activate item settings");
+    if (solvane::StartSceneManager* manager = Manager()) manager->currentItem = itemName;
+    ChangeMenuState("ItemSettings");
+    return;
+  }
+
+  Prefs& prefs = *Engine::Current().prefs();
+  int coins = prefs.GetInt(keys::kCoins, 0);
+  int diamonds = prefs.GetInt(keys::kDiamonds, 0);
+  if (!StartSceneManager.Get()) {
+    Log::Error(
+        "Obiekt StartSceneManager nie został znaleziony na scenie. Upewnij się, że jest przypisany w "
+        "inspektorze.");
+    return;
+  }
+  solvane::StartSceneManager* manager = Manager();
+  if (!manager) {
+    Log::Error(
+        "Nie można znaleźć skryptu StartSceneManager na obiekcie StartSceneManager. Upewnij się, że skrypt "
+        "jest dołączony do tego obiektu.");
+    return;
+  }
+  switch (manager->IsSingleVRSolvaneAppKey) {
+    case 0:
+      Log::Info("Aplikacja nie jest ustawiona jako Single VR Solvane App.");
+      break;
+    case 1:
+      Log::Info(
+          "Aplikacja jest ustawiona jako Single VR Solvane App. Ustawianie kosztów na dostępne wartości.");
+      coins = coinsCost;
+      diamonds = diamondsCost;
+      Log::Info("Dostępne monety ustawione na: {}", coins);
+      Log::Info("Dostępne diamenty ustawione na: {}", diamonds);
+      DoBuy();
+      // The purchase is made; a question after it could only charge the player twice.
+      return;
+    default:
+      Log::Error("Nieprawidłowa wartość dla IsSingleVRSolvaneAppKey. Oczekiwano 0 lub 1.");
+      break;
+  }
+
+  auto* relayNode = ShopManager.Get();
+  auto* relay = relayNode ? relayNode->GetComponent<solvane::ShopManager>() : nullptr;
+  if (!relay) {
+    Log::Error("ShopItem: no ShopManager in the scene to open the popup for {}", itemName);
+    return;
+  }
+  std::string message;
+  if (coins < coinsCost || diamonds < diamondsCost) {
+    Log::Info("Not enough coins or diamonds to buy item.");
+    relay->setItem(Ref<SceneNode>(&node()));
+    relay->setPopUpState("video");
+    relay->setYesButtonText("Yes");
+    relay->setNoButtonText("No");
+    message =
+        "You have not enough coins or diamonds. Do you want to watch rewarded add to get free coins or "
+        "diamonds ?";
+  } else {
+    Log::Info("Enough money");
+    relay->setItem(Ref<SceneNode>(&node()));
+    relay->setPopUpState("buy");
+    relay->setYesButtonText("Yes");
+    relay->setNoButtonText("No");
+    message = fmt::format("Do you really want to unlock this item (it would cost {} coins and {} diamonds)?",
+                          coinsCost, diamondsCost);
+  }
+  relay->setMessageText(message);
+  ChangeMenuState("PopUp");
+}
+
+void ShopItem::DoBuy() {
+  Log::Info("Bought");
+  Prefs& prefs = *Engine::Current().prefs();
+  const int coins = SubtractSaturating(prefs.GetInt(keys::kCoins, 0), coinsCost);
+  const int diamonds = SubtractSaturating(prefs.GetInt(keys::kDiamonds, 0), diamondsCost);
+  prefs.SetInt(keys::kCoins, coins);
+  prefs.SetInt(keys::kDiamonds, diamonds);
+  if (solvane::StartSceneManager* manager = Manager()) {
+    manager->Coins = coins;
+    manager->Diamonds = diamonds;
+  }
+  unlocked = true;
+  prefs.SetInt(unlockKey(), 1);
+  if (SceneNode* lock = lockObject.Get()) lock->SetActive(false);
+  if (solvane::FirebaseSetup* analytics = firebaseSetup.Get())
+    analytics->LogItemBoughtEvent(itemName);
+  else
+    Log::Error("FirebaseSetup object not found in the scene.");
+}
+
+void ShopItem::RewardeAdShow() { Log::Info("Rewarde ad show"); }
+
+void ShopItem::NoButton() {}
+
+}  // namespace solvane

@@ -1,0 +1,33 @@
+#pragma once
+// The shop's relay to the confirmation popup: the shop entries fill the popup
+// through the scene object named "ShopManager", each call a single forward.
+
+#include <string>
+#include <string_view>
+
+#include "platform/scene/engine.h"
+
+namespace solvane {
+
+class PopUp;
+
+class ShopManager : public Behaviour {
+  SOLVANE_COMPONENT(ShopManager, Behaviour)
+
+  Ref<SceneNode> PopUp;
+
+  void setItem(const Ref<SceneNode>& Item);
+  void setPopUpState(const std::string& state);
+  void setYesButtonText(const std::string& text);
+  void setNoButtonText(const std::string& text);
+  void setMessageText(const std::string& text);
+
+ private:
+  solvane::PopUp* Target() const;
+};
+
+// The node named `name`: an active one first, else one in a hidden panel, so
+// that the shop's helpers may sit next to the panels they serve.
+SceneNode* FindNamedNode(std::string_view name);
+
+}  // namespace solvane

@@ -1,0 +1,26 @@
+#pragma once
+// Keeps three labels equal to the start scene manager's balances and reward
+// text, every frame, so that any writer of the balances is shown within one
+// frame even when it does not refresh the manager's own labels.
+
+#include "platform/scene/engine.h"
+
+namespace solvane {
+
+class StartSceneManager;
+
+class UpdateUIText : public Behaviour {
+  SOLVANE_COMPONENT(UpdateUIText, Behaviour)
+
+  Ref<SceneNode> startSceneManagerObject;
+  Ref<Component> coinText;  // plain or rich-text labels
+  Ref<Component> diamondText;
+  Ref<Component> rewardText;
+  Ref<solvane::StartSceneManager> startSceneManager;
+
+  void Start() override;
+  void Update() override;
+  void UpdateUI();
+};
+
+}  // namespace solvane
