@@ -85,12 +85,16 @@ void GoogleAdMobController::Start() {
   ads::MobileAds::Initialize([self](const ads::InitializationStatus& status) {
     OnMain(self, [status](GoogleAdMobController& c) { c.HandleInitCompleteAction(status); });
   });
-  // The subscription outlives the controller (there is no tear-down), so the
-  // handler holds only a weak handle.
-  ads::AppStateEventNotifier::Subscribe([self](ads::AppState state) {
+  appStateSubscription_ = ads::AppStateEventNotifier::Subscribe([self](ads::AppState state) {
     Log::Info("App State is {}", ads::AppStateName(state));
     OnMain(self, [state](GoogleAdMobController& c) { c.OnAppStateChanged(state); });
   });
+}
+
+// The notifier outlives scenes: a start scene loaded again would otherwise hear
+// every change once per controller it ever had.
+void GoogleAdMobController::OnDestroy() {
+  if (appStateSubscription_) ads::AppStateEventNotifier::Unsubscribe(appStateSubscription_);
 }
 
 void GoogleAdMobController::Update() {

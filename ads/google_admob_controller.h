@@ -57,6 +57,7 @@ class GoogleAdMobController : public Behaviour {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void RequestBannerAd();
   void DestroyBannerAd();
@@ -83,6 +84,8 @@ class GoogleAdMobController : public Behaviour {
   void StartLoaderFallback() const;
   void AddOverlayLine(const std::string& line) const;
   class StartSceneManager* FindStartSceneManager() const;
+
+  uint64_t appStateSubscription_ = 0;
 
   // Runs `fn` on this controller in the executor's next update, if it still lives then.
   template <class F>
