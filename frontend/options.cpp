@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "frontend/options.h"
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ std::string DefaultAssetsDir() {
 
 std::string UsageText() {
   return "usage: solvane [--headless] [--step SECONDS] [--frames N] [--script FILE] [--scene NAME]\n"
-         "               [--data-dir DIR] [--assets DIR] [--seed N]\n"
+         "               [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH]\n"
          "  --headless       no window; frames run back to back with a fixed time step\n"
          "  --step SECONDS   game time per frame (default 1/60)\n"
          "  --frames N       stop after N frames\n"
@@ -28,7 +29,8 @@ std::string UsageText() {
          "  --scene NAME     first scene (default: the first of assets/scenes/build.json)\n"
          "  --data-dir DIR   where the preferences and the log are kept\n"
          "  --assets DIR     the assets directory (default: $SOLVANE_ASSETS or the source tree's)\n"
-         "  --seed N         seed of every random generator\n";
+         "  --seed N         seed of every random generator\n"
+         "  --size WxH       window size in pixels (default 1280x720; also the headless screen)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -65,6 +67,20 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.step = step;
+      o.stepGiven = true;
+    } else if (flag == "--size") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      const std::string text(*v);
+      if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 160 || h < 160 ||
+          w > 7680 || h > 7680) {
+        error = "--size takes WIDTHxHEIGHT in pixels, each from 160 to 7680 (for example 720x1280)";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
     } else if (flag == "--frames") {
       if (!number(o.frames)) return std::nullopt;
       if (o.frames < 0) {

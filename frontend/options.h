@@ -10,6 +10,9 @@ namespace solvane {
 struct Options {
   bool headless = false;
   float step = 1.0f / 60.0f;     // seconds of game time per frame
+  bool stepGiven = false;        // in a window frames follow the clock unless --step is given
+  int width = 1280;              // window size in pixels
+  int height = 720;
   std::string dataDir;           // empty: the default data directory
   std::optional<uint64_t> seed;  // fixes every random generator
   long long frames = -1;         // stop after this many frames; -1: no limit

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
+#include "platform/core/screen.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
@@ -58,6 +61,11 @@ int Runner::Run() {
   } sinkGuard{logFile};
 
   if (options_.seed) SetGlobalSeed(*options_.seed);
+  // Headless, the screen has the asked size so the UI lays out as in a window of it.
+  if (!presenter_) {
+    Screen::State().width = options_.width;
+    Screen::State().height = options_.height;
+  }
   SetAssetsRoot(options_.assets);
   if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json"))
     os::LoadBuildSettings((std::filesystem::path(options_.assets) / "build_settings.json").string());
@@ -120,13 +128,23 @@ int Runner::Run() {
     });
   }
 
+  // In a window frames follow the clock (vsync paces them) unless a fixed step
+  // was asked for; headless they run back to back with the fixed step.
+  const bool realTime = presenter_ && !options_.stepGiven;
+  auto last = std::chrono::steady_clock::now();
   long long frames = 0;
   while (!engine.quitRequested()) {
     if (options_.frames >= 0 && frames >= options_.frames) break;
     if (presenter_ && !presenter_->PumpEvents()) {
       engine.Quit();
     }
-    engine.Step(options_.step);
+    float step = options_.step;
+    if (realTime) {
+      auto now = std::chrono::steady_clock::now();
+      step = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
+      last = now;
+    }
+    engine.Step(step);
     ++frames;
     if (script && scriptStatus != script::Status::Pending) break;
   }

@@ -107,15 +107,13 @@ def consent_panel():
 
 
 def shop_entry(i, app):
+    # The shop's GridLayout places the entries; only their content is laid out here.
     name, _, title = app
-    cols = 6
-    x = -550 + (i % cols) * 220
-    y = 40 - (i // cols) * 230
-    return node(name, [rect((x, y), (190, 210)), image("#37474F")], [
-        node("Icon", [rect((0, 22), (150, 150)), image(WHITE, "icons/" + name + ".png", raycast=False)]),
-        label("Title", title, (0, -80), (186, 40), 18),
-        node("Lock", [rect((0, 22), (150, 150)), image("#000000AA", raycast=False)],
-             [label("Text", "Locked", (0, 0), (150, 40), 22, GOLD)], active=False),
+    return node(name, [rect((0, 0), (180, 200)), image("#37474F")], [
+        node("Icon", [rect((0, 22), (140, 140)), image(WHITE, "icons/" + name + ".png", raycast=False)]),
+        label("Title", title, (0, -76), (176, 40), 18),
+        node("Lock", [rect((0, 22), (140, 140)), image("#000000AA", raycast=False)],
+             [label("Text", "Locked", (0, 0), (140, 40), 22, GOLD)], active=False),
     ])
 
 
@@ -123,15 +121,18 @@ def main_view(apps):
     return node("MainView", [fill_rect(), image(DARK)], [
         node("TopBar", [rect((0, -45), (0, 90), (0, 1), (1, 1)), image("#102027")], [
             node("CoinIcon", [rect((40, 0), (44, 44), (0, 0.5)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
-            label("Coins", "0", (130, 0), (120, 50), 34, GOLD, "MiddleLeft", (0, 0.5), rich=True),
-            node("DiamondIcon", [rect((270, 0), (40, 40), (0, 0.5)), image("#4FC3F7", raycast=False)]),
-            label("Diamonds", "0", (360, 0), (120, 50), 34, "#4FC3F7", "MiddleLeft", (0, 0.5), rich=True),
-            label("Reward", "d:h:m:s", (0, 0), (360, 50), 26, WHITE, "MiddleCenter", rich=True),
-            button("Promotion", "More games", (-130, 0), (180, 56),
-                   [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 20),
+            label("Coins", "0", (125, 0), (100, 50), 34, GOLD, "MiddleLeft", (0, 0.5), rich=True),
+            node("DiamondIcon", [rect((220, 0), (40, 40), (0, 0.5)), image("#4FC3F7", raycast=False)]),
+            label("Diamonds", "0", (295, 0), (100, 50), 34, "#4FC3F7", "MiddleLeft", (0, 0.5), rich=True),
+            label("Reward", "d:h:m:s", (-250, 0), (170, 50), 24, WHITE, "MiddleCenter", (1, 0.5), rich=True),
+            button("Promotion", "More games", (-85, 0), (150, 56),
+                   [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 18),
         ]),
-        label("ShopTitle", "Choose your place", (0, 220), (700, 50), 32),
-        node("Shop", [fill_rect()], [shop_entry(i, a) for i, a in enumerate(apps)]),
+        label("ShopTitle", "Choose your place", (0, -130), (700, 50), 32, amin=(0.5, 1)),
+        # Below the title and above the daily reward strip, whatever the screen's shape.
+        node("Shop", [rect((0, -40), (-40, -320), (0, 0), (1, 1)),
+                      {"type": "GridLayout", "fields": {"cellSize": [180, 200], "spacing": [16, 16], "padding": 8}}],
+             [shop_entry(i, a) for i, a in enumerate(apps)]),
         node("DailyRewardsLandscape", [rect((-170, 60), (300, 80), (1, 0)), image("#00695C")], [
             label("Text", "Daily reward", (-50, 0), (180, 40), 22),
             button("Open", "Open", (85, 0), (110, 52), [call(MANAGER, "StartSceneManager", "ShowRewardCanvas")],

@@ -1,0 +1,168 @@
+#include "frontend/render/batch2d.h"
+
+#include <cmath>
+
+#include "frontend/render/baked_font.h"
+
+namespace solvane {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+})";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; })";
+
+}  // namespace
+
+Batch2D::~Batch2D() {
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (white_) glDeleteTextures(1, &white_);
+}
+
+bool Batch2D::Init() {
+  if (!program_.Build("2D batch", kVertex, kFragment)) return false;
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                        reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  white_ = UploadTexture(1, 1, px);
+  return true;
+}
+
+GLuint Batch2D::UploadFontAtlas(int width, int height, const uint8_t* alpha) {
+  GLuint t;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+GLuint Batch2D::UploadTexture(int width, int height, const uint8_t* rgba) {
+  GLuint t;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+void Batch2D::Begin(int w, int h) {
+  width_ = std::max(w, 1);
+  height_ = std::max(h, 1);
+  vertices_.clear();
+  texture_ = white_;
+}
+
+void Batch2D::Vertex(glm::vec2 p, glm::vec2 uv, const Color& c) {
+  vertices_.insert(vertices_.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
+}
+
+void Batch2D::Quad(const PixelRect& r, const Color& c, GLuint texture, glm::vec4 uv) {
+  if (!texture) texture = white_;
+  if (texture != texture_) {
+    Flush();
+    texture_ = texture;
+  }
+  glm::vec2 a(r.x, r.y), b(r.x + r.w, r.y), d(r.x, r.y + r.h), e(r.x + r.w, r.y + r.h);
+  Vertex(a, {uv.x, uv.y}, c);
+  Vertex(b, {uv.z, uv.y}, c);
+  Vertex(e, {uv.z, uv.w}, c);
+  Vertex(a, {uv.x, uv.y}, c);
+  Vertex(e, {uv.z, uv.w}, c);
+  Vertex(d, {uv.x, uv.w}, c);
+}
+
+void Batch2D::Frame(const PixelRect& r, float t, const Color& c) {
+  Quad({r.x, r.y, r.w, t}, c);
+  Quad({r.x, r.y + r.h - t, r.w, t}, c);
+  Quad({r.x, r.y + t, t, r.h - 2 * t}, c);
+  Quad({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Batch2D::Line(glm::vec2 a, glm::vec2 b, float t, const Color& c) {
+  if (texture_ != white_) {
+    Flush();
+    texture_ = white_;
+  }
+  glm::vec2 d = b - a;
+  float len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len <= 0) return;
+  glm::vec2 n = glm::vec2(-d.y, d.x) / len * (t * 0.5f);
+  Vertex(a + n, {0, 0}, c);
+  Vertex(b + n, {0, 0}, c);
+  Vertex(b - n, {0, 0}, c);
+  Vertex(a + n, {0, 0}, c);
+  Vertex(b - n, {0, 0}, c);
+  Vertex(a - n, {0, 0}, c);
+}
+
+void Batch2D::Text(const BakedFont& font, GLuint atlas, std::string_view text, float x, float y, float size,
+                   const Color& c) {
+  if (!font.loaded()) return;
+  const float scale = size / font.lineHeight();
+  font.Layout(text, scale, [&](const GlyphQuad& q, float baseline) {
+    Quad({x + q.x0, y + baseline + q.y0, q.x1 - q.x0, q.y1 - q.y0}, c, atlas, {q.s0, q.t0, q.s1, q.t1});
+  });
+}
+
+void Batch2D::Flush() {
+  if (vertices_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  program_.Use();
+  glUniform2f(program_["uScreen"], float(width_), float(height_));
+  glUniform1i(program_["uTex"], 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size() / 8));
+  glBindVertexArray(0);
+  vertices_.clear();
+}
+
+void Batch2D::End() { Flush(); }
+
+}  // namespace solvane

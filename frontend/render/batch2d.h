@@ -1,0 +1,58 @@
+#pragma once
+// Coloured and textured quads in window pixels (origin top-left, y down),
+// drawn in the order given. Text comes from a font atlas uploaded as an 8-bit
+// coverage bitmap. Used for the UI, the overlays and the viewer's controls.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string_view>
+#include <vector>
+
+#include "frontend/render/gl.h"
+#include "frontend/render/gl_util.h"
+#include "platform/core/color.h"
+
+namespace solvane {
+
+class BakedFont;
+
+struct PixelRect {
+  float x = 0, y = 0, w = 0, h = 0;  // top-left origin
+  bool Contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+};
+
+class Batch2D {
+ public:
+  Batch2D() = default;
+  Batch2D(const Batch2D&) = delete;
+  ~Batch2D();
+  bool Init();
+
+  // An alpha-only texture (sampled as white with that alpha), e.g. a font atlas.
+  GLuint UploadFontAtlas(int width, int height, const uint8_t* alpha);
+  // An RGBA texture, rows top to bottom.
+  GLuint UploadTexture(int width, int height, const uint8_t* rgba);
+
+  void Begin(int screenWidth, int screenHeight);
+  void Quad(const PixelRect& r, const Color& c, GLuint texture = 0, glm::vec4 uv = {0, 0, 1, 1});
+  // An outline of thickness `t`.
+  void Frame(const PixelRect& r, float t, const Color& c);
+  // A line of thickness `t` from a to b.
+  void Line(glm::vec2 a, glm::vec2 b, float t, const Color& c);
+  // `size`: line height in pixels; (x, y) is the top-left of the text.
+  void Text(const BakedFont& font, GLuint atlas, std::string_view text, float x, float y, float size,
+            const Color& c);
+  void End();
+
+ private:
+  void Flush();
+  void Vertex(glm::vec2 p, glm::vec2 uv, const Color& c);
+
+  gl::Program program_;
+  GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+  GLuint texture_ = 0;
+  std::vector<float> vertices_;
+  int width_ = 1, height_ = 1;
+};
+
+}  // namespace solvane

@@ -1,0 +1,111 @@
+// Built into the game binary only: makes the window presenter for the run
+// loop, feeds its events to input and to the platform services (focus, the
+// viewer's buttons and trigger, the overlays' close buttons), draws the
+// services' state (the shown test ad, the consent form, the viewer scan, the
+// stereo view while XR runs), and adds the play-script commands that need the
+// window.
+
+#include <memory>
+
+#include "frontend/render/gl_presenter.h"
+#include "frontend/runner.h"
+#include "frontend/window/input_bridge.h"
+#include "platform/ads/network.h"
+#include "platform/consent/consent_service.h"
+#include "platform/os/focus.h"
+#include "platform/os/url_opener.h"
+#include "platform/script/commands.h"
+#include "platform/viewer/viewer.h"
+#include "platform/xr/xr.h"
+
+namespace solvane {
+namespace {
+
+class GamePresenter : public GlPresenter {
+ public:
+  using GlPresenter::GlPresenter;
+
+  // Forced on by the "stereo" play-script command; otherwise stereo follows XR.
+  bool forceStereo = false;
+
+  void Present(Engine& engine) override {
+    OverlayState o;
+    if (auto shown = ads::CurrentlyShown()) {
+      o.ad.shown = true;
+      o.ad.kind = std::string(ads::AdKindName(shown->kind));
+      o.ad.unitId = shown->adUnitId;
+      o.ad.canClose = shown->canClose;
+    }
+    o.consentFormShown = consent::CurrentForm().has_value();
+    o.viewerScanShown = viewer::Viewer::Shared().scanning();
+    if (ads::Network* n = ads::Network::Current()) o.adInspectorShown = n->InspectorOpen();
+    SetOverlayState(o);
+    SetStereo(forceStereo || xr::StereoActive());
+    GlPresenter::Present(engine);
+  }
+};
+
+// The window of this run, if there is one; the run loop owns it.
+GamePresenter* g_window = nullptr;
+
+void OnFrontEndButton(const std::string& name) {
+  viewer::Viewer& v = viewer::Viewer::Shared();
+  if (name == "ad-close") ads::CloseShownAd();
+  else if (name == "consent-close") consent::DismissForm();
+  else if (name == "viewer-scan-close") v.FinishScan(0);
+  else if (name == "ad-inspector-close") {
+    if (ads::Network* n = ads::Network::Current()) n->CloseAdInspector();
+  } else if (name == "viewer-close") v.PressClose();
+  else if (name == "viewer-gear") v.PressGear();
+}
+
+std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
+  PresenterOptions po = DefaultPresenterOptions();
+  po.window.width = options.width;
+  po.window.height = options.height;
+  auto presenter = std::make_unique<GamePresenter>(po);
+  if (!presenter->ok()) return nullptr;
+  // A window is a player's session: addresses really open, the scan waits for a pick.
+  os::SetUrlMode(os::UrlMode::Launch);
+  viewer::Viewer::Shared().scanTimeout = 0;
+  auto bridge = std::make_shared<InputBridge>();
+  GamePresenter* self = presenter.get();
+  auto rightHeld = std::make_shared<bool>(false);
+  presenter->SetEventCallback([bridge, self, rightHeld](const WindowEvent& e) {
+    using T = WindowEvent::Type;
+    if (e.type == T::Button) return OnFrontEndButton(e.name);
+    if (e.type == T::Focus) os::FeedFocus(e.down);
+    // In the viewer's view the trigger is the space bar or the left mouse button.
+    if (self->stereo() && ((e.type == T::Key && e.name == "Space") ||
+                           (e.type == T::MouseButton && e.name == "left")))
+      viewer::Viewer::Shared().SetTriggerDown(e.down);
+    // Mouse-look with the right button held, so that clicks stay clicks.
+    if (e.type == T::MouseButton && e.name == "right") *rightHeld = e.down;
+    if (e.type == T::MouseMotion && *rightHeld)
+      viewer::Viewer::Shared().RotateHead(e.mouseDelta.x * 0.2f, e.mouseDelta.y * 0.2f);
+    bridge->Feed(e);
+  });
+  g_window = self;
+  return presenter;
+}
+
+[[maybe_unused]] const bool registered = (SetPresenterFactory(&MakeWindowPresenter), true);
+
+}  // namespace
+
+SOLVANE_SCRIPT_COMMAND(screenshot, "screenshot PATH", "writes the last drawn frame of the window as a PNG") {
+  if (!g_window) return ctx.Fail("no window to take a screenshot from (headless run)");
+  if (ctx.Arg(0).empty()) return ctx.Fail("no file name given");
+  if (!g_window->Screenshot(ctx.Rest(0))) return ctx.Fail("the screenshot could not be written");
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(stereo, "stereo on|off", "shows the window's stereo (viewer) view or the flat one") {
+  if (!g_window) return ctx.Fail("no window (headless run)");
+  if (ctx.Arg(0) != "on" && ctx.Arg(0) != "off")
+    return ctx.Fail("expected on or off, found '" + ctx.Arg(0) + "'");
+  g_window->forceStereo = ctx.Arg(0) == "on";
+  return script::Status::Done;
+}
+
+}  // namespace solvane

@@ -1,0 +1,172 @@
+#include "frontend/window/window.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/core/log.h"
+
+namespace solvane {
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const WindowOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Error("Window: cannot start video: {}", SDL_GetError());
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+  if (!window_) {
+    Log::Error("Window: cannot create the window: {}", SDL_GetError());
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    Log::Error("Window: no OpenGL 3.3 core context: {}", SDL_GetError());
+    Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SetVsync(options.vsync);
+  // A hidden window keeps the size it was asked for; the drawable of a shown one may differ.
+  width_ = options.width;
+  height_ = options.height;
+  if (!options.hidden) SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  return true;
+}
+
+void Window::Close() {
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  }
+  window_ = nullptr;
+}
+
+void Window::SwapBuffers() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void Window::SetVsync(bool on) {
+  // Adaptive vsync first (late frames tear instead of waiting a whole interval).
+  if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+  SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::SetMouseLocked(bool locked) { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); }
+
+namespace {
+
+const char* MouseButtonName(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT:
+      return "left";
+    case SDL_BUTTON_MIDDLE:
+      return "middle";
+    case SDL_BUTTON_RIGHT:
+      return "right";
+    case SDL_BUTTON_X1:
+      return "x1";
+    default:
+      return "x2";
+  }
+}
+
+}  // namespace
+
+std::vector<WindowEvent> Window::PollEvents() {
+  std::vector<WindowEvent> out;
+  frameMouseDelta_ = glm::vec2(0);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    WindowEvent w;
+    switch (e.type) {
+      case SDL_QUIT:
+        w.type = WindowEvent::Type::Quit;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) continue;
+        w.type = WindowEvent::Type::Key;
+        w.name = SDL_GetKeyName(e.key.keysym.sym);
+        w.down = e.type == SDL_KEYDOWN;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        w.type = WindowEvent::Type::MouseButton;
+        w.name = MouseButtonName(e.button.button);
+        w.down = e.type == SDL_MOUSEBUTTONDOWN;
+        w.mousePosition = {float(e.button.x), float(height_ - 1 - e.button.y)};
+        break;
+      case SDL_MOUSEMOTION:
+        w.type = WindowEvent::Type::MouseMotion;
+        w.mousePosition = {float(e.motion.x), float(height_ - 1 - e.motion.y)};
+        w.mouseDelta = {float(e.motion.xrel), float(-e.motion.yrel)};
+        frameMouseDelta_ += w.mouseDelta;
+        w.frameMouseDelta = frameMouseDelta_;
+        break;
+      case SDL_MOUSEWHEEL:
+        w.type = WindowEvent::Type::MouseWheel;
+        w.value = e.wheel.preciseY;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+        w.type = WindowEvent::Type::GamepadConnection;
+        w.down = true;
+        w.gamepad = int(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+            SDL_GameControllerClose(*it);
+            pads_.erase(it);
+            break;
+          }
+        w.type = WindowEvent::Type::GamepadConnection;
+        w.down = false;
+        w.gamepad = int(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        w.type = WindowEvent::Type::GamepadButton;
+        w.name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
+        w.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        w.gamepad = int(e.cbutton.which);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        w.type = WindowEvent::Type::GamepadAxis;
+        w.name = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis));
+        w.value = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
+        w.gamepad = int(e.caxis.which);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          w.type = WindowEvent::Type::Focus;
+          w.down = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GL_GetDrawableSize(window_, &width_, &height_);
+          w.type = WindowEvent::Type::Resize;
+          w.size = {width_, height_};
+        } else {
+          continue;
+        }
+        break;
+      default:
+        continue;
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+}  // namespace solvane

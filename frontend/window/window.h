@@ -1,0 +1,54 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context.
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "frontend/window/window_event.h"
+
+struct SDL_Window;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace solvane {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  std::string title = "Solvane";
+  bool hidden = false;  // offscreen: frames are still drawn and can be saved
+  bool vsync = true;
+  bool resizable = true;
+};
+
+class Window {
+ public:
+  Window() = default;
+  Window(const Window&) = delete;
+  ~Window();
+
+  // False (with an error line) when there is no display or no GL 3.3 context.
+  bool Open(const WindowOptions& options);
+  bool isOpen() const { return window_ != nullptr; }
+  void Close();
+
+  // Events since the last call, translated.
+  std::vector<WindowEvent> PollEvents();
+  void SwapBuffers();
+  void SetVsync(bool on);
+  void SetMouseLocked(bool locked);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  glm::vec2 frameMouseDelta() const { return frameMouseDelta_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  std::vector<SDL_GameController*> pads_;
+  int width_ = 0;
+  int height_ = 0;
+  glm::vec2 frameMouseDelta_{0};
+};
+
+}  // namespace solvane

@@ -1,0 +1,42 @@
+#pragma once
+// Plays a clip. The playback position `time` is advanced by the engine once
+// per frame, after the after-each-frame hooks, by the frame's real time, with
+// or without a sound device: the device only mixes what the sources say.
+
+#include <memory>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/scene/component.h"
+
+namespace solvane {
+
+class AudioSource : public Component {
+  SOLVANE_COMPONENT(AudioSource, Component)
+ public:
+  std::shared_ptr<AudioClip> clip;
+  bool loop = false;
+  float volume = 1;  // 0..1
+  bool playOnAwake = true;
+  bool mute = false;
+  float time = 0;  // playback position in seconds; setting it seeks (clamped to the clip)
+
+  // Plays from `time` (so it resumes after Pause and starts over after Stop).
+  void Play();
+  void Pause();
+  void UnPause() { Play(); }
+  // Stops and rewinds to 0.
+  void Stop();
+  bool isPlaying() const { return playing_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Moves playback on by `seconds` (the engine's audio clock calls it).
+  void AdvancePlayback(float seconds);
+
+ private:
+  bool playing_ = false;
+};
+
+}  // namespace solvane

@@ -1,0 +1,145 @@
+#include "platform/audio/audio_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/scene/engine.h"
+
+namespace solvane {
+namespace {
+
+class AudioSourceTest : public ::testing::Test {
+ protected:
+  AudioSource* Make(float seconds, bool playOnAwake = false, bool loop = false) {
+    auto node = SceneNode::CreateDetached("Speaker");
+    auto* s = node->AddComponent<AudioSource>();
+    s->clip = AudioClip::Sine("tone", 440, seconds, 1000);
+    s->playOnAwake = playOnAwake;
+    s->loop = loop;
+    engine.Attach(std::move(node), scene);
+    return s;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.1f);
+  }
+  Engine engine;
+  Scene& scene = engine.CreateScene("Audio", 0);
+};
+
+TEST_F(AudioSourceTest, PlaybackTimeRunsWithTheFramesAndPausesAndRewinds) {
+  AudioSource* s = Make(10);
+  Frames(3);
+  EXPECT_FLOAT_EQ(s->time, 0) << "not playing: time stands";
+  s->Play();
+  Frames(5);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time, 0.5f, 1e-4);
+  s->Pause();
+  Frames(5);
+  EXPECT_NEAR(s->time, 0.5f, 1e-4);
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  Frames(2);
+  EXPECT_NEAR(s->time, 0.7f, 1e-4) << "Play resumes after a pause";
+  s->time = 4;  // seek
+  Frames(1);
+  EXPECT_NEAR(s->time, 4.1f, 1e-4);
+  s->Stop();
+  EXPECT_FLOAT_EQ(s->time, 0);
+  Frames(2);
+  EXPECT_FLOAT_EQ(s->time, 0);
+}
+
+TEST_F(AudioSourceTest, TheEndOfAClipStopsOrWraps) {
+  AudioSource* once = Make(1);
+  AudioSource* looped = Make(1, false, true);
+  once->Play();
+  looped->Play();
+  Frames(13);
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_FLOAT_EQ(once->time, 0);
+  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_NEAR(looped->time, 0.3f, 1e-3);
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeInactiveSourcesAndDestruction) {
+  AudioSource* awake = Make(5, true);
+  EXPECT_TRUE(awake->isPlaying());
+  LogCapture log;
+  awake->node().SetActive(false);
+  EXPECT_FALSE(awake->isPlaying()) << "hiding the source stops it";
+  awake->Play();
+  EXPECT_FALSE(awake->isPlaying());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot play while disabled or inactive"));
+  awake->node().SetActive(true);
+  EXPECT_TRUE(awake->isPlaying());
+  AudioSource* other = Make(5);
+  other->Play();
+  engine.Destroy(awake->node());
+  Frames(3);  // the clock keeps going for the others after a playing source is gone
+  EXPECT_NEAR(other->time, 0.3f, 1e-4);
+  other->clip.reset();
+  other->Stop();
+  other->Play();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip to play"));
+}
+
+TEST(AudioClipTest, GeneratedAndNamedClips) {
+  auto tone = AudioClip::Sine("a", 440, 2.5f, 8000);
+  EXPECT_EQ(tone->sampleFrames(), 20000);
+  EXPECT_FLOAT_EQ(tone->length(), 2.5f);
+  auto a = AudioClip::FromSource("tone:220:1.5");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, AudioClip::FromSource("tone:220:1.5")) << "the same text shares one clip";
+  EXPECT_NEAR(a->length(), 1.5f, 1e-3);
+  LogCapture log;
+  EXPECT_FALSE(AudioClip::FromSource("tone:abc"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad tone 'tone:abc'"));
+  EXPECT_FALSE(AudioClip::FromSource("/etc/passwd"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Sound '/etc/passwd' is not a path inside the assets folder"));
+}
+
+TEST(AudioClipTest, LoadsPcmWavAndRefusesOtherFiles) {
+  const std::string path = ::testing::TempDir() + "/solvane_clip.wav";
+  const int16_t samples[] = {0, 16384, -16384, 32767, -32768, 0};  // 3 stereo frames
+  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+  {
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    u32(o, 36 + sizeof samples);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 2);
+    u32(o, 22050);
+    u32(o, 22050 * 4);
+    u16(o, 4);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, sizeof samples);
+    o.write(reinterpret_cast<const char*>(samples), sizeof samples);
+  }
+  auto clip = AudioClip::LoadWav(path);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->channels, 2);
+  EXPECT_EQ(clip->frequency, 22050);
+  EXPECT_EQ(clip->sampleFrames(), 3);
+  EXPECT_FLOAT_EQ(clip->samples[1], 0.5f);
+  EXPECT_FLOAT_EQ(clip->samples[4], -1.0f);
+  {
+    std::ofstream o(path, std::ios::binary);
+    o << "not a sound";
+  }
+  LogCapture log;
+  EXPECT_FALSE(AudioClip::LoadWav(path));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not a WAV file"));
+  EXPECT_FALSE(AudioClip::LoadWav(path + ".missing"));
+}
+
+}  // namespace
+}  // namespace solvane

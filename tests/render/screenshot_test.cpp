@@ -1,0 +1,468 @@
+// Renders small scenes in a hidden window and checks the pixels that show
+// each feature. Needs an X display: DISPLAY, or Xvfb to start a private one.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+
+#include "frontend/render/gl_presenter.h"
+#include "frontend/window/virtual_display.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/image.h"
+#include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/terrain.h"
+#include "platform/render/text_mesh.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace solvane {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Rgb {
+  int r, g, b;
+  int brightness() const { return r + g + b; }
+};
+
+class Screenshot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string why;
+    if (!EnsureDisplay(&why)) {
+      skipReason_ = new std::string(why);
+      return;
+    }
+    PresenterOptions o;
+    o.window.width = kWidth;
+    o.window.height = kHeight;
+    o.window.hidden = true;
+    o.window.vsync = false;
+    o.window.resizable = false;
+    o.showFrameTime = false;
+    o.audio = false;
+    presenter_ = new GlPresenter(o);
+    if (!presenter_->ok()) skipReason_ = new std::string("no OpenGL 3.3 context on this display");
+  }
+  static void TearDownTestSuite() {
+    delete presenter_;
+    presenter_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (skipReason_) GTEST_SKIP() << "screenshot tests skipped: " << *skipReason_;
+    savedScreen_ = Screen::State();
+    RenderSettings::Reset();
+    QualitySettings::SetLevels({{"Test", 1.0f, 2048, 0, 80, true}}, 0);
+    presenter_->SetStereo(false);
+    presenter_->SetOverlayState({});
+    presenter_->SetEventCallback(nullptr);
+  }
+  void TearDown() override {
+    QualitySettings::Reset();
+    RenderSettings::Reset();
+    // Presenting sets the screen to the window's size; other suites expect the configured one.
+    if (!skipReason_) Screen::State() = savedScreen_;
+  }
+
+  // A camera at the origin looking along +z over a black background.
+  Camera* AddCamera(float far = 100) {
+    SceneNode* n = engine.CreateNode("Main Camera", &scene);
+    n->SetTag("MainCamera");
+    Camera* c = n->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = Color::Black();
+    c->farClipPlane = far;
+    return c;
+  }
+  SceneNode* AddMesh(PrimitiveMesh mesh, glm::vec3 at, Color color, float scale = 1) {
+    SceneNode* n = engine.CreateNode("Mesh", &scene);
+    n->transform().SetPosition(at);
+    n->transform().SetLocalScale(glm::vec3(scale));
+    auto* r = n->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->color = color;
+    return n;
+  }
+  Light* AddSun(glm::vec3 direction, LightShadows shadows = LightShadows::None) {
+    SceneNode* n = engine.CreateNode("Sun", &scene);
+    n->transform().SetRotation(LookRotation(glm::normalize(direction)));
+    Light* l = n->AddComponent<Light>();
+    l->shadows = shadows;
+    return l;
+  }
+
+  // Presents a frame and reads it back through a PNG screenshot.
+  ImageData Capture(const std::string& name) {
+    engine.Step(1.0f / 60);
+    presenter_->Present(engine);
+    std::string path = OutputPath(name);
+    EXPECT_TRUE(presenter_->Screenshot(path));
+    ImageData image = LoadImageFile(path, 3);
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    return image;
+  }
+  // SOLVANE_SCREENSHOT_DIR keeps the pictures for a look; otherwise they go to the temporary folder.
+  static std::string OutputPath(const std::string& name) {
+    const char* keep = std::getenv("SOLVANE_SCREENSHOT_DIR");
+    return (keep ? std::string(keep) : ::testing::TempDir()) + "/render_" + name + ".png";
+  }
+  static Rgb At(const ImageData& image, int x, int y) {
+    x = std::clamp(x, 0, image.width - 1);
+    y = std::clamp(y, 0, image.height - 1);
+    const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  // The pixel where `world` lands, found through the camera's own projection.
+  static Rgb AtWorld(const ImageData& image, const Camera& camera, glm::vec3 world) {
+    glm::vec3 s = camera.WorldToScreenPoint(world);
+    return At(image, int(s.x), image.height - 1 - int(s.y));
+  }
+
+  static GlPresenter* presenter_;
+  static std::string* skipReason_;
+  ScreenState savedScreen_;
+  Engine engine;
+  Scene& scene = engine.CreateScene("Render", 0);
+};
+
+GlPresenter* Screenshot::presenter_ = nullptr;
+std::string* Screenshot::skipReason_ = nullptr;
+
+TEST_F(Screenshot, SkyboxCameraClearsToTheSkyColour) {
+  Camera* cam = AddCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
+  ImageData image = Capture("sky");
+  for (auto [x, y] : {std::pair{5, 5}, std::pair{160, 120}, std::pair{314, 234}}) {
+    Rgb p = At(image, x, y);
+    EXPECT_NEAR(p.r, 51, 2);
+    EXPECT_NEAR(p.g, 102, 2);
+    EXPECT_NEAR(p.b, 204, 2);
+  }
+}
+
+TEST_F(Screenshot, BoxIsBrighterOnItsSunSide) {
+  Camera* cam = AddCamera();
+  SceneNode* box = AddMesh(PrimitiveMesh::Box, {0, 0, 5}, Color::White(), 2);
+  box->transform().SetEulerAngles({0, 45, 0});
+  // The light travels towards +x: it falls on the face turned to -x (left on screen).
+  AddSun({1, -0.3f, 0.2f});
+  ImageData image = Capture("lit_box");
+  Rgb left = AtWorld(image, *cam, {-0.6f, 0, 4.6f});
+  Rgb right = AtWorld(image, *cam, {0.6f, 0, 4.6f});
+  EXPECT_GT(left.brightness(), right.brightness() + 150)
+      << "sun side " << left.brightness() << " vs shade " << right.brightness();
+  EXPECT_GT(right.brightness(), 0) << "the shaded face still gets ambient light";
+}
+
+TEST_F(Screenshot, FogThickensWithDistance) {
+  Camera* cam = AddCamera();
+  RenderSettings& fog = RenderSettings::Current();
+  fog.ambientLight = Color::White();  // the boxes show pure white before fog
+  fog.fog = true;
+  fog.fogMode = FogMode::Exponential;
+  fog.fogDensity = 0.03f;
+  fog.fogColor = {0.5f, 0.5f, 0.5f, 1};
+  const glm::vec3 spots[] = {{-1.5f, 0, 8}, {0, 0, 25}, {12, 0, 60}};
+  for (glm::vec3 p : spots) AddMesh(PrimitiveMesh::Box, p, Color::White(), 0.25f * p.z / 4);
+  ImageData image = Capture("fog");
+  int previous = 1000;
+  for (glm::vec3 p : spots) {
+    Rgb c = AtWorld(image, *cam, p - glm::vec3(0, 0, 0.125f * p.z / 4));
+    const int expected = int(127.5f + 127.5f * std::exp(-0.03f * glm::length(p)));
+    EXPECT_NEAR(c.r, expected, 12) << "box at distance " << glm::length(p);
+    EXPECT_LT(c.r, previous) << "farther boxes are closer to the fog colour";
+    previous = c.r;
+  }
+}
+
+TEST_F(Screenshot, NothingBeyondTheFarClippingDistance) {
+  struct Case {
+    float far, distance;
+    bool visible;
+  };
+  for (Case k : {Case{40, 50, false}, Case{60, 50, true}, Case{40, 30, true}, Case{30.4f, 30.6f, false}}) {
+    Engine local;
+    Scene& s = local.CreateScene("Far", 0);
+    SceneNode* n = local.CreateNode("Main Camera", &s);
+    Camera* cam = n->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    cam->farClipPlane = k.far;
+    SceneNode* box = local.CreateNode("Box", &s);
+    box->transform().SetPosition({0, 0, k.distance});
+    // A thin slab facing the camera, wide enough to cover the centre at any distance.
+    box->transform().SetLocalScale({k.distance * 0.05f, k.distance * 0.05f, 0.2f});
+    box->AddComponent<MeshRenderer>()->color = Color::Red();
+    RenderSettings::Current().ambientLight = Color::White();
+    local.Step(1.0f / 60);
+    presenter_->Present(local);
+    std::string path = OutputPath("far");
+    ASSERT_TRUE(presenter_->Screenshot(path));
+    ImageData image = LoadImageFile(path, 3);
+    Rgb centre = At(image, kWidth / 2, kHeight / 2);
+    EXPECT_EQ(centre.r > 128, k.visible) << "far " << k.far << ", box front at " << k.distance - 0.1f;
+  }
+}
+
+TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOn) {
+  struct Case {
+    LightShadows mode;
+    bool shadow;
+  };
+  for (Case k :
+       {Case{LightShadows::None, false}, Case{LightShadows::Hard, true}, Case{LightShadows::Soft, true}}) {
+    Engine local;
+    Scene& s = local.CreateScene("Shadow", 0);
+    SceneNode* camNode = local.CreateNode("Main Camera", &s);
+    camNode->transform().SetPosition({0, 4, 0});
+    camNode->transform().LookAt({0, 0, 6});
+    Camera* cam = camNode->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    SceneNode* ground = local.CreateNode("Ground", &s);
+    ground->transform().SetPosition({0, 0, 6});
+    ground->AddComponent<MeshRenderer>()->mesh = PrimitiveMesh::Plane;
+    SceneNode* box = local.CreateNode("Box", &s);
+    box->transform().SetPosition({0, 1.5f, 6});
+    box->AddComponent<MeshRenderer>();
+    SceneNode* sun = local.CreateNode("Sun", &s);
+    // Falls steeply, leaning towards +x: the shadow lies 0.9 units to the right of the box's foot.
+    sun->transform().SetRotation(LookRotation(glm::normalize(glm::vec3(0.6f, -1, 0))));
+    sun->AddComponent<Light>()->shadows = k.mode;
+    local.Step(1.0f / 60);
+    presenter_->Present(local);
+    std::string path = OutputPath("shadow_" + std::to_string(int(k.mode)));
+    ASSERT_TRUE(presenter_->Screenshot(path));
+    ImageData image = LoadImageFile(path, 3);
+    int shaded = AtWorld(image, *cam, {0.9f, 0, 6}).brightness();
+    int lit = AtWorld(image, *cam, {-2.0f, 0, 6}).brightness();
+    if (k.shadow)
+      EXPECT_LT(shaded, lit - 120) << "mode " << int(k.mode);
+    else
+      EXPECT_NEAR(shaded, lit, 12) << "mode " << int(k.mode);
+  }
+}
+
+TEST_F(Screenshot, LineIsDrawnInItsColour) {
+  AddCamera();
+  auto* line = engine.CreateNode("Line", &scene)->AddComponent<LineRenderer>();
+  line->positions = {{-3, 0, 6}, {3, 0, 6}};
+  line->startWidth = line->endWidth = 0.2f;
+  line->color = Color::Red();
+  ImageData image = Capture("line");
+  Rgb on = At(image, kWidth / 2, kHeight / 2);
+  EXPECT_GT(on.r, 240);
+  EXPECT_LT(on.g, 16);
+  EXPECT_LT(on.b, 16);
+  EXPECT_EQ(At(image, kWidth / 2, kHeight / 2 - 30).brightness(), 0) << "above the line is background";
+}
+
+TEST_F(Screenshot, TextLabelPutsGlyphPixelsAroundItsAnchor) {
+  AddCamera();
+  SceneNode* n = engine.CreateNode("Label", &scene);
+  n->transform().SetPosition({0, 0, 5});
+  auto* text = n->AddComponent<TextMesh>();
+  text->anchor = TextAnchor::MiddleCenter;
+  auto countLit = [&](const std::string& name) {
+    ImageData image = Capture(name);
+    int lit = 0, left = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(image, x, y).brightness() > 384) {
+          ++lit;
+          left += x < kWidth / 2;
+        }
+    return std::pair{lit, left};
+  };
+  EXPECT_EQ(countLit("no_text").first, 0);
+  text->text = "HELLO";
+  auto [lit, left] = countLit("text");
+  EXPECT_GT(lit, 500);
+  EXPECT_GT(left, lit / 4) << "a centred label spreads to both sides of its anchor";
+  EXPECT_GT(lit - left, lit / 4);
+}
+
+TEST_F(Screenshot, StereoShowsTheSceneOnceForEachEyeThroughTheLens) {
+  AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  AddMesh(PrimitiveMesh::Box, {0, 0, 5}, Color::Red(), 1.5f);
+  ImageData flat = Capture("flat");
+  EXPECT_GT(At(flat, kWidth / 2, kHeight / 2 + 30).r, 200);
+  EXPECT_LT(At(flat, kWidth / 4, kHeight / 2 + 30).r, 30) << "flat: one box in the middle";
+
+  presenter_->SetStereo(true);
+  ImageData stereo = Capture("stereo");
+  for (int eye = 0; eye < 2; ++eye) {
+    int cx = kWidth / 4 + eye * kWidth / 2;
+    EXPECT_GT(At(stereo, cx, kHeight / 2 + 30).r, 200) << "eye " << eye << " sees the box";
+    EXPECT_EQ(At(stereo, cx - kWidth / 4 + 2, kHeight - 3).brightness(), 0)
+        << "eye " << eye << ": lens corner";
+    Rgb reticle = At(stereo, cx + 9, kHeight / 2);
+    EXPECT_GT(reticle.g, 200) << "eye " << eye << ": gaze reticle";
+  }
+  EXPECT_LT(At(stereo, kWidth / 2, kHeight / 2 + 30).r, 255 - 10) << "the eyes are separate images";
+}
+
+TEST_F(Screenshot, ViewerAndOverlayControlsReportClicks) {
+  AddCamera();
+  std::vector<std::string> buttons;
+  presenter_->SetEventCallback([&](const WindowEvent& e) {
+    if (e.type == WindowEvent::Type::Button) buttons.push_back(e.name);
+  });
+  auto click = [&](PixelRect r) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = int(r.x + r.w / 2);
+    e.button.y = int(r.y + r.h / 2);
+    SDL_PushEvent(&e);
+    presenter_->PumpEvents();
+  };
+  presenter_->SetStereo(true);
+  Capture("viewer");
+  click(presenter_->ViewerCloseRect());
+  click(presenter_->ViewerGearRect());
+  click({kWidth * 0.75f, kHeight * 0.75f, 1, 1});  // not on a control
+  EXPECT_EQ(buttons, (std::vector<std::string>{"viewer-close", "viewer-gear"}));
+
+  presenter_->SetStereo(false);
+  buttons.clear();
+  OverlayState overlays;
+  overlays.ad = {true, "interstitial", "unit-1", false};
+  presenter_->SetOverlayState(overlays);
+  Capture("ad_no_close");
+  click(presenter_->ViewerCloseRect());
+  click({kWidth - 48.0f, 48, 1, 1});
+  EXPECT_TRUE(buttons.empty()) << "no viewer controls in flat mode, no close on an ad that cannot be closed";
+  overlays.ad.canClose = true;
+  presenter_->SetOverlayState(overlays);
+  Capture("ad");
+  click({kWidth - 48.0f, 48, 1, 1});
+  EXPECT_EQ(buttons, (std::vector<std::string>{"ad-close"}));
+}
+
+TEST_F(Screenshot, LowerResolutionScaleStillFillsTheWindow) {
+  QualitySettings::SetLevels({{"Half", 0.5f, 1024, 0, 80, false}}, 0);
+  Camera* cam = AddCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
+  ImageData image = Capture("half_resolution");
+  EXPECT_NEAR(At(image, kWidth - 1, kHeight - 1).b, 204, 2);
+  EXPECT_NEAR(At(image, 0, 0).b, 204, 2);
+}
+
+TEST_F(Screenshot, PointLightLightsOnlyWhatIsInRange) {
+  Camera* cam = AddCamera();
+  cam->transform().SetPosition({0, 6, -2});
+  cam->transform().LookAt({0, 0, 6});
+  RenderSettings::Current().ambientLight = Color::Black();
+  SceneNode* ground = AddMesh(PrimitiveMesh::Plane, {0, 0, 6}, Color::White());
+  ground->transform().SetLocalScale(glm::vec3(2));
+  SceneNode* lamp = engine.CreateNode("Lamp", &scene);
+  lamp->transform().SetPosition({-3, 1, 6});
+  Light* light = lamp->AddComponent<Light>();
+  light->type = LightType::Point;
+  light->color = Color::Red();
+  light->range = 3;
+  light->intensity = 2;
+  ImageData image = Capture("point_light");
+  Rgb near = AtWorld(image, *cam, {-3, 0, 6});
+  EXPECT_GT(near.r, 150);
+  EXPECT_LT(near.g, 10) << "lit in the light's colour";
+  EXPECT_EQ(AtWorld(image, *cam, {3, 0, 6}).brightness(), 0) << "out of range: no light, no ambient";
+}
+
+TEST_F(Screenshot, SpriteDrawsAnUnlitSquareInItsColour) {
+  Camera* cam = AddCamera();
+  SceneNode* n = engine.CreateNode("Sprite", &scene);
+  n->transform().SetPosition({0, 0, 4});
+  n->AddComponent<SpriteRenderer>()->color = {0, 1, 0, 1};
+  ImageData image = Capture("sprite");
+  Rgb in = AtWorld(image, *cam, {0.4f, 0.4f, 4});
+  EXPECT_GT(in.g, 250);
+  EXPECT_EQ(in.r, 0);
+  EXPECT_EQ(AtWorld(image, *cam, {0.7f, 0, 4}).brightness(), 0) << "one unit wide";
+}
+
+TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
+  Camera* cam = AddCamera(500);
+  SceneNode* t = engine.CreateNode("Terrain", &scene);
+  Terrain* terrain = t->AddComponent<Terrain>();
+  terrain->size = {200, 0.0f, 200};  // flat
+  terrain->detailPrototypes = {DetailPrototype{}};
+  cam->transform().SetPosition({100, 1.5f, 100});
+  cam->transform().SetEulerAngles({90, 0, 0});  // straight down: the whole disc of grass is in view
+  cam->fieldOfView = 170;
+  auto grass = [&](float density, float distance) {
+    terrain->detailObjectDensity = density;
+    terrain->detailObjectDistance = distance;
+    Capture("grass");
+    return double(presenter_->stats().grassInstances);
+  };
+  const double full = grass(1, 20);
+  EXPECT_NEAR(full, 3.14159 * 20 * 20 * 4, full * 0.1) << "4 clumps a square unit within 20 units";
+  EXPECT_NEAR(grass(0.5f, 20) / full, 0.5, 0.05);
+  EXPECT_NEAR(grass(1, 10) / full, 0.25, 0.04);
+  EXPECT_EQ(grass(0, 20), 0);
+  QualitySettings::SetLevels({{"Near details", 1.0f, 1024, 0, 10, false}}, 0);
+  EXPECT_NEAR(grass(1, 20) / full, 0.25, 0.04) << "the quality level caps the detail distance";
+}
+
+TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndTextInFlatModeOnly) {
+  AddCamera();
+  auto canvasNode = SceneNode::CreateDetached("Canvas");
+  canvasNode->AddComponent<ui::Canvas>();
+  SceneNode* canvas = engine.Attach(std::move(canvasNode), scene);
+  auto bar = SceneNode::CreateDetached("Bar");
+  auto* barRect = bar->AddComponent<ui::RectTransform>();
+  barRect->anchoredPosition = {-80, 60};  // y up: above the centre
+  barRect->sizeDelta = {60, 40};
+  auto* image = bar->AddComponent<ui::Image>();
+  image->color = {0, 0, 1, 1};
+  image->type = ui::ImageType::Filled;
+  image->SetFillAmount(0.5f);
+  engine.Attach(std::move(bar), *canvas);
+  auto label = SceneNode::CreateDetached("Label");
+  auto* labelRect = label->AddComponent<ui::RectTransform>();
+  labelRect->anchoredPosition = {60, -60};
+  labelRect->sizeDelta = {120, 60};
+  auto* text = label->AddComponent<ui::Text>();
+  text->text = "UI";
+  text->fontSize = 48;
+  text->color = Color::White();
+  text->alignment = ui::TextAnchor::MiddleCenter;
+  engine.Attach(std::move(label), *canvas);
+
+  ImageData image2 = Capture("ui_canvas");
+  // The bar spans x 50..110 and rows 40..80; filled halfway from the left.
+  EXPECT_GT(At(image2, 60, 60).b, 250);
+  EXPECT_EQ(At(image2, 100, 60).brightness(), 0) << "the unfilled half";
+  EXPECT_EQ(At(image2, 60, 100).brightness(), 0);
+  int lit = 0;
+  for (int y = 150; y < 210; ++y)
+    for (int x = 160; x < 280; ++x) lit += At(image2, x, y).brightness() > 384;
+  EXPECT_GT(lit, 200) << "the label's glyphs";
+
+  presenter_->SetStereo(true);
+  ImageData stereo = Capture("ui_canvas_stereo");
+  EXPECT_LT(At(stereo, 60, 60).b, 50) << "screen-space UI is not part of the stereo view";
+}
+
+}  // namespace
+}  // namespace solvane
