@@ -38,7 +38,8 @@ void InterstitialLoader::UpdateUI() {
 }
 
 void InterstitialLoader::StartCountdown() {
-  if (isCountdownStarted) return;
+  // Only a screen on show waits for a release.
+  if (isCountdownStarted || !isActiveAndEnabled()) return;
   isCountdownStarted = true;
   Log::Info("InterstitialLoader: no release from the ad, counting down");
   countdownRoutine = StartRoutine(Countdown());

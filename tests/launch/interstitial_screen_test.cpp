@@ -32,6 +32,16 @@ TEST_F(InterstitialScreen, CountdownShowsFiveToOneThenReleasesOnce) {
   EXPECT_TRUE(Ready());
 }
 
+TEST_F(InterstitialScreen, HiddenScreenStartsNoCountdown) {
+  loader->node().SetActive(false);
+  Frames(1);
+  loader->StartCountdown();
+  EXPECT_FALSE(loader->isCountdownStarted);
+  loader->node().SetActive(true);
+  loader->StartCountdown();
+  EXPECT_TRUE(loader->isCountdownStarted);
+}
+
 TEST_F(InterstitialScreen, LoaderHidesItsDebugObjectOnStart) {
   SceneNode* debug = engine.CreateNode("Debugger");
   auto* l = engine.CreateNode("Loader")->AddComponent<Loader>();
