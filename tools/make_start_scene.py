@@ -235,10 +235,63 @@ def popup():
     ], active=False)
 
 
+SCREEN = "Canvas/Menu/InterstitialLoader"
+SETTINGS = SCREEN + "/GameSettings"
+
+
+def switch(key, caption, y):
+    """A yes/no pair storing 1 or 0 under `key`; the labels come from here."""
+    path = SETTINGS + "/" + key
+
+    def half(name, yes, x):
+        return node(name, [rect((x, 0), (120, 52)), image(WHITE),
+                           {"type": "Button", "fields": {"onClick": [
+                               call(path + "/" + name, "ButtonManager", "setInt", 1 if yes else 0)]}},
+                           {"type": "ButtonManager", "fields": {
+                               "yesButton": yes, "prefVariableName": key, "text": "Yes" if yes else "No"}}],
+                    [node("Text", [fill_rect(), text("Yes" if yes else "No", 22, "#000000")])])
+
+    return node(key, [rect((0, y), (560, 56)), {"type": "ButtonsManagerWrapper", "fields": {}}], [
+        label("Caption", caption, (-170, 0), (220, 52), 24, WHITE, "MiddleLeft"),
+        half("ButtonManagerNo", False, 70),
+        half("ButtonManagerYes", True, 200),
+    ])
+
+
+def settings_panel():
+    return node("GameSettings", [rect((0, -10), (620, 380)), image(PANEL),
+                                 {"type": "GameSettings", "fields": {
+                                     "StartSceneMenu": ref(MENU),
+                                     "VRMode": ref(SETTINGS + "/VRMode"),
+                                     "Gamepad": ref(SETTINGS + "/Gamepad"),
+                                     "GamepadChecking": ref(SETTINGS + "/GamepadChecking"),
+                                     "Automove": ref(SETTINGS + "/Automove"),
+                                     "ShowPointer": ref(SETTINGS + "/Showpointer")}}], [
+        switch("VRMode", "VR mode", 150),
+        switch("Automove", "Auto-move", 85),
+        switch("Showpointer", "Pointer", 20),
+        switch("Gamepad", "Gamepad", -45),
+        button("GamepadChecking", "Test gamepad", (-140, -120), (240, 52),
+               [call(SETTINGS, "GameSettings", "ShowGamepadTesting")], color="#455A64", font=20),
+        # The quality selector's place; its levels and wiring come with it.
+        node("Quality", [rect((140, -120), (240, 52)), image("#37474F"),
+                         {"type": "Dropdown", "fields": {"options": [], "captionText": ref(SETTINGS + "/Quality/Label")}}],
+             [node("Label", [fill_rect(), text("Quality", 20)])]),
+    ], active=False)
+
+
 def interstitial_loader():
-    return node("InterstitialLoader", [fill_rect(), image(DARK)], [
-        label("Waiting", "Loading ad...", (0, 40), (800, 60), 34),
-        button("Next", "Next", (0, -120), (240, 70),
+    # Waiting look from the scene: image and text shown, next control and settings hidden.
+    return node("InterstitialLoader", [fill_rect(), image(DARK),
+                                       {"type": "InterstitialLoader", "fields": {
+                                           "GameSettings": ref(SETTINGS),
+                                           "NextButton": ref(SCREEN + "/Next"),
+                                           "LoadingImg": ref(SCREEN + "/LoadingImg"),
+                                           "LoadingText": ref(SCREEN + "/LoadingText")}}], [
+        node("LoadingImg", [rect((0, 120), (96, 96)), image(ACCENT, "icons/CoinHunt.png", raycast=False)]),
+        label("LoadingText", "Loading ad...", (0, 30), (800, 60), 34),
+        settings_panel(),
+        button("Next", "Next", (0, -260), (240, 70),
                [call(MANAGER, "StartSceneManager", "LoadSceneAdditive")], active=False),
     ], active=False)
 
@@ -320,6 +373,7 @@ def main():
     manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
         "StartSceneMenu": ref(MENU),
         "FirebaseSetup": ref("FirebaseSetup"),
+        "GoogleAdMobController": ref("GoogleAdMobController"),
         "DebugLogComponent": ref("Canvas/DebugLog"),
         "InterstitialLoader": ref("Canvas/Menu/InterstitialLoader"),
         "DailyRewardsLandscapeCanvas": ref("Canvas/DailyRewardsLandscapeCanvas"),
@@ -334,12 +388,31 @@ def main():
         "IsSingleVRSolvaneAppKey": 0,
         "InterstitialID": "solvane-test/interstitial",
         "RewardedAdID": "solvane-test/rewarded",
-    }}])
+    }}, {"type": "VRManager", "fields": {
+        "DebugLogComponent": ref("Canvas/DebugLog"), "on": True, "extendedDebug": True, "IgnoreSavedPrefs": False}}])
+    ad_controller = node("GoogleAdMobController", [{"type": "GoogleAdMobController", "fields": {
+        "AdDebug": False,
+        "DebugLogComponent": ref("Canvas/DebugLog"),
+        "StartSceneManager": ref(MANAGER),
+        "PopUp": ref("Canvas/Menu/PopUp"),
+        "showFpsMeter": True,
+        "fpsMeter": ref("GoogleAdMobController/AdCanvas/Fps"),
+        "statusText": ref("GoogleAdMobController/AdCanvas/Status"),
+    }}], [
+        node("AdCanvas", [{"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 5}},
+                          {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
+                                                              "referenceResolution": [1280, 720],
+                                                              "matchWidthOrHeight": 0.5}}], [
+            label("Status", "", (10, 14), (600, 24), 16, "#B0BEC5", "LowerLeft", (0, 0)),
+            label("Fps", "", (-60, 14), (110, 24), 16, "#B0BEC5", "LowerRight", (1, 0)),
+        ]),
+    ])
     scene = {
         "nodes": [
             node("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": "#101820"}}], tag="MainCamera"),
             node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False}}]),
             manager,
+            ad_controller,
             node("FirebaseSetup", [{"type": "FirebaseSetup", "fields": {"StartSceneManager": ref(MANAGER, "StartSceneManager")}}]),
             node("RateAppPopup", [{"type": "RateAppPopup", "fields": {"popup": ref("Canvas/RatePopup")}}]),
             node("Promotion", [{"type": "PromotionButton", "fields": {}}]),

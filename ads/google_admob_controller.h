@@ -1,0 +1,99 @@
+#pragma once
+// The start scene's ad controller: SDK set-up, status reporting, the frame-rate
+// text, the banner and the interstitial shown before every mini-app launch.
+// The SDK answers on its worker thread; every handler is queued whole on the
+// main-thread executor, so the controller's fields, the scene objects and the
+// status label are only ever touched on the main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ads/ads.h"
+#include "platform/core/date_time.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/event_wiring.h"
+
+namespace solvane {
+
+namespace ui {
+class Text;
+}
+
+class GoogleAdMobController : public Behaviour {
+  SOLVANE_COMPONENT(GoogleAdMobController, Behaviour)
+
+  // The advertising vendor's public test units.
+  static constexpr const char* kTestBannerUnit = "ca-app-pub-3940256099942544/6300978111";
+  static constexpr const char* kTestInterstitialUnit = "ca-app-pub-3940256099942544/1033173712";
+  static constexpr const char* kTestRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
+  static constexpr const char* kTestRewardedInterstitialUnit = "ca-app-pub-3940256099942544/5354046379";
+  static constexpr const char* kTestAppOpenUnit = "ca-app-pub-3940256099942544/3419835294";
+  static constexpr const char* kRequestKeyword = "vantor-admob-sample";
+
+  bool AdDebug = false;
+  Ref<SceneNode> DebugLogComponent;
+  Ref<SceneNode> StartSceneManager;
+  Ref<SceneNode> PopUp;
+  const TimeSpan APPOPEN_TIMEOUT = TimeSpan::FromHours(4);
+  std::optional<DateTime> appOpenExpireTime;
+  std::shared_ptr<ads::AppOpenAd> appOpenAd;
+  std::shared_ptr<ads::BannerView> bannerView;
+  std::shared_ptr<ads::InterstitialAd> interstitialAd;
+  std::shared_ptr<ads::RewardedAd> rewardedAd;
+  std::shared_ptr<ads::RewardedInterstitialAd> rewardedInterstitialAd;
+  float deltaTime = 0;
+  Event OnAdLoadedEvent;
+  Event OnAdFailedToLoadEvent;
+  Event OnAdOpeningEvent;
+  Event OnAdClosedEvent;
+  bool showFpsMeter = true;
+  Ref<ui::Text> fpsMeter;
+  Ref<ui::Text> statusText;
+  std::string configInterstitial;
+  std::string configRewardedAd;
+  // Listed after "SIMULATOR" among the test devices of every request.
+  std::string testDeviceId = "5A0C3E1F9B7D4C26A8E1F03D7B9C4E52";
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void RequestBannerAd();
+  void DestroyBannerAd();
+  void RequestAndLoadInterstitialAd();
+  void ShowInterstitialAd();
+  void DestroyInterstitialAd();
+
+  // Application-state changes, heard on the SDK's thread.
+  void OnAppStateChanged(ads::AppState state);
+
+  // "{sentence} (currency: {code}, value: {value}" — the vendor's own form, unclosed.
+  static std::string PaidMessage(const std::string& sentence, const ads::AdValue& value);
+  // A request with the one keyword.
+  static ads::AdRequest CreateAdRequest();
+
+ private:
+  void PrintStatus(const std::string& message);
+  void HandleInitCompleteAction(const ads::InitializationStatus& status);
+  void HandleInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad,
+                                std::optional<ads::LoadAdError> error);
+  void SubscribeInterstitial(ads::InterstitialAd& ad);
+  void ShowAppOpenAd();
+  // Lets the interstitial screen release itself when the held ad will never close.
+  void StartLoaderFallback() const;
+  void AddOverlayLine(const std::string& line) const;
+  class StartSceneManager* FindStartSceneManager() const;
+
+  uint64_t appStateSubscription_ = 0;
+
+  // Runs `fn` on this controller in the executor's next update, if it still lives then.
+  template <class F>
+  static void OnMain(Ref<GoogleAdMobController> self, F fn) {
+    ads::MobileAdsEventExecutor::ExecuteInUpdate([self, fn = std::move(fn)]() mutable {
+      if (GoogleAdMobController* c = self.Get()) fn(*c);
+    });
+  }
+};
+
+}  // namespace solvane

@@ -1,0 +1,59 @@
+#include "hub/interstitial_loader.h"
+
+#include <string>
+
+#include "hub/labels.h"
+#include "platform/core/log.h"
+
+namespace solvane {
+
+SOLVANE_REGISTER(InterstitialLoader) {
+  using L = InterstitialLoader;
+  t.Field("GameSettings", &L::GameSettings);
+  t.Field("NextButton", &L::NextButton);
+  t.Field("LoadingImg", &L::LoadingImg);
+  t.Field("LoadingText", &L::LoadingText);
+  t.Method("RemoveLoader", &L::RemoveLoader);
+  t.Method("UpdateUI", &L::UpdateUI);
+  t.Method("StartCountdown", &L::StartCountdown);
+}
+
+SOLVANE_REGISTER(Loader) { t.Field("Debuger", &Loader::Debuger); }
+
+namespace {
+
+void Show(const Ref<SceneNode>& node, bool visible) {
+  if (SceneNode* n = node.Get()) n->SetActive(visible);
+}
+
+}  // namespace
+
+void InterstitialLoader::RemoveLoader() { Invoke("UpdateUI", 1.0f); }
+
+void InterstitialLoader::UpdateUI() {
+  Show(LoadingImg, false);
+  Show(LoadingText, false);
+  Show(NextButton, true);
+  Show(GameSettings, true);
+}
+
+void InterstitialLoader::StartCountdown() {
+  // Only a screen on show waits for a release.
+  if (isCountdownStarted || !isActiveAndEnabled()) return;
+  isCountdownStarted = true;
+  Log::Info("InterstitialLoader: no release from the ad, counting down");
+  countdownRoutine = StartRoutine(Countdown());
+}
+
+Routine InterstitialLoader::Countdown() {
+  const Ref<Component> label(FindLabel(LoadingText.Get()));
+  for (int counter = 5; counter > 0; --counter) {
+    SetLabelText(label.Get(), std::to_string(counter));
+    co_await Seconds(1);
+  }
+  UpdateUI();
+}
+
+void Loader::Start() { Show(Debuger, false); }
+
+}  // namespace solvane

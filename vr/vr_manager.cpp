@@ -1,0 +1,98 @@
+#include "vr/vr_manager.h"
+
+#include "hub/debug_log_component.h"
+#include "hub/pref_keys.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/xr/device_settings.h"
+
+namespace solvane {
+
+SOLVANE_REGISTER(VRManager) {
+  using V = VRManager;
+  t.Field("DebugLogComponent", &V::DebugLogComponent);
+  t.Field("on", &V::on);
+  t.Field("extendedDebug", &V::extendedDebug);
+  t.Field("IgnoreSavedPrefs", &V::IgnoreSavedPrefs);
+  t.Method("EnableVR", &V::EnableVR);
+  t.Method("DisableVR", &V::DisableVR);
+}
+
+void VRManager::Start() {
+  started_ = true;
+  if (!IgnoreSavedPrefs) {
+    Prefs* prefs = Engine::Current().prefs();
+    const int vrMode = prefs ? prefs->GetInt(keys::kVRMode, 0) : 0;
+    if (vrMode != 1) {
+      DisplayWarningMessage("VR Mode turned off in preferences");
+      on = false;
+    }
+  }
+  displays = xr::GetDisplaySubsystems();
+  if (on)
+    EnableVR();
+  else
+    DisableVR();
+}
+
+void VRManager::Update() {
+  if (on || xr::DeviceSettings::Shared().loadedDeviceName().empty() || startedTransition) return;
+  Log::Info("Autostop VR");
+  if (extendedDebug) AddOverlayLine("VRManager: Autostop VR");
+  DisableVR();
+}
+
+void VRManager::OnEnable() {
+  if (started_) enabled = true;
+}
+
+void VRManager::OnDisable() { enabled = false; }
+
+void VRManager::EnableVR() { Transition(true); }
+void VRManager::DisableVR() { Transition(false); }
+
+void VRManager::Transition(bool start) {
+  if (startedTransition || !enabled) return;
+  startedTransition = true;
+  Log::Info(start ? "Start VR" : "Stop VR");
+  if (extendedDebug) AddOverlayLine(start ? "VRManager: Start VR" : "VRManager: Stop VR");
+  for (const auto& display : displays) {
+    if (!display) continue;
+    if (start)
+      display->Start();
+    else
+      display->Stop();
+  }
+  startedTransition = false;
+}
+
+void VRManager::AddOverlayLine(const std::string& line) const {
+  SceneNode* n = DebugLogComponent.Get();
+  if (auto* log = n ? n->GetComponent<class DebugLogComponent>() : nullptr) log->AddLog(line);
+}
+
+void VRManager::DisplayWarningMessage(const std::string& message) {
+  Engine& engine = Engine::Current();
+  SceneNode* canvasNode = engine.CreateNode("WarningCanvas");
+  canvasNode->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::ScreenSpaceOverlay;
+  canvasNode->AddComponent<ui::CanvasScaler>();
+  canvasNode->AddComponent<ui::GraphicRaycaster>();
+
+  SceneNode* textNode = engine.Attach(SceneNode::CreateDetached("WarningText"), *canvasNode);
+  auto* rect = textNode->AddComponent<ui::RectTransform>();
+  rect->anchoredPosition = {0, -60};
+  rect->sizeDelta = {400, 200};
+
+  auto* label = textNode->AddComponent<ui::Text>();
+  label->text = message;
+  label->font = "Arial.ttf";
+  label->fontSize = 24;
+  label->color = Color{1, 0, 0, 1};
+  label->alignment = ui::TextAnchor::MiddleCenter;
+  warningText = Ref<ui::Text>(label);
+}
+
+}  // namespace solvane

@@ -1,0 +1,49 @@
+#pragma once
+// The VR mode switch: starts or stops the XR displays on start according to
+// the scene and the stored "VRMode", warns when the setting has turned VR off,
+// and stops the displays whenever an XR device is loaded while VR is off.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/engine.h"
+#include "platform/xr/display_subsystem.h"
+
+namespace solvane {
+
+namespace ui {
+class Text;
+}
+
+class VRManager : public Behaviour {
+  SOLVANE_COMPONENT(VRManager, Behaviour)
+
+  Ref<SceneNode> DebugLogComponent;
+  std::vector<std::shared_ptr<xr::DisplaySubsystem>> displays;
+  bool on = false;
+  bool startedTransition = false;
+  bool extendedDebug = false;
+  // The switch's own permission to start or stop VR; it does not stop the
+  // per-frame step. The engine's flag of this component follows into it (a
+  // launch disables the component), so both freeze the switch.
+  bool enabled = true;
+  bool IgnoreSavedPrefs = false;
+  Ref<ui::Text> warningText;
+
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void EnableVR();
+  void DisableVR();
+
+ private:
+  void Transition(bool start);
+  void DisplayWarningMessage(const std::string& message);
+  void AddOverlayLine(const std::string& line) const;
+  bool started_ = false;
+};
+
+}  // namespace solvane
