@@ -152,10 +152,6 @@ def shop_entry(i, app):
         node("Lock", [rect((0, -band / 2), (0, -band), (0, 0), (1, 1)), image("#000000AA", raycast=False)],
              [label("Text", "Locked", (0, 0), (160, 36), 24, GOLD)], active=not free),
     ]
-    if i == 0:
-        # The shop grid is the part of the main view that is built here, so
-        # the binder rides along with its first entry.
-        children.append(balance_binder())
     # The shop's GridLayout places and sizes the entries.
     return node(name, [
         rect((0, 0), (180, 200)),
@@ -182,8 +178,9 @@ def main_view(apps):
         label("ShopTitle", "Choose your place", (0, -130), (700, 50), 32, amin=(0.5, 1)),
         # Below the title and above the daily reward strip, whatever the screen's shape.
         node("Shop", [rect((0, -40), (-40, -320), (0, 0), (1, 1)),
-                      {"type": "GridLayout", "fields": {"cellSize": [180, 200], "spacing": [16, 16], "padding": 8}}],
+                      {"type": "GridLayout", "fields": {"cellSize": [180, 184], "spacing": [16, 16], "padding": 8}}],
              [shop_entry(i, a) for i, a in enumerate(apps)]),
+        balance_binder(),
         node("DailyRewardsLandscape", [rect((-170, 60), (300, 80), (1, 0)), image("#00695C")], [
             label("Text", "Daily reward", (-50, 0), (180, 40), 22),
             button("Open", "Open", (85, 0), (110, 52), [call(MANAGER, "StartSceneManager", "ShowRewardCanvas")],
@@ -297,7 +294,7 @@ def interstitial_loader():
 
 
 def loader():
-    return node("Loader", [fill_rect(), image(DARK)], [
+    return node("Loader", [fill_rect(), image(DARK), {"type": "Loader", "fields": {"Debuger": ref("Canvas/Debugger")}}], [
         label("Text", "Loading...", (0, 60), (600, 60), 34),
         node("Bar", [rect((0, -20), (600, 28)), image("#37474F")], [
             node("Fill", [fill_rect(2), image(ACCENT, type="Filled", fillMethod="Horizontal", fillAmount=0)]),
