@@ -53,7 +53,11 @@ class GlPresenter : public Presenter {
   bool Screenshot(const std::string& path) override;
 
   void SetEventCallback(std::function<void(const WindowEvent&)> callback) { onEvent_ = std::move(callback); }
-  void SetStereo(bool on) { stereo_ = on; }
+  // Leaving stereo drops the world panel of the screen-space canvases and its gaze pointer at once.
+  void SetStereo(bool on) {
+    stereo_ = on;
+    if (!on) panel_.Drop();
+  }
   bool stereo() const { return stereo_; }
   void SetOverlayState(const OverlayState& state) { overlays_ = state; }
   void SetUiDrawer(std::function<void(UiContext&)> drawer) { uiDrawer_ = std::move(drawer); }

@@ -27,6 +27,7 @@
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/viewer/viewer.h"
 
@@ -475,6 +476,7 @@ TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
   auto* rect = button->AddComponent<ui::RectTransform>();
   rect->sizeDelta = {400, 240};
   button->AddComponent<ui::Image>()->color = {1, 0.5f, 0, 1};
+  button->AddComponent<ui::Button>();
   engine.Attach(std::move(button), *canvas);
 
   presenter_->SetStereo(true);
@@ -486,6 +488,8 @@ TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
     EXPECT_NEAR(p.g, 128, 12) << "eye " << eye;
     EXPECT_LT(p.b, 20) << "eye " << eye;
     EXPECT_LT(At(ahead, cx, 30).r, 60) << "eye " << eye << ": the panel is clear around the button";
+    EXPECT_GT(At(ahead, cx + 15, kHeight / 2).b, 200)
+        << "eye " << eye << ": the reticle opens over the button";
   }
   EXPECT_FLOAT_EQ(float(Screen::State().width), float(kWidth)) << "the panel's layout size is lent only";
 
@@ -495,6 +499,7 @@ TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
   for (int eye = 0; eye < 2; ++eye) {
     const int cx = kWidth / 4 + eye * kWidth / 2;
     EXPECT_LT(At(away, cx, kHeight / 2 + 25).r, 60) << "eye " << eye << ": the panel stays where it was";
+    EXPECT_LT(At(away, cx + 15, kHeight / 2).b, 60) << "eye " << eye << ": a small reticle over nothing";
   }
 
   presenter_->SetStereo(false);
