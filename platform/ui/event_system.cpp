@@ -212,7 +212,7 @@ EventSystem* EventSystem::current() {
 void EventSystem::Awake() { input::Input::Bind(Engine::Current()); }
 
 glm::vec2 EventSystem::pointerPosition() const {
-  if (CurrentGazePointer()) return GazePanelPoint().value_or(kOffPanel);
+  if (CurrentGazePointer()) return ScriptedPanelPoint().value_or(GazePanelPoint().value_or(kOffPanel));
   return gazeMode ? ScreenRect().center() : input::Input::mousePosition();
 }
 

@@ -11,6 +11,11 @@ std::optional<GazePointer>& Installed() {
   return pointer;
 }
 
+std::optional<glm::vec2>& Scripted() {
+  static std::optional<glm::vec2> point;
+  return point;
+}
+
 }  // namespace
 
 GazePanel GazePanel::InFrontOf(glm::vec3 eye, glm::vec3 forward, glm::ivec2 pixels, float distance,
@@ -45,6 +50,7 @@ std::optional<glm::vec2> PanelPointOf(const GazePanel& panel, const PointerRay& 
 void SetGazePointer(std::optional<GazePointer> pointer) {
   const bool had = Installed().has_value();
   Installed() = std::move(pointer);
+  if (!Installed()) Scripted().reset();
   if (Installed()) {
     SetPointerRayProvider([](glm::vec2) -> std::optional<PointerRay> {
       const GazePointer* g = CurrentGazePointer();
@@ -54,6 +60,10 @@ void SetGazePointer(std::optional<GazePointer> pointer) {
     SetPointerRayProvider(nullptr);
   }
 }
+
+void SetScriptedPanelPoint(std::optional<glm::vec2> point) { Scripted() = point; }
+
+std::optional<glm::vec2> ScriptedPanelPoint() { return Installed() ? Scripted() : std::nullopt; }
 
 const GazePointer* CurrentGazePointer() { return Installed() ? &*Installed() : nullptr; }
 

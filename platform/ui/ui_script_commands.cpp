@@ -63,16 +63,21 @@ Status PressAndRelease(Context& ctx, glm::vec2 point) {
 }
 
 Status ClickNode(Context& ctx, SceneNode* node, std::string_view what) {
-  if (ctx.calls > 1) return PressAndRelease(ctx, {});
+  if (ctx.calls > 1) {
+    const Status s = PressAndRelease(ctx, {});
+    if (s == Status::Done) SetScriptedPanelPoint(std::nullopt);
+    return s;
+  }
   input::Input::Bind(ctx.engine);
   EventSystem* es = EventSystem::current();
   if (!es) return ctx.Fail("no EventSystem in the loaded scenes");
   if (es->gazeMode) return ctx.Fail("the EventSystem is in gaze mode; use gaze-click");
-  if (CurrentGazePointer())
-    return ctx.Fail("the stereo view points by gaze; turn the head and use gaze-click");
   if (!node) return ctx.Fail(fmt::format("no node '{}'", what));
+  // In the stereo view the control is pressed where it lies on the panel, whatever the gaze.
+  const PanelScreenScope panelScreen;
   ClickCheck check = CheckClickable(ctx.engine, *node);
   if (!check.ok) return ctx.Fail(check.problem);
+  if (CurrentGazePointer()) SetScriptedPanelPoint(check.point);
   return PressAndRelease(ctx, check.point);
 }
 
@@ -86,6 +91,7 @@ SOLVANE_SCRIPT_COMMAND(click, "click PATH",
 
 SOLVANE_SCRIPT_COMMAND(click_text, "click-text TEXT", "clicks the control whose label shows TEXT") {
   if (ctx.calls > 1) return ClickNode(ctx, nullptr, {});
+  const PanelScreenScope panelScreen;
   const std::string want = ctx.Rest(0);
   // Every control whose label (on itself or below it) shows the text; the first that can be clicked wins.
   std::vector<SceneNode*> controls;

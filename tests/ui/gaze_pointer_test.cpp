@@ -146,8 +146,16 @@ TEST_F(GazeOnPanel, GazeOffTheControlsOrThePanelClicksNothing) {
   // The mouse's own position does not matter while the gaze points.
   ClickAt({400, 300});
   EXPECT_TRUE(clicks.empty());
-  EXPECT_EQ(RunLine("click Canvas/Centre"),
-            "the stereo view points by gaze; turn the head and use gaze-click");
+}
+
+TEST_F(GazeOnPanel, ScriptedClicksPressTheControlWhereItLiesOnThePanel) {
+  viewer::Viewer::Shared().SetHeadOrientation(90, 0);
+  EXPECT_EQ(RunLine("click Canvas/Left"), "");
+  EXPECT_EQ(RunLine("click-text Centre"), "");
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Left", "Centre"}));
+  EXPECT_FALSE(ui::ScriptedPanelPoint().has_value()) << "the gaze points again after the click";
+  PullTrigger();
+  EXPECT_EQ(clicks.size(), 2u);
 }
 
 TEST_F(GazeOnPanel, WithoutTheGazePointerTheMouseIsThePointerAgain) {
