@@ -244,6 +244,8 @@ void EventSystem::Update() {
     SceneNode* over = TopNode(engine, p);
     if (down) Press(p, over);
     if (up && pressing_) Release(p, over);
+    // A scripted click's point stands in for the gaze until its release has been seen.
+    if (up) SetScriptedPanelPoint(std::nullopt);
   } else if (pressing_) {
     const PointerEventData e = Data(p);
     if (!dragging_ && dragNode_ && glm::length(p - pressPosition_) >= dragThreshold) {

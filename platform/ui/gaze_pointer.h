@@ -46,7 +46,8 @@ const GazePointer* CurrentGazePointer();
 // or when the gaze misses the panel.
 std::optional<glm::vec2> GazePanelPoint();
 // A play script's click at a point of the panel, taken in place of the gaze
-// until cleared (so scripted clicks work the same with and without stereo).
+// until the event system sees the release (so scripted clicks work the same
+// with and without stereo).
 void SetScriptedPanelPoint(std::optional<glm::vec2> point);
 std::optional<glm::vec2> ScriptedPanelPoint();
 // A point no control of the panel contains (the gaze is off it).

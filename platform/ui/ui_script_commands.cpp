@@ -63,11 +63,7 @@ Status PressAndRelease(Context& ctx, glm::vec2 point) {
 }
 
 Status ClickNode(Context& ctx, SceneNode* node, std::string_view what) {
-  if (ctx.calls > 1) {
-    const Status s = PressAndRelease(ctx, {});
-    if (s == Status::Done) SetScriptedPanelPoint(std::nullopt);
-    return s;
-  }
+  if (ctx.calls > 1) return PressAndRelease(ctx, {});
   input::Input::Bind(ctx.engine);
   EventSystem* es = EventSystem::current();
   if (!es) return ctx.Fail("no EventSystem in the loaded scenes");
