@@ -158,6 +158,7 @@ SOLVANE_SCRIPT_COMMAND(
   if (!es) return ctx.Fail("no EventSystem in the loaded scenes");
   switch (ctx.calls) {
     case 1: {
+      const PanelScreenScope panelScreen;
       ClickCheck check = CheckClickable(ctx.engine, *node, PointerAction::Drag);
       if (!check.ok) return ctx.Fail(check.problem);
       es->SendBeginDrag(*node);
