@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -19,6 +20,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/selectable.h"
+#include "platform/viewer/viewer.h"
 
 namespace solvane {
 
@@ -52,6 +56,16 @@ void main() {
 const Color kPanel{0.12f, 0.13f, 0.16f, 0.96f};
 const Color kAccent{0.10f, 0.46f, 0.82f, 1};
 
+// The gaze rests on a control the trigger would press.
+bool GazeOnControl(const Engine& engine) {
+  if (!ui::CurrentGazePointer()) return false;
+  const ui::PanelScreenScope screen;
+  SceneNode* target = ui::ClickTargetAt(engine, ui::GazePanelPoint().value_or(ui::kOffPanel));
+  if (!target) return false;
+  auto* selectable = target->GetComponent<ui::Selectable>();
+  return !selectable || selectable->IsInteractable();
+}
+
 }  // namespace
 
 PresenterOptions DefaultPresenterOptions() {
@@ -70,7 +84,7 @@ GlPresenter::GlPresenter(PresenterOptions options) : options_(std::move(options)
   if (!batch_.Init() || !lens_.Build("lens", kLensVertex, kLensFragment)) return;
   if (font_.loaded())
     fontAtlas_ = batch_.UploadFontAtlas(font_.atlasSize(), font_.atlasSize(), font_.atlas().data());
-  if (!renderer_.Init(&font_, fontAtlas_)) return;
+  if (!renderer_.Init(&font_, fontAtlas_) || !panel_.Init()) return;
   glGenVertexArrays(1, &emptyVao_);
   audio_ = options_.audio ? OpenAudioDevice() : std::make_unique<NullAudioDevice>();
   Screen::State().width = window_.width();
@@ -152,7 +166,7 @@ void GlPresenter::DrawWorldFlat(int w, int h, int samples) {
                     sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
 }
 
-void GlPresenter::DrawWorldStereo(int w, int h) {
+void GlPresenter::DrawWorldStereo(const Engine& engine, int w, int h) {
   const float scale = std::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
   const int ew = std::max(1, int(float(w / 2) * scale)), eh = std::max(1, int(float(h) * scale));
   // The head is the main camera of the engine being drawn, else its first camera.
@@ -160,17 +174,32 @@ void GlPresenter::DrawWorldStereo(int w, int h) {
   for (Camera* c : renderer_.cameras())
     if (!cam && c->node().CompareTag("MainCamera")) cam = c;
   if (!cam && !renderer_.cameras().empty()) cam = renderer_.cameras().front();
-  if (cam)
-    renderer_.PrepareShadows(cam->transform().position(), cam->transform().forward(),
-                             std::min(cam->farClipPlane, 150.0f));
+  // The head turns the view on top of the camera's own pose.
+  const glm::mat4 head = cam ? HeadPose(*cam, viewer::HeadRotation()) : glm::mat4(1);
+  const glm::vec3 headForward = glm::normalize(glm::vec3(head * glm::vec4(0, 0, 1, 0)));
+  const glm::vec3 headRight = glm::normalize(glm::vec3(head * glm::vec4(1, 0, 0, 0)));
+  if (cam) {
+    renderer_.PrepareShadows(cam->transform().position(), headForward, std::min(cam->farClipPlane, 150.0f));
+    panel_.Place(engine, *cam, {w, h});
+    panel_.Render(engine, ui_, batch_);
+  } else {
+    panel_.Drop();
+  }
   for (int i = 0; i < 2; ++i) {
     eyes_[i].Ensure(ew, eh, 0, true);
     glBindFramebuffer(GL_FRAMEBUFFER, eyes_[i].fbo);
     glViewport(0, 0, ew, eh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam)
-      renderer_.Draw(SceneRenderer::ViewOf(*cam, 0, 0, ew, eh, (i == 0 ? -0.5f : 0.5f) * kEyeSeparation));
+    if (!cam) continue;
+    const float offset = (i == 0 ? -0.5f : 0.5f) * kEyeSeparation;
+    ViewSetup view = SceneRenderer::ViewOf(*cam, 0, 0, ew, eh, offset);
+    view.view = glm::translate(glm::mat4(1), glm::vec3(-offset, 0, 0)) * WorldToRightHandedView(head);
+    view.eye = glm::vec3(head[3]) + headRight * offset;
+    renderer_.Draw(view);
+    glBindFramebuffer(GL_FRAMEBUFFER, eyes_[i].fbo);
+    glViewport(0, 0, ew, eh);
+    panel_.Draw(view);
   }
   frame_.Ensure(w, h, 0, false);
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
@@ -221,19 +250,20 @@ void GlPresenter::Panel(const std::string& title, const std::string& body, const
     Button({p.x + p.w - 172, p.y + p.h - 72, 148, 48}, closeLabel, closeEvent, kAccent);
 }
 
-void GlPresenter::DrawViewerOverlay() {
+void GlPresenter::DrawViewerOverlay(bool gazeOnControl) {
   const float w = float(window_.width()), h = float(window_.height());
   batch_.Quad({w * 0.5f - 2, 72, 4, h - 72}, Color{1, 1, 1, 0.8f});
-  // Gaze reticle at each eye's centre.
+  // Gaze reticle at each eye's centre; it opens up over a control the trigger would press.
+  const float radius = gazeOnControl ? 15.0f : 9.0f, dot = gazeOnControl ? 6.0f : 4.0f;
   for (int i = 0; i < 2; ++i) {
     glm::vec2 c(w * 0.25f + w * 0.5f * float(i), h * 0.5f);
     const int n = 24;
     for (int k = 0; k < n; ++k) {
       float a0 = 6.2831853f * float(k) / float(n), a1 = 6.2831853f * float(k + 1) / float(n);
-      batch_.Line(c + 9.0f * glm::vec2(std::cos(a0), std::sin(a0)),
-                  c + 9.0f * glm::vec2(std::cos(a1), std::sin(a1)), 3, Color::White());
+      batch_.Line(c + radius * glm::vec2(std::cos(a0), std::sin(a0)),
+                  c + radius * glm::vec2(std::cos(a1), std::sin(a1)), 3, Color::White());
     }
-    batch_.Quad({c.x - 2, c.y - 2, 4, 4}, Color::White());
+    batch_.Quad({c.x - dot / 2, c.y - dot / 2, dot, dot}, Color::White());
   }
   PixelRect close = ViewerCloseRect(), gear = ViewerGearRect();
   const Color fill{0, 0, 0, 0.45f};
@@ -301,22 +331,24 @@ void GlPresenter::Present(Engine& engine) {
   renderer_.ResetStats();
   renderer_.Collect(engine);
   const int aa = QualitySettings::current().antiAliasing;
-  if (stereo_)
-    DrawWorldStereo(w, h);
-  else
+  if (stereo_) {
+    DrawWorldStereo(engine, w, h);
+  } else {
+    panel_.Drop();
     DrawWorldFlat(w, h, aa > 1 ? aa : 0);
+  }
 
   hits_.clear();
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, w, h);
   batch_.Begin(w, h);
-  // Screen-space canvases are for the flat screen; a stereo view shows world-space UI only.
+  // The stereo view has shown the screen-space canvases on its panel already.
   if (!stereo_) ui_.Draw(engine, batch_, h);
   if (uiDrawer_) {
     UiContext ui{batch_, font_, fontAtlas_, w, h, stereo_};
     uiDrawer_(ui);
   }
-  if (stereo_) DrawViewerOverlay();
+  if (stereo_) DrawViewerOverlay(GazeOnControl(engine));
   DrawOverlays();
   if (options_.showFrameTime && font_.loaded()) {
     std::string text =

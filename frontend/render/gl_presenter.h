@@ -15,6 +15,7 @@
 #include "frontend/render/gl_util.h"
 #include "frontend/render/overlay_state.h"
 #include "frontend/render/scene_renderer.h"
+#include "frontend/render/stereo_ui_panel.h"
 #include "frontend/render/ui_renderer.h"
 #include "frontend/window/window.h"
 
@@ -37,7 +38,7 @@ struct UiContext {
   const BakedFont& font;
   GLuint fontAtlas;
   int width, height;
-  bool stereo;  // screen-space UI is usually left out of the stereo view
+  bool stereo;  // the stereo view shows the scenes' screen-space canvases on a panel in the world
 };
 
 class GlPresenter : public Presenter {
@@ -52,7 +53,11 @@ class GlPresenter : public Presenter {
   bool Screenshot(const std::string& path) override;
 
   void SetEventCallback(std::function<void(const WindowEvent&)> callback) { onEvent_ = std::move(callback); }
-  void SetStereo(bool on) { stereo_ = on; }
+  // Leaving stereo drops the world panel of the screen-space canvases and its gaze pointer at once.
+  void SetStereo(bool on) {
+    stereo_ = on;
+    if (!on) panel_.Drop();
+  }
   bool stereo() const { return stereo_; }
   void SetOverlayState(const OverlayState& state) { overlays_ = state; }
   void SetUiDrawer(std::function<void(UiContext&)> drawer) { uiDrawer_ = std::move(drawer); }
@@ -83,8 +88,8 @@ class GlPresenter : public Presenter {
     std::string event;
   };
   void DrawWorldFlat(int w, int h, int samples);
-  void DrawWorldStereo(int w, int h);
-  void DrawViewerOverlay();
+  void DrawWorldStereo(const Engine& engine, int w, int h);
+  void DrawViewerOverlay(bool gazeOnControl);
   void DrawOverlays();
   bool Button(const PixelRect& r, const std::string& label, const std::string& event, const Color& fill);
   void Panel(const std::string& title, const std::string& body, const std::string& closeEvent,
@@ -104,6 +109,7 @@ class GlPresenter : public Presenter {
   Batch2D batch_;
   SceneRenderer renderer_;
   UiRenderer ui_;
+  StereoUiPanel panel_;
   gl::Program lens_;
   GLuint emptyVao_ = 0;
   gl::Target scene_, resolved_, frame_, eyes_[2];

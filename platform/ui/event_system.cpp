@@ -7,8 +7,10 @@
 
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/viewer/viewer.h"
 
 namespace solvane::ui {
 
@@ -210,6 +212,7 @@ EventSystem* EventSystem::current() {
 void EventSystem::Awake() { input::Input::Bind(Engine::Current()); }
 
 glm::vec2 EventSystem::pointerPosition() const {
+  if (CurrentGazePointer()) return ScriptedPanelPoint().value_or(GazePanelPoint().value_or(kOffPanel));
   return gazeMode ? ScreenRect().center() : input::Input::mousePosition();
 }
 
@@ -225,13 +228,24 @@ void EventSystem::Update() {
   if (current() != this) return;
   using input::Input;
   const Engine& engine = Engine::Current();
+  // With a gaze pointer the screen-space canvases are hit as laid out on its panel.
+  const PanelScreenScope panelScreen;
   const glm::vec2 p = pointerPosition();
-  const bool down = Input::GetMouseButtonDown(0);
-  const bool up = Input::GetMouseButtonUp(0);
+  bool down = Input::GetMouseButtonDown(0);
+  bool up = Input::GetMouseButtonUp(0);
+  if (gazeMode || CurrentGazePointer()) {
+    // The viewer's trigger presses like the left button; the window may send both for one press.
+    const bool trigger = viewer::Viewer::Shared().triggerDown();
+    if (trigger && !triggerWasDown_ && !Input::GetMouseButton(0)) down = true;
+    if (!trigger && triggerWasDown_ && !Input::GetMouseButton(0)) up = true;
+    triggerWasDown_ = trigger;
+  }
   if (down || up) {
     SceneNode* over = TopNode(engine, p);
     if (down) Press(p, over);
     if (up && pressing_) Release(p, over);
+    // A scripted click's point stands in for the gaze until its release has been seen.
+    if (up) SetScriptedPanelPoint(std::nullopt);
   } else if (pressing_) {
     const PointerEventData e = Data(p);
     if (!dragging_ && dragNode_ && glm::length(p - pressPosition_) >= dragThreshold) {

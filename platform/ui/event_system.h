@@ -1,8 +1,9 @@
 #pragma once
 // Turns the pointer into UI events: press and release over the same control
 // is a click; pressing and moving past the drag threshold is a drag. The
-// pointer is the mouse, or in gaze mode the screen centre with the viewer's
-// trigger arriving as mouse button 0.
+// pointer is the mouse, or in gaze mode the screen centre, or with a gaze
+// pointer installed (the stereo view, see gaze_pointer.h) the gaze on its
+// panel; in the last two the viewer's trigger presses like mouse button 0.
 //
 // Hits: the graphics of active screen-space canvases that carry a
 // GraphicRaycaster, raycast targets only, topmost first (a higher canvas sort
@@ -51,6 +52,7 @@ class EventSystem : public Behaviour {
   PointerEventData Data(glm::vec2 p) const;
 
   bool pressing_ = false;
+  bool triggerWasDown_ = false;
   bool dragging_ = false;
   glm::vec2 pressPosition_{0};
   glm::vec2 lastPosition_{0};

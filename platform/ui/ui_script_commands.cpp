@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/script/commands.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rich_label.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -68,8 +69,11 @@ Status ClickNode(Context& ctx, SceneNode* node, std::string_view what) {
   if (!es) return ctx.Fail("no EventSystem in the loaded scenes");
   if (es->gazeMode) return ctx.Fail("the EventSystem is in gaze mode; use gaze-click");
   if (!node) return ctx.Fail(fmt::format("no node '{}'", what));
+  // In the stereo view the control is pressed where it lies on the panel, whatever the gaze.
+  const PanelScreenScope panelScreen;
   ClickCheck check = CheckClickable(ctx.engine, *node);
   if (!check.ok) return ctx.Fail(check.problem);
+  if (CurrentGazePointer()) SetScriptedPanelPoint(check.point);
   return PressAndRelease(ctx, check.point);
 }
 
@@ -83,6 +87,7 @@ SOLVANE_SCRIPT_COMMAND(click, "click PATH",
 
 SOLVANE_SCRIPT_COMMAND(click_text, "click-text TEXT", "clicks the control whose label shows TEXT") {
   if (ctx.calls > 1) return ClickNode(ctx, nullptr, {});
+  const PanelScreenScope panelScreen;
   const std::string want = ctx.Rest(0);
   // Every control whose label (on itself or below it) shows the text; the first that can be clicked wins.
   std::vector<SceneNode*> controls;
@@ -153,6 +158,7 @@ SOLVANE_SCRIPT_COMMAND(
   if (!es) return ctx.Fail("no EventSystem in the loaded scenes");
   switch (ctx.calls) {
     case 1: {
+      const PanelScreenScope panelScreen;
       ClickCheck check = CheckClickable(ctx.engine, *node, PointerAction::Drag);
       if (!check.ok) return ctx.Fail(check.problem);
       es->SendBeginDrag(*node);
@@ -168,18 +174,22 @@ SOLVANE_SCRIPT_COMMAND(
 }
 
 SOLVANE_SCRIPT_COMMAND(gaze_click, "gaze-click",
-                       "gazes at the screen centre and pulls the viewer's trigger") {
+                       "gazes at the screen centre (in the stereo view: where the head points) and pulls the "
+                       "viewer's trigger") {
   if (ctx.calls > 1) return PressAndRelease(ctx, {});
   input::Input::Bind(ctx.engine);
   if (!EventSystem::current()) return ctx.Fail("no EventSystem in the loaded scenes");
-  const glm::vec2 centre = ScreenRect().center();
-  if (!ClickTargetAt(ctx.engine, centre)) {
-    auto hits = RaycastAll(ctx.engine, centre);
-    return ctx.Fail(hits.empty() ? std::string("nothing at the screen centre takes pointer hits")
-                                 : fmt::format("'{}' at the screen centre is not clickable",
-                                               hits.front()->node().path()));
+  const PanelScreenScope panelScreen;
+  const bool stereo = CurrentGazePointer() != nullptr;
+  const glm::vec2 at = stereo ? GazePanelPoint().value_or(kOffPanel) : ScreenRect().center();
+  const char* where = stereo ? "under the gaze" : "at the screen centre";
+  if (!ClickTargetAt(ctx.engine, at)) {
+    auto hits = RaycastAll(ctx.engine, at);
+    return ctx.Fail(hits.empty()
+                        ? fmt::format("nothing {} takes pointer hits", where)
+                        : fmt::format("'{}' {} is not clickable", hits.front()->node().path(), where));
   }
-  return PressAndRelease(ctx, centre);
+  return PressAndRelease(ctx, at);
 }
 
 }  // namespace solvane::ui

@@ -24,9 +24,12 @@
 #include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/gaze_pointer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/viewer/viewer.h"
 
 namespace solvane {
 namespace {
@@ -424,7 +427,7 @@ TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
   EXPECT_NEAR(grass(1, 20) / full, 0.25, 0.04) << "the quality level caps the detail distance";
 }
 
-TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndTextInFlatModeOnly) {
+TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndText) {
   AddCamera();
   auto canvasNode = SceneNode::CreateDetached("Canvas");
   canvasNode->AddComponent<ui::Canvas>();
@@ -458,10 +461,52 @@ TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndTextInFlatModeOnly) {
   for (int y = 150; y < 210; ++y)
     for (int x = 160; x < 280; ++x) lit += At(image2, x, y).brightness() > 384;
   EXPECT_GT(lit, 200) << "the label's glyphs";
+}
+
+TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
+  AddCamera();
+  auto canvasNode = SceneNode::CreateDetached("Canvas");
+  canvasNode->AddComponent<ui::Canvas>();
+  auto* scaler = canvasNode->AddComponent<ui::CanvasScaler>();
+  scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1280, 720};
+  canvasNode->AddComponent<ui::GraphicRaycaster>();
+  SceneNode* canvas = engine.Attach(std::move(canvasNode), scene);
+  auto button = SceneNode::CreateDetached("Button");
+  auto* rect = button->AddComponent<ui::RectTransform>();
+  rect->sizeDelta = {400, 240};
+  button->AddComponent<ui::Image>()->color = {1, 0.5f, 0, 1};
+  button->AddComponent<ui::Button>();
+  engine.Attach(std::move(button), *canvas);
 
   presenter_->SetStereo(true);
-  ImageData stereo = Capture("ui_canvas_stereo");
-  EXPECT_LT(At(stereo, 60, 60).b, 50) << "screen-space UI is not part of the stereo view";
+  ImageData ahead = Capture("ui_panel_stereo");
+  for (int eye = 0; eye < 2; ++eye) {
+    const int cx = kWidth / 4 + eye * kWidth / 2;
+    Rgb p = At(ahead, cx, kHeight / 2 + 25);
+    EXPECT_GT(p.r, 230) << "eye " << eye << " sees the button";
+    EXPECT_NEAR(p.g, 128, 12) << "eye " << eye;
+    EXPECT_LT(p.b, 20) << "eye " << eye;
+    EXPECT_LT(At(ahead, cx, 30).r, 60) << "eye " << eye << ": the panel is clear around the button";
+    EXPECT_GT(At(ahead, cx + 15, kHeight / 2).b, 200)
+        << "eye " << eye << ": the reticle opens over the button";
+  }
+  EXPECT_FLOAT_EQ(float(Screen::State().width), float(kWidth)) << "the panel's layout size is lent only";
+
+  viewer::Viewer::Shared().SetHeadOrientation(90, 0);
+  ImageData away = Capture("ui_panel_stereo_away");
+  viewer::Viewer::Shared().SetHeadOrientation(0, 0);
+  for (int eye = 0; eye < 2; ++eye) {
+    const int cx = kWidth / 4 + eye * kWidth / 2;
+    EXPECT_LT(At(away, cx, kHeight / 2 + 25).r, 60) << "eye " << eye << ": the panel stays where it was";
+    EXPECT_LT(At(away, cx + 15, kHeight / 2).b, 60) << "eye " << eye << ": a small reticle over nothing";
+  }
+
+  presenter_->SetStereo(false);
+  ImageData flat = Capture("ui_panel_flat");
+  EXPECT_GT(At(flat, kWidth / 2, kHeight / 2).r, 230) << "flat, the canvas covers the screen again";
+  EXPECT_GT(At(flat, kWidth / 2 - 40, kHeight / 2).r, 230) << "at the window's own layout";
+  EXPECT_EQ(ui::CurrentGazePointer(), nullptr) << "flat mode points with the mouse";
 }
 
 }  // namespace

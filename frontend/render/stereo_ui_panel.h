@@ -1,0 +1,63 @@
+#pragma once
+// The screen-space canvases in the stereo view. A flat screen's UI cannot be
+// laid over two eyes, so it is rendered at the canvases' reference size into a
+// texture and shown on a panel fixed in the world ahead of the camera, unlit
+// and without fog; the gaze pointer (platform/ui/gaze_pointer.h) hits it there.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "frontend/render/batch2d.h"
+#include "frontend/render/gl_util.h"
+#include "frontend/render/scene_renderer.h"
+#include "frontend/render/ui_renderer.h"
+#include "platform/core/object.h"
+#include "platform/ui/gaze_pointer.h"
+
+namespace solvane {
+
+class Camera;
+class Engine;
+
+// Where a camera with the head's rotation on top of its own looks from.
+glm::mat4 HeadPose(const Camera& camera, const glm::quat& head);
+
+class StereoUiPanel {
+ public:
+  static constexpr float kDistance = 2.5f;            // metres ahead of the camera
+  static constexpr float kHorizontalDegrees = 60.0f;  // seen from the camera
+
+  StereoUiPanel() = default;
+  StereoUiPanel(const StereoUiPanel&) = delete;
+  StereoUiPanel& operator=(const StereoUiPanel&) = delete;
+  ~StereoUiPanel();
+  bool Init();
+
+  // The pixel size the screen-space canvases are laid out at on the panel:
+  // the first scaled canvas's reference resolution, else `fallback`.
+  static glm::ivec2 PixelSizeFor(const Engine& engine, glm::ivec2 fallback);
+
+  // Anchors the panel ahead of `camera` when it is new or the panel was
+  // dropped, and installs the gaze pointer along the head from it.
+  void Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels);
+  // Renders the canvases into the panel's texture; false when none is screen-space.
+  bool Render(const Engine& engine, UiRenderer& ui, Batch2D& batch);
+  // Draws the panel into the bound eye target (depth tested).
+  void Draw(const ViewSetup& view);
+  // Stereo is off: the panel is forgotten and the gaze pointer removed.
+  void Drop();
+
+  bool placed() const { return placed_; }
+  const ui::GazePanel& panel() const { return panel_; }
+
+ private:
+  gl::Program quad_;
+  gl::Target target_;
+  GLuint vao_ = 0;
+  bool placed_ = false;
+  bool drawn_ = false;  // this frame's texture holds canvases
+  Ref<Camera> anchor_;
+  ui::GazePanel panel_;
+};
+
+}  // namespace solvane
