@@ -25,7 +25,8 @@ glm::mat4 HeadPose(const Camera& camera, const glm::quat& head);
 class StereoUiPanel {
  public:
   static constexpr float kDistance = 2.5f;            // metres ahead of the camera
-  static constexpr float kHorizontalDegrees = 60.0f;  // seen from the camera
+  // Seen from the camera; narrow enough that the whole hub fits in one eye.
+  static constexpr float kHorizontalDegrees = 50.0f;
 
   StereoUiPanel() = default;
   StereoUiPanel(const StereoUiPanel&) = delete;
