@@ -483,7 +483,8 @@ TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
   ImageData ahead = Capture("ui_panel_stereo");
   for (int eye = 0; eye < 2; ++eye) {
     const int cx = kWidth / 4 + eye * kWidth / 2;
-    Rgb p = At(ahead, cx, kHeight / 2 + 25);
+    // Inside the button, between the reticle's dot and its ring.
+    Rgb p = At(ahead, cx, kHeight / 2 + 10);
     EXPECT_GT(p.r, 230) << "eye " << eye << " sees the button";
     EXPECT_NEAR(p.g, 128, 12) << "eye " << eye;
     EXPECT_LT(p.b, 20) << "eye " << eye;
