@@ -492,11 +492,13 @@ void GoogleAdMobController::SubscribeRewardedInterstitial(ads::RewardedInterstit
     });
   };
   ad.OnAdImpressionRecorded += [self] {
-    OnMain(self,
-           [](GoogleAdMobController& c) { c.PrintStatus("Rewarded interstitial ad recorded an impression."); });
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded interstitial ad recorded an impression.");
+    });
   };
   ad.OnAdClicked += [self] {
-    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("Rewarded interstitial ad recorded a click."); });
+    OnMain(self,
+           [](GoogleAdMobController& c) { c.PrintStatus("Rewarded interstitial ad recorded a click."); });
   };
   ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
     OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
