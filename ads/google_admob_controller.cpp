@@ -4,11 +4,15 @@
 
 #include <cmath>
 
+#include "economy/pop_up.h"
 #include "hub/debug_log_component.h"
 #include "hub/start_scene_manager.h"
+#include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
+#include "vr/vr_manager.h"
 
 namespace solvane {
 
@@ -34,6 +38,15 @@ SOLVANE_REGISTER(GoogleAdMobController) {
   t.Method("RequestAndLoadInterstitialAd", &C::RequestAndLoadInterstitialAd);
   t.Method("ShowInterstitialAd", &C::ShowInterstitialAd);
   t.Method("DestroyInterstitialAd", &C::DestroyInterstitialAd);
+  t.Method("RequestAndLoadRewardedAd", &C::RequestAndLoadRewardedAd);
+  t.Method("ShowRewardedAd", &C::ShowRewardedAd);
+  t.Method("RequestAndLoadRewardedInterstitialAd", &C::RequestAndLoadRewardedInterstitialAd);
+  t.Method("ShowRewardedInterstitialAd", &C::ShowRewardedInterstitialAd);
+  t.Method("RequestAndLoadAppOpenAd", &C::RequestAndLoadAppOpenAd);
+  t.Method("DestroyAppOpenAd", &C::DestroyAppOpenAd);
+  t.Method("ShowAppOpenAd", &C::ShowAppOpenAd);
+  t.Method("OpenAdInspector", &C::OpenAdInspector);
+  t.Method("LoadUmpScene", &C::LoadUmpScene);
 }
 
 namespace {
@@ -110,15 +123,6 @@ void GoogleAdMobController::Update() {
   if (meter && std::isfinite(rate)) meter->text = fmt::format("{} fps", std::lround(rate));
 }
 
-void GoogleAdMobController::OnAppStateChanged(ads::AppState state) {
-  if (state == ads::AppState::Foreground) ShowAppOpenAd();
-}
-
-void GoogleAdMobController::ShowAppOpenAd() {
-  const bool available = appOpenAd && appOpenExpireTime && LocalClock::Shared().Now() < *appOpenExpireTime;
-  if (available) appOpenAd->Show();
-}
-
 std::string GoogleAdMobController::PaidMessage(const std::string& sentence, const ads::AdValue& value) {
   return fmt::format("{} (currency: {}, value: {}", sentence, value.currencyCode, value.value);
 }
@@ -148,6 +152,28 @@ void GoogleAdMobController::AddOverlayLine(const std::string& line) const {
 class StartSceneManager* GoogleAdMobController::FindStartSceneManager() const {
   SceneNode* n = StartSceneManager.Get();
   return n ? n->GetComponent<class StartSceneManager>() : nullptr;
+}
+
+class PopUp* GoogleAdMobController::FindPopUp() const {
+  SceneNode* n = PopUp.Get();
+  return n ? n->GetComponent<class PopUp>() : nullptr;
+}
+
+void GoogleAdMobController::TellPopUp(const char* operation, const Arg& arg) const {
+  if (!CallOnNode(PopUp, "PopUp", operation, arg))
+    Log::Error("GoogleAdMobController: no PopUp for {}", operation);
+}
+
+void GoogleAdMobController::DisableVR() const {
+  SceneNode* n = StartSceneManager.Get();
+  if (auto* vr = n ? n->GetComponent<VRManager>() : nullptr)
+    vr->DisableVR();
+  else
+    Log::Warning("GoogleAdMobController: no VRManager on the StartSceneManager object");
+}
+
+std::string GoogleAdMobController::RewardAmount(double amount) {
+  return Culture::Current().FormatShortest(amount);
 }
 
 // ---- banner -------------------------------------------------------------------------
@@ -295,5 +321,305 @@ void GoogleAdMobController::StartLoaderFallback() const {
 void GoogleAdMobController::DestroyInterstitialAd() {
   if (interstitialAd) interstitialAd->Destroy();
 }
+
+// ---- rewarded -----------------------------------------------------------------------
+
+void GoogleAdMobController::RequestAndLoadRewardedAd() {
+  PrintStatus("Requesting Rewarded ad.");
+  AddOverlayLine("GoogleAdMobController: Requesting Rewarded ad.");
+  if (class PopUp* popup = FindPopUp()) popup->loading = true;
+  const std::string unit = AdDebug ? kTestRewardedUnit : configRewardedAd;
+  Ref<GoogleAdMobController> self(this);
+  ads::RewardedAd::Load(
+      unit, CreateAdRequest(),
+      [self](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadAdError> error) {
+        OnMain(self, [ad = std::move(ad), error = std::move(error)](GoogleAdMobController& c) mutable {
+          c.HandleRewardedLoaded(std::move(ad), std::move(error));
+        });
+      });
+}
+
+void GoogleAdMobController::HandleRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad,
+                                                 std::optional<ads::LoadAdError> error) {
+  if (error) {
+    PrintStatus("Rewarded ad failed to load with error: " + error->GetMessage());
+    AddOverlayLine("GoogleAdMobController: Rewarded ad failed to load with error: " + error->GetMessage());
+    ReportRewardedLoadFailure(error->GetMessage());
+    return;
+  }
+  if (!ad) {
+    PrintStatus("Rewarded ad failed to load.");
+    AddOverlayLine("GoogleAdMobController: Rewarded ad failed to load.");
+    ReportRewardedLoadFailure("No ad");
+    return;
+  }
+  PrintStatus("Rewarded ad loaded.");
+  AddOverlayLine("GoogleAdMobController: Rewarded ad loaded.");
+  rewardedAd = std::move(ad);
+  // Keeps this ad for the subscriptions even if the show below replaces the field.
+  std::shared_ptr<ads::RewardedAd> held = rewardedAd;
+  if (class PopUp* popup = FindPopUp()) {
+    popup->loading = false;
+    popup->rewardedAdLoaded = true;
+  }
+  // The popup asks for the show; the ad's events come in a later frame, after the subscriptions.
+  TellPopUp("ShowRewardedAd");
+  SubscribeRewarded(*held);
+}
+
+void GoogleAdMobController::ReportRewardedLoadFailure(const std::string& text) {
+  if (class PopUp* popup = FindPopUp()) {
+    popup->loading = false;
+    popup->rewardedAdLoaded = false;
+    popup->rewardedAdLoadFail = true;
+  }
+  TellPopUp("LoadRewardedAdFailed", text);
+}
+
+void GoogleAdMobController::ShowRewardedAd() {
+  if (!rewardedAd) {
+    PrintStatus("Rewarded ad is not ready yet.");
+    AddOverlayLine("GoogleAdMobController: Rewarded ad is not ready yet.");
+    return;
+  }
+  Ref<GoogleAdMobController> self(this);
+  rewardedAd->Show([self](ads::Reward reward) {
+    OnMain(self, [reward = std::move(reward)](GoogleAdMobController& c) { c.HandleReward(reward); });
+  });
+}
+
+void GoogleAdMobController::HandleReward(const ads::Reward& reward) {
+  const std::string amount = RewardAmount(reward.amount);
+  PrintStatus("Rewarded ad granted a reward: " + amount);
+  AddOverlayLine("GoogleAdMobController: Rewarded ad granted a reward: " + amount);
+  AddOverlayLine("GoogleAdMobController: Try to Disable VR in ShowRewardedAd after reward granted");
+  DisableVR();
+  TellPopUp("GiveReward");
+}
+
+void GoogleAdMobController::SubscribeRewarded(ads::RewardedAd& ad) {
+  Ref<GoogleAdMobController> self(this);
+  ad.OnAdFullScreenContentOpened += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded ad opening.");
+      c.AddOverlayLine("GoogleAdMobController: Rewarded ad opening.");
+      c.OnAdOpeningEvent.Invoke();
+    });
+  };
+  ad.OnAdFullScreenContentClosed += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded ad closed.");
+      c.AddOverlayLine("GoogleAdMobController: Rewarded ad closed.");
+      c.AddOverlayLine("GoogleAdMobController: Disable VR");
+      c.DisableVR();
+      c.TellPopUp("AdClosed");
+      c.OnAdClosedEvent.Invoke();
+    });
+  };
+  ad.OnAdImpressionRecorded += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded ad recorded an impression.");
+      c.AddOverlayLine("GoogleAdMobController: Rewarded ad recorded an impression.");
+    });
+  };
+  ad.OnAdClicked += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded ad recorded a click.");
+      c.AddOverlayLine("GoogleAdMobController: Rewarded ad recorded a click.");
+    });
+  };
+  ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
+    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded ad failed to show with error: " + message);
+      c.AddOverlayLine("GoogleAdMobController: Rewarded ad failed to show with error: " + message);
+      if (class PopUp* popup = c.FindPopUp()) {
+        popup->loading = false;
+        popup->rewardedAdShowFail = true;
+      }
+      c.TellPopUp("ShowRewardedAdFailed", message);
+    });
+  };
+  ad.OnAdPaid += [self](const ads::AdValue& value) {
+    OnMain(self, [value](GoogleAdMobController& c) {
+      const std::string message = PaidMessage("Rewarded ad received a paid event.", value);
+      c.PrintStatus(message);
+      c.AddOverlayLine("GoogleAdMobController: " + message);
+    });
+  };
+}
+
+// ---- rewarded interstitial ------------------------------------------------------------
+
+void GoogleAdMobController::RequestAndLoadRewardedInterstitialAd() {
+  PrintStatus("Requesting Rewarded Interstitial ad.");
+  Ref<GoogleAdMobController> self(this);
+  ads::RewardedInterstitialAd::Load(
+      kTestRewardedInterstitialUnit, CreateAdRequest(),
+      [self](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadAdError> error) {
+        OnMain(self, [ad = std::move(ad), error = std::move(error)](GoogleAdMobController& c) mutable {
+          c.HandleRewardedInterstitialLoaded(std::move(ad), std::move(error));
+        });
+      });
+}
+
+void GoogleAdMobController::HandleRewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterstitialAd> ad,
+                                                             std::optional<ads::LoadAdError> error) {
+  if (error) {
+    PrintStatus("Rewarded interstitial ad failed to load with error: " + error->GetMessage());
+    return;
+  }
+  if (!ad) {
+    PrintStatus("Rewarded interstitial ad failed to load.");
+    return;
+  }
+  PrintStatus("Rewarded interstitial ad loaded.");
+  rewardedInterstitialAd = std::move(ad);
+  SubscribeRewardedInterstitial(*rewardedInterstitialAd);
+}
+
+void GoogleAdMobController::SubscribeRewardedInterstitial(ads::RewardedInterstitialAd& ad) {
+  Ref<GoogleAdMobController> self(this);
+  ad.OnAdFullScreenContentOpened += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded interstitial ad opening.");
+      c.OnAdOpeningEvent.Invoke();
+    });
+  };
+  ad.OnAdFullScreenContentClosed += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded interstitial ad closed.");
+      c.OnAdClosedEvent.Invoke();
+    });
+  };
+  ad.OnAdImpressionRecorded += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded interstitial ad recorded an impression.");
+    });
+  };
+  ad.OnAdClicked += [self] {
+    OnMain(self,
+           [](GoogleAdMobController& c) { c.PrintStatus("Rewarded interstitial ad recorded a click."); });
+  };
+  ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
+    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded interstitial ad failed to show with error: " + message);
+    });
+  };
+  ad.OnAdPaid += [self](const ads::AdValue& value) {
+    OnMain(self, [value](GoogleAdMobController& c) {
+      c.PrintStatus(PaidMessage("Rewarded interstitial ad received a paid event.", value));
+    });
+  };
+}
+
+void GoogleAdMobController::ShowRewardedInterstitialAd() {
+  if (!rewardedInterstitialAd) {
+    PrintStatus("Rewarded interstitial ad is not ready yet.");
+    return;
+  }
+  Ref<GoogleAdMobController> self(this);
+  // This reward is only reported; nothing is paid for it.
+  rewardedInterstitialAd->Show([self](ads::Reward reward) {
+    OnMain(self, [amount = reward.amount](GoogleAdMobController& c) {
+      c.PrintStatus("Rewarded interstitial granded a reward: " + RewardAmount(amount));
+    });
+  });
+}
+
+// ---- app open -----------------------------------------------------------------------
+
+bool GoogleAdMobController::IsAppOpenAdAvailable() const {
+  return appOpenAd && appOpenAd->CanShowAd() && appOpenExpireTime &&
+         LocalClock::Shared().Now() < *appOpenExpireTime;
+}
+
+void GoogleAdMobController::OnAppStateChanged(ads::AppState state) {
+  if (state == ads::AppState::Foreground) ShowAppOpenAd();
+}
+
+void GoogleAdMobController::RequestAndLoadAppOpenAd() {
+  PrintStatus("Requesting App Open ad.");
+  if (appOpenAd) DestroyAppOpenAd();
+  Ref<GoogleAdMobController> self(this);
+  ads::AppOpenAd::Load(
+      kTestAppOpenUnit, ads::ScreenOrientation::Portrait, CreateAdRequest(),
+      [self](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::LoadAdError> error) {
+        OnMain(self, [ad = std::move(ad), error = std::move(error)](GoogleAdMobController& c) mutable {
+          c.HandleAppOpenLoaded(std::move(ad), std::move(error));
+        });
+      });
+}
+
+void GoogleAdMobController::HandleAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> ad,
+                                                std::optional<ads::LoadAdError> error) {
+  if (error) {
+    PrintStatus("App open ad failed to load with error: " + error->GetMessage());
+    return;
+  }
+  if (!ad) {
+    PrintStatus("App open ad failed to load.");
+    return;
+  }
+  PrintStatus("App Open ad loaded. Please background the app and return.");
+  appOpenAd = std::move(ad);
+  appOpenExpireTime = LocalClock::Shared().Now() + APPOPEN_TIMEOUT;
+  SubscribeAppOpen(*appOpenAd);
+}
+
+void GoogleAdMobController::SubscribeAppOpen(ads::AppOpenAd& ad) {
+  Ref<GoogleAdMobController> self(this);
+  ad.OnAdFullScreenContentOpened += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("App open ad opened.");
+      c.OnAdOpeningEvent.Invoke();
+    });
+  };
+  ad.OnAdFullScreenContentClosed += [self] {
+    OnMain(self, [](GoogleAdMobController& c) {
+      c.PrintStatus("App open ad closed.");
+      c.OnAdClosedEvent.Invoke();
+    });
+  };
+  ad.OnAdImpressionRecorded += [self] {
+    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("App open ad recorded an impression."); });
+  };
+  ad.OnAdClicked += [self] {
+    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("App open ad recorded a click."); });
+  };
+  ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
+    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
+      c.PrintStatus("App open ad failed to show with error: " + message);
+    });
+  };
+  ad.OnAdPaid += [self](const ads::AdValue& value) {
+    OnMain(self, [value](GoogleAdMobController& c) {
+      c.PrintStatus(PaidMessage("App open ad received a paid event.", value));
+    });
+  };
+}
+
+void GoogleAdMobController::DestroyAppOpenAd() {
+  if (appOpenAd) appOpenAd->Destroy();
+  appOpenAd = nullptr;
+}
+
+void GoogleAdMobController::ShowAppOpenAd() {
+  if (IsAppOpenAdAvailable()) appOpenAd->Show();
+}
+
+// ---- inspector and consent scene ------------------------------------------------------
+
+void GoogleAdMobController::OpenAdInspector() {
+  PrintStatus("Opening Ad inspector.");
+  Ref<GoogleAdMobController> self(this);
+  ads::MobileAds::OpenAdInspector([self](std::optional<ads::AdError> error) {
+    OnMain(self, [error = std::move(error)](GoogleAdMobController& c) {
+      c.PrintStatus(error ? "Ad inspector failed to open with error: " + error->ToString()
+                          : "Ad inspector opened successfully.");
+    });
+  });
+}
+
+void GoogleAdMobController::LoadUmpScene() { SceneManager::Get().LoadScene("GoogleUmpScene"); }
 
 }  // namespace solvane

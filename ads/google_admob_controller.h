@@ -1,6 +1,8 @@
 #pragma once
 // The start scene's ad controller: SDK set-up, status reporting, the frame-rate
-// text, the banner and the interstitial shown before every mini-app launch.
+// text, the banner and the interstitial shown before every mini-app launch,
+// the rewarded ad behind the shop popup's top-up, the rewarded interstitial,
+// the app-open ad, the SDK's inspector and the switch to the consent scene.
 // The SDK answers on its worker thread; every handler is queued whole on the
 // main-thread executor, so the controller's fields, the scene objects and the
 // status label are only ever touched on the main thread.
@@ -65,8 +67,24 @@ class GoogleAdMobController : public Behaviour {
   void ShowInterstitialAd();
   void DestroyInterstitialAd();
 
-  // Application-state changes, heard on the SDK's thread.
+  // Loads a rewarded ad for the popup's top-up; it is shown as soon as it loads.
+  void RequestAndLoadRewardedAd();
+  // Shows the held rewarded ad; its reward pays through the popup.
+  void ShowRewardedAd();
+  void RequestAndLoadRewardedInterstitialAd();
+  void ShowRewardedInterstitialAd();
+
+  // An app-open ad is held, the SDK can show it, and it has not expired.
+  bool IsAppOpenAdAvailable() const;
+  // Main thread: the foreground shows the app-open ad if it is available.
   void OnAppStateChanged(ads::AppState state);
+  void RequestAndLoadAppOpenAd();
+  void DestroyAppOpenAd();
+  void ShowAppOpenAd();
+
+  void OpenAdInspector();
+  // Replaces every loaded scene with the consent scene.
+  void LoadUmpScene();
 
   // "{sentence} (currency: {code}, value: {value}" — the vendor's own form, unclosed.
   static std::string PaidMessage(const std::string& sentence, const ads::AdValue& value);
@@ -79,11 +97,27 @@ class GoogleAdMobController : public Behaviour {
   void HandleInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad,
                                 std::optional<ads::LoadAdError> error);
   void SubscribeInterstitial(ads::InterstitialAd& ad);
-  void ShowAppOpenAd();
+  void HandleRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadAdError> error);
+  void SubscribeRewarded(ads::RewardedAd& ad);
+  void HandleReward(const ads::Reward& reward);
+  void HandleRewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterstitialAd> ad,
+                                        std::optional<ads::LoadAdError> error);
+  void SubscribeRewardedInterstitial(ads::RewardedInterstitialAd& ad);
+  void HandleAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::LoadAdError> error);
+  void SubscribeAppOpen(ads::AppOpenAd& ad);
+  // The rewarded load's end as the popup sees it: flags, then its call.
+  void ReportRewardedLoadFailure(const std::string& text);
   // Lets the interstitial screen release itself when the held ad will never close.
   void StartLoaderFallback() const;
   void AddOverlayLine(const std::string& line) const;
   class StartSceneManager* FindStartSceneManager() const;
+  // The popup's flags are its fields; its operations are called by name, as
+  // it calls this controller's.
+  class PopUp* FindPopUp() const;
+  void TellPopUp(const char* operation, const Arg& arg = {}) const;
+  void DisableVR() const;
+  // The reward's amount in its general form with the culture's decimal separator.
+  static std::string RewardAmount(double amount);
 
   uint64_t appStateSubscription_ = 0;
 
