@@ -9,6 +9,8 @@ import json
 import os
 import random
 
+from scene_kit import call, node, rect, ref, text
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "assets", "scenes")
 
@@ -20,37 +22,6 @@ EXPONENTIAL_FOG = 2
 
 SIZE = 240  # terrain side, world units
 CLEARING = 18  # no trees this close to the viewpoint
-
-
-def ref(node, component=None):
-    r = {"node": node}
-    if component:
-        r["component"] = component
-    return r
-
-
-def call(node, component, method, arg=None):
-    c = {"target": ref(node, component), "method": method}
-    if arg is not None:
-        c["arg"] = arg
-    return c
-
-
-def node(name, components=(), children=(), **extra):
-    n = {"name": name, "components": list(components), "children": list(children)}
-    n.update(extra)
-    return n
-
-
-def rect(pos, size, anchor):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor), "anchorMax": list(anchor),
-                                                "pivot": [0.5, 0.5], "anchoredPosition": list(pos),
-                                                "sizeDelta": list(size)}}
-
-
-def text(value, size, color="#FFFFFF"):
-    return {"type": "Text", "fields": {"text": value, "font": "Arial.ttf", "fontSize": size, "color": color,
-                                       "alignment": "MiddleCenter", "raycastTarget": False}}
 
 
 def back_canvas():

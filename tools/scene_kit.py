@@ -1,0 +1,60 @@
+"""Building blocks of the scene files the generators in this folder write:
+references, control wiring, nodes and the common UI pieces."""
+
+WHITE = "#FFFFFF"
+ACCENT = "#1976D2"
+
+
+def ref(node, component=None):
+    r = {"node": node}
+    if component:
+        r["component"] = component
+    return r
+
+
+def call(node, component, method, arg=None):
+    c = {"target": ref(node, component), "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def rect(pos=(0, 0), size=(100, 40), amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(pivot),
+        "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def fill_rect(inset=0):
+    return rect((0, 0), (-2 * inset, -2 * inset), (0, 0), (1, 1))
+
+
+def image(color, sprite=None, raycast=True, **extra):
+    f = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size=24, color=WHITE, align="MiddleCenter", rich=False):
+    f = {"text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    if not rich:
+        f["font"] = "Arial.ttf"
+    return {"type": "RichLabel" if rich else "Text", "fields": f}
+
+
+def node(name, components=(), children=(), active=True, **extra):
+    n = {"name": name, "active": active, "components": list(components), "children": list(children)}
+    n.update(extra)
+    return n
+
+
+def label(name, value, pos, size, font=24, color=WHITE, align="MiddleCenter", amin=(0.5, 0.5), rich=False):
+    return node(name, [rect(pos, size, amin), text(value, font, color, align, rich)])
+
+
+def button(name, caption, pos, size, on_click, amin=(0.5, 0.5), color=ACCENT, font=24, active=True):
+    return node(name, [rect(pos, size, amin), image(color),
+                       {"type": "Button", "fields": {"onClick": on_click}}],
+                [node("Text", [fill_rect(), text(caption, font)])], active=active)
