@@ -135,4 +135,11 @@ T* Component::GetComponent() const {
   return node_ ? node_->GetComponent<T>() : nullptr;
 }
 
+// The T on a linked node, or null when the link is empty or the node has none.
+template <class T>
+T* ComponentOn(const Ref<SceneNode>& node) {
+  SceneNode* n = node.Get();
+  return n ? n->GetComponent<T>() : nullptr;
+}
+
 }  // namespace solvane

@@ -7,7 +7,6 @@
 namespace solvane::ui {
 
 SOLVANE_REGISTER(RichLabel) {
-  t.Field("text", &RichLabel::text);
   t.Field("font", &RichLabel::font);
   t.Field("fontSize", &RichLabel::fontSize);
   t.Field("alignment", &RichLabel::alignment);

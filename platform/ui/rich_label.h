@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "platform/ui/font.h"
-#include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 
 namespace solvane::ui {
 
-class RichLabel : public Graphic {
-  SOLVANE_COMPONENT(RichLabel, Graphic)
+class RichLabel : public Label {
+  SOLVANE_COMPONENT(RichLabel, Label)
 
-  std::string text;
   std::string font = "Arial.ttf";
   float fontSize = 36;  // canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;

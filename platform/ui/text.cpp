@@ -20,7 +20,6 @@ Json FieldCodec<ui::FontStyle>::Write(const ui::FontStyle& v) { return ui::Write
 namespace solvane::ui {
 
 SOLVANE_REGISTER(Text) {
-  t.Field("text", &Text::text);
   t.Field("font", &Text::font);
   t.Field("fontSize", &Text::fontSize);
   t.Field("fontStyle", &Text::fontStyle);

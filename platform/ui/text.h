@@ -4,18 +4,17 @@
 #include <string>
 
 #include "platform/ui/font.h"
-#include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 
 namespace solvane::ui {
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
-class Text : public Graphic {
-  SOLVANE_COMPONENT(Text, Graphic)
+class Text : public Label {
+  SOLVANE_COMPONENT(Text, Label)
 
   Text() { color = Color{50.0f / 255, 50.0f / 255, 50.0f / 255, 1}; }
 
-  std::string text;
   std::string font = "Arial.ttf";
   int fontSize = 14;  // canvas units
   FontStyle fontStyle = FontStyle::Normal;

@@ -1,0 +1,20 @@
+#pragma once
+// The common base of the plain and the rich-text label, so a field or a helper
+// that only sets or reads a label's text can take either kind.
+
+#include <string>
+
+#include "platform/ui/graphic.h"
+
+namespace solvane::ui {
+
+class Label : public Graphic {
+  SOLVANE_ABSTRACT_COMPONENT(Label, Graphic)
+
+  // A label shows text; it takes no pointer input unless a scene asks for it.
+  Label() { raycastTarget = false; }
+
+  std::string text;
+};
+
+}  // namespace solvane::ui
