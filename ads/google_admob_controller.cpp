@@ -5,11 +5,12 @@
 #include <cmath>
 
 #include "economy/pop_up.h"
-#include "hub/debug_log_component.h"
+#include "hub/interstitial_loader.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
+#include "platform/scene/call_by_name.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 #include "vr/vr_manager.h"
@@ -145,28 +146,21 @@ void GoogleAdMobController::HandleInitCompleteAction(const ads::InitializationSt
 }
 
 void GoogleAdMobController::AddOverlayLine(const std::string& line) const {
-  SceneNode* n = DebugLogComponent.Get();
-  if (auto* log = n ? n->GetComponent<class DebugLogComponent>() : nullptr) log->AddLog(line);
+  solvane::AddOverlayLine(DebugLogComponent, line);
 }
 
 class StartSceneManager* GoogleAdMobController::FindStartSceneManager() const {
-  SceneNode* n = StartSceneManager.Get();
-  return n ? n->GetComponent<class StartSceneManager>() : nullptr;
+  return ComponentOn<class StartSceneManager>(StartSceneManager);
 }
 
-class PopUp* GoogleAdMobController::FindPopUp() const {
-  SceneNode* n = PopUp.Get();
-  return n ? n->GetComponent<class PopUp>() : nullptr;
-}
+class PopUp* GoogleAdMobController::FindPopUp() const { return ComponentOn<class PopUp>(PopUp); }
 
 void GoogleAdMobController::TellPopUp(const char* operation, const Arg& arg) const {
-  if (!CallOnNode(PopUp, "PopUp", operation, arg))
-    Log::Error("GoogleAdMobController: no PopUp for {}", operation);
+  if (!CallByName(PopUp, "PopUp", operation, arg)) Log::Error("GoogleAdMobController: no PopUp for {}", operation);
 }
 
 void GoogleAdMobController::DisableVR() const {
-  SceneNode* n = StartSceneManager.Get();
-  if (auto* vr = n ? n->GetComponent<VRManager>() : nullptr)
+  if (auto* vr = ComponentOn<VRManager>(StartSceneManager))
     vr->DisableVR();
   else
     Log::Warning("GoogleAdMobController: no VRManager on the StartSceneManager object");
@@ -315,7 +309,7 @@ void GoogleAdMobController::ShowInterstitialAd() {
 void GoogleAdMobController::StartLoaderFallback() const {
   // No close will come to release the interstitial screen; its countdown does.
   if (class StartSceneManager* manager = FindStartSceneManager())
-    CallOnNode(manager->InterstitialLoader, "InterstitialLoader", "StartCountdown");
+    if (auto* loader = manager->InterstitialLoader.Get()) loader->StartCountdown();
 }
 
 void GoogleAdMobController::DestroyInterstitialAd() {

@@ -15,6 +15,7 @@
 #include "platform/core/date_time.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/event_wiring.h"
+#include "platform/scene/overlay_log.h"
 
 namespace solvane {
 
@@ -34,7 +35,7 @@ class GoogleAdMobController : public Behaviour {
   static constexpr const char* kRequestKeyword = "vantor-admob-sample";
 
   bool AdDebug = false;
-  Ref<SceneNode> DebugLogComponent;
+  Ref<OverlayLog> DebugLogComponent;
   Ref<SceneNode> StartSceneManager;
   Ref<SceneNode> PopUp;
   const TimeSpan APPOPEN_TIMEOUT = TimeSpan::FromHours(4);

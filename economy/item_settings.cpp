@@ -3,10 +3,10 @@
 #include <variant>
 
 #include "economy/shop_manager.h"
-#include "hub/labels.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 
 namespace solvane {
 
@@ -24,27 +24,24 @@ SOLVANE_REGISTER(ItemSettings) {
 
 void ItemSettings::Start() {
   Engine& engine = Engine::Current();
-  StartSceneManager = Ref<SceneNode>(engine.Find("StartSceneManager"));
-  spritesManagerObj = Ref<SceneNode>(FindNamedNode("SpritesManager"));
-  ItemTitleObj = Ref<SceneNode>(node().FindChild("ItemTitle"));
-  ItemIconObj = Ref<SceneNode>(node().FindChild("ItemIcon"));
-  SceneNode* icon = ItemIconObj.Get();
-  imageIcon = Ref<ui::Image>(icon ? icon->GetComponent<ui::Image>() : nullptr);
-  textTitle = Ref<Component>(FindLabel(ItemTitleObj.Get()));
+  StartSceneManager = ComponentOn<class StartSceneManager>(engine.Find("StartSceneManager"));
+  spritesManagerObj = FindNamedNode("SpritesManager");
+  ItemTitleObj = node().FindChild("ItemTitle");
+  ItemIconObj = node().FindChild("ItemIcon");
+  imageIcon = ComponentOn<ui::Image>(ItemIconObj);
+  textTitle = ComponentOn<ui::Label>(ItemTitleObj);
 }
 
 void ItemSettings::OnEnable() {
-  SceneNode* n = StartSceneManager.Get();
-  if (auto* manager = n ? n->GetComponent<class StartSceneManager>() : nullptr)
+  if (auto* manager = StartSceneManager.Get())
     if (!manager->currentItem.empty()) currentItem = manager->currentItem;
   Invoke("SetItemPropertiesInvoke", 0.5f);
 }
 
 void ItemSettings::SetItemPropertiesInvoke() { SetItemProperties(imageIcon, textTitle); }
 
-void ItemSettings::SetItemProperties(const Ref<ui::Image>& icon, const Ref<Component>& title) {
-  SceneNode* n = StartSceneManager.Get();
-  const auto* manager = n ? n->GetComponent<class StartSceneManager>() : nullptr;
+void ItemSettings::SetItemProperties(const Ref<ui::Image>& icon, const Ref<ui::Label>& title) {
+  const auto* manager = StartSceneManager.Get();
   std::optional<AppDetail> titleDetail, iconDetail;
   if (manager) {
     titleDetail = manager->CheckAppDetails(currentItem, "AppTitle");
@@ -62,7 +59,7 @@ void ItemSettings::SetItemProperties(const Ref<ui::Image>& icon, const Ref<Compo
     Log::Warning("AppIcon for {} not found!", currentItem);
   }
   if (titleText && title) {
-    SetLabelText(title.Get(), *titleText);
+    ui::SetText(title, *titleText);
   } else {
     Log::Warning("AppTitle for {} not found or textTitle is null!", currentItem);
   }

@@ -10,26 +10,29 @@
 
 namespace solvane {
 
+class StartSceneManager;
+
 namespace ui {
 class Image;
+class Label;
 }  // namespace ui
 
 class ItemSettings : public Behaviour {
   SOLVANE_COMPONENT(ItemSettings, Behaviour)
 
-  Ref<SceneNode> StartSceneManager;
+  Ref<class StartSceneManager> StartSceneManager;
   Ref<SceneNode> spritesManagerObj;
   Ref<SceneNode> ItemTitleObj;
   Ref<SceneNode> ItemIconObj;
   std::string currentItem;
   Ref<ui::Image> imageIcon;
-  Ref<Component> textTitle;  // plain or rich-text label
+  Ref<ui::Label> textTitle;
 
   void Start() override;
   void OnEnable() override;
 
   void SetItemPropertiesInvoke();
-  void SetItemProperties(const Ref<ui::Image>& imageIcon, const Ref<Component>& textTitle);
+  void SetItemProperties(const Ref<ui::Image>& imageIcon, const Ref<ui::Label>& textTitle);
 };
 
 }  // namespace solvane

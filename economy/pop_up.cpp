@@ -5,11 +5,11 @@
 #include "economy/random_generator.h"
 #include "economy/shop_item.h"
 #include "economy/shop_manager.h"
-#include "hub/debug_log_component.h"
-#include "hub/labels.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
+#include "platform/scene/call_by_name.h"
+#include "platform/ui/label.h"
 
 namespace solvane {
 
@@ -51,12 +51,12 @@ SOLVANE_REGISTER(PopUp) {
 namespace {
 
 // The first label below `node` (not on it), hidden children included.
-Component* FirstLabelBelow(const SceneNode* node) {
+ui::Label* FirstLabelBelow(const SceneNode* node) {
   if (!node) return nullptr;
-  Component* found = nullptr;
+  ui::Label* found = nullptr;
   for (auto& child : node->children()) {
     child->Visit(true, [&](const SceneNode& n) {
-      found = FindLabel(&n);
+      found = n.GetComponent<ui::Label>();
       return !found;
     });
     if (found) break;
@@ -64,13 +64,9 @@ Component* FirstLabelBelow(const SceneNode* node) {
   return found;
 }
 
-void Show(const Ref<SceneNode>& node, bool shown) {
-  if (SceneNode* n = node.Get()) n->SetActive(shown);
-}
-
 }  // namespace
 
-void PopUp::Start() { ShopManager = Ref<SceneNode>(FindNamedNode("ShopManager")); }
+void PopUp::Start() { ShopManager = ComponentOn<class ShopManager>(FindNamedNode("ShopManager")); }
 
 void PopUp::OnEnable() {
   loading = false;
@@ -85,41 +81,40 @@ void PopUp::Update() { UpdateView(); }
 
 void PopUp::UpdateView() {
   const bool reward = state == "reward";
-  Show(NoButton, !loading && !reward);
-  Show(YesButton, !loading && !reward);
-  Show(OkButton, !loading && reward);
-  Show(TextMessage, !loading);
-  Show(LoadingImg, loading);
-  Show(LoadingText, loading);
+  SetActive(NoButton, !loading && !reward);
+  SetActive(YesButton, !loading && !reward);
+  SetActive(OkButton, !loading && reward);
+  SetActive(TextMessage, !loading);
+  SetActive(LoadingImg, loading);
+  SetActive(LoadingText, loading);
 }
 
 void PopUp::setYesButtonText(const std::string& text) {
   yesButtonText = text;
-  SetLabelText(FirstLabelBelow(YesButton.Get()), text);
+  ui::SetText(FirstLabelBelow(YesButton.Get()), text);
 }
 
 void PopUp::setNoButtonText(const std::string& text) {
   noButtonText = text;
-  SetLabelText(FirstLabelBelow(NoButton.Get()), text);
+  ui::SetText(FirstLabelBelow(NoButton.Get()), text);
 }
 
 void PopUp::setMessageText(const std::string& text) {
   messageText = text;
-  SetLabelText(FindLabel(TextMessage.Get()), text);
+  ui::SetText(ComponentOn<ui::Label>(TextMessage), text);
 }
 
 void PopUp::clickedYes() {
   if (state == "buy") {
-    SceneNode* itemNode = Item.Get();
-    if (auto* item = itemNode ? itemNode->GetComponent<ShopItem>() : nullptr)
+    if (auto* item = ComponentOn<ShopItem>(Item))
       item->DoBuy();
     else
       Log::Error("PopUp: no shop item to buy");
     BackToLastState();
     return;
   }
-  AddLog("PopUp: Clicked Yes in question about watching rewarded ad");
-  if (!CallOnNode(AdController(), "GoogleAdMobController", "RequestAndLoadRewardedAd"))
+  AddOverlayLine(DebugLogComponent, "PopUp: Clicked Yes in question about watching rewarded ad");
+  if (!CallByName(AdController(), "GoogleAdMobController", "RequestAndLoadRewardedAd"))
     Log::Warning("PopUp: no ad controller to load a rewarded ad");
 }
 
@@ -128,35 +123,34 @@ void PopUp::clickedNo() { BackToLastState(); }
 void PopUp::clickedOk() { BackToLastState(); }
 
 void PopUp::ShowRewardedAd() {
-  AddLog("PopUp: ShowRewardedAd");
-  if (!CallOnNode(AdController(), "GoogleAdMobController", "ShowRewardedAd"))
+  AddOverlayLine(DebugLogComponent, "PopUp: ShowRewardedAd");
+  if (!CallByName(AdController(), "GoogleAdMobController", "ShowRewardedAd"))
     Log::Warning("PopUp: no ad controller to show the rewarded ad");
 }
 
 void PopUp::LoadRewardedAdFailed(const std::string& /*text*/) {
-  AddLog("PopUp: LoadRewardedAdFailed");
+  AddOverlayLine(DebugLogComponent, "PopUp: LoadRewardedAdFailed");
   BackToLastState();
 }
 
 void PopUp::ShowRewardedAdFailed(const std::string& /*text*/) {
-  AddLog("PopUp: ShowRewardedAdFailed");
+  AddOverlayLine(DebugLogComponent, "PopUp: ShowRewardedAdFailed");
   BackToLastState();
 }
 
 void PopUp::AdClosed() {
-  AddLog("PopUp: AdClosed");
+  AddOverlayLine(DebugLogComponent, "PopUp: AdClosed");
   Log::Info("AD CLOSED");
 }
 
 void PopUp::GiveReward() {
-  AddLog("PopUp: GiveReward");
+  AddOverlayLine(DebugLogComponent, "PopUp: GiveReward");
   state = "reward";
   Log::Info("GIVE REWARD");
   const int coins = RandomGenerator::GenerateItems("coins", 1, 5, 100.0);
   const int diamonds = RandomGenerator::GenerateItems("diamonds", 0, 1, 10.0);
   messageText = fmt::format("You got {} coins and {} diamonds", coins, diamonds);
-  SceneNode* managerNode = StartSceneManager.Get();
-  if (auto* manager = managerNode ? managerNode->GetComponent<class StartSceneManager>() : nullptr) {
+  if (auto* manager = StartSceneManager.Get()) {
     manager->UpdateCurrency("coins", coins);
     manager->UpdateCurrency("diamonds", diamonds);
   } else {
@@ -165,14 +159,8 @@ void PopUp::GiveReward() {
   setMessageText(messageText);
 }
 
-void PopUp::AddLog(const std::string& line) const {
-  SceneNode* n = DebugLogComponent.Get();
-  if (auto* log = n ? n->GetComponent<class DebugLogComponent>() : nullptr) log->AddLog(line);
-}
-
 void PopUp::BackToLastState() const {
-  SceneNode* n = StartSceneMenu.Get();
-  if (auto* menu = n ? n->GetComponent<class StartSceneMenu>() : nullptr)
+  if (auto* menu = StartSceneMenu.Get())
     menu->LastState();
   else
     Log::Error("PopUp: no StartSceneMenu to close the popup");
@@ -180,7 +168,7 @@ void PopUp::BackToLastState() const {
 
 const Ref<SceneNode>& PopUp::AdController() {
   if (!GoogleAdMobController)
-    GoogleAdMobController = Ref<SceneNode>(Engine::Current().Find("GoogleAdMobController"));
+    GoogleAdMobController = Engine::Current().Find("GoogleAdMobController");
   return GoogleAdMobController;
 }
 

@@ -11,14 +11,18 @@
 
 #include <string>
 
-#include "platform/scene/engine.h"
+#include "platform/scene/overlay_log.h"
 
 namespace solvane {
+
+class ShopManager;
+class StartSceneManager;
+class StartSceneMenu;
 
 class PopUp : public Behaviour {
   SOLVANE_COMPONENT(PopUp, Behaviour)
 
-  Ref<SceneNode> DebugLogComponent;
+  Ref<OverlayLog> DebugLogComponent;
   std::string messageText;
   std::string yesButtonText;
   std::string noButtonText;
@@ -28,10 +32,11 @@ class PopUp : public Behaviour {
   Ref<SceneNode> TextMessage;
   Ref<SceneNode> LoadingImg;
   Ref<SceneNode> LoadingText;
-  Ref<SceneNode> StartSceneManager;
-  Ref<SceneNode> StartSceneMenu;
-  Ref<SceneNode> ShopManager;
+  Ref<class StartSceneManager> StartSceneManager;
+  Ref<class StartSceneMenu> StartSceneMenu;
+  Ref<class ShopManager> ShopManager;
   // When the scene leaves it unset, the node named "GoogleAdMobController" is used.
+  // The ad controller sits above the shop: it is called by name.
   Ref<SceneNode> GoogleAdMobController;
   std::string state;
   Ref<SceneNode> Item;
@@ -60,7 +65,6 @@ class PopUp : public Behaviour {
 
  private:
   void UpdateView();
-  void AddLog(const std::string& line) const;
   void BackToLastState() const;
   const Ref<SceneNode>& AdController();
 };

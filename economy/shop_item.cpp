@@ -6,14 +6,14 @@
 
 #include "economy/shop_manager.h"
 #include "hub/balances.h"
-#include "hub/firebase_setup.h"
-#include "hub/labels.h"
 #include "hub/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
+#include "platform/scene/call_by_name.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 #include "platform/ui/selectable.h"
 
 namespace solvane {
@@ -46,11 +46,11 @@ std::string ShopItem::unlockKey() const { return itemName + keys::kItemUnlockedS
 
 void ShopItem::Start() {
   Engine& engine = Engine::Current();
-  firebaseSetup = Ref<solvane::FirebaseSetup>(engine.FindObjectOfType<solvane::FirebaseSetup>());
-  ShopManager = Ref<SceneNode>(FindNamedNode("ShopManager"));
-  button = Ref<ui::Button>(node().GetComponent<ui::Button>());
-  itemIcon = Ref<ui::Image>(node().GetComponent<ui::Image>());
-  lockObject = Ref<SceneNode>(node().FindChild(lockObjectName));
+  firebaseSetup = FindComponentByName("FirebaseSetup");
+  ShopManager = ComponentOn<class ShopManager>(FindNamedNode("ShopManager"));
+  button = GetComponent<ui::Button>();
+  itemIcon = GetComponent<ui::Image>();
+  lockObject = node().FindChild(lockObjectName);
 
   ShowPrice(CoinsText, coinsText, coinsCost, "CoinsText");
   ShowPrice(DiamondsText, diamondsText, diamondsCost, "DiamondsText");
@@ -65,29 +65,27 @@ void ShopItem::Start() {
   }
 }
 
-void ShopItem::ShowPrice(const Ref<SceneNode>& labelNode, Ref<Component>& label, int price,
+void ShopItem::ShowPrice(const Ref<SceneNode>& labelNode, Ref<ui::Label>& label, int price,
                          const char* what) {
   SceneNode* n = labelNode.Get();
   if (!n) {
     Log::Info("Missing {} SceneNode for object {}", what, node().name());
     return;
   }
-  label = Ref<Component>(FindLabel(n));
+  label = n->GetComponent<ui::Label>();
   if (!label) {
     Log::Info("Missing RichLabel component in {} SceneNode for object {}", what, node().name());
     return;
   }
-  SetLabelText(label.Get(), std::to_string(price));
+  ui::SetText(label, std::to_string(price));
 }
 
 solvane::StartSceneManager* ShopItem::Manager() const {
-  SceneNode* n = StartSceneManager.Get();
-  return n ? n->GetComponent<solvane::StartSceneManager>() : nullptr;
+  return ComponentOn<solvane::StartSceneManager>(StartSceneManager);
 }
 
 void ShopItem::ChangeMenuState(const std::string& state) const {
-  SceneNode* n = StartSceneMenu.Get();
-  if (auto* menu = n ? n->GetComponent<solvane::StartSceneMenu>() : nullptr)
+  if (auto* menu = StartSceneMenu.Get())
     menu->ChangeState(state);
   else
     Log::Error("ShopItem: no StartSceneMenu to show '{}' for {}", state, itemName);
@@ -137,8 +135,7 @@ void ShopItem::Buy() {
       break;
   }
 
-  auto* relayNode = ShopManager.Get();
-  auto* relay = relayNode ? relayNode->GetComponent<solvane::ShopManager>() : nullptr;
+  auto* relay = ShopManager.Get();
   if (!relay) {
     Log::Error("ShopItem: no ShopManager in the scene to open the popup for {}", itemName);
     return;
@@ -180,8 +177,8 @@ void ShopItem::DoBuy() {
   unlocked = true;
   prefs.SetInt(unlockKey(), 1);
   if (SceneNode* lock = lockObject.Get()) lock->SetActive(false);
-  if (solvane::FirebaseSetup* analytics = firebaseSetup.Get())
-    analytics->LogItemBoughtEvent(itemName);
+  if (Component* analytics = firebaseSetup.Get())
+    CallByName(analytics, "FirebaseSetup", "LogItemBoughtEvent", itemName);
   else
     Log::Error("FirebaseSetup object not found in the scene.");
 }

@@ -12,12 +12,14 @@
 
 namespace solvane {
 
-class FirebaseSetup;
+class ShopManager;
 class StartSceneManager;
+class StartSceneMenu;
 
 namespace ui {
 class Button;
 class Image;
+class Label;
 }  // namespace ui
 
 class ShopItem : public Behaviour {
@@ -27,9 +29,9 @@ class ShopItem : public Behaviour {
   int diamondsCost = 0;
   std::string itemName;
   Ref<SceneNode> StartSceneManager;
-  Ref<SceneNode> StartSceneMenu;
-  Ref<SceneNode> ShopManager;
-  Ref<solvane::FirebaseSetup> firebaseSetup;
+  Ref<class StartSceneMenu> StartSceneMenu;
+  Ref<class ShopManager> ShopManager;
+  Ref<Component> firebaseSetup;  // the analytics bridge, with the ads code: called by name
   bool unlocked = false;
   std::string lockObjectName = "Lock";
   Ref<SceneNode> lockObject;
@@ -37,8 +39,8 @@ class ShopItem : public Behaviour {
   Ref<ui::Image> itemIcon;
   Ref<SceneNode> CoinsText;
   Ref<SceneNode> DiamondsText;
-  Ref<Component> coinsText;  // plain or rich-text labels
-  Ref<Component> diamondsText;
+  Ref<ui::Label> coinsText;
+  Ref<ui::Label> diamondsText;
 
   void Start() override;
 
@@ -54,7 +56,7 @@ class ShopItem : public Behaviour {
   solvane::StartSceneManager* Manager() const;
   void ChangeMenuState(const std::string& state) const;
   // The price on the label of `labelNode`, which is kept in `label`.
-  void ShowPrice(const Ref<SceneNode>& labelNode, Ref<Component>& label, int price, const char* what);
+  void ShowPrice(const Ref<SceneNode>& labelNode, Ref<ui::Label>& label, int price, const char* what);
 };
 
 }  // namespace solvane

@@ -15,8 +15,7 @@ SOLVANE_REGISTER(ShopManager) {
 }
 
 solvane::PopUp* ShopManager::Target() const {
-  SceneNode* n = PopUp.Get();
-  auto* popup = n ? n->GetComponent<solvane::PopUp>() : nullptr;
+  auto* popup = PopUp.Get();
   if (!popup) Log::Error("ShopManager: no PopUp on the popup object of '{}'", node().path());
   return popup;
 }

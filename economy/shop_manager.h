@@ -14,7 +14,7 @@ class PopUp;
 class ShopManager : public Behaviour {
   SOLVANE_COMPONENT(ShopManager, Behaviour)
 
-  Ref<SceneNode> PopUp;
+  Ref<class PopUp> PopUp;
 
   void setItem(const Ref<SceneNode>& Item);
   void setPopUpState(const std::string& state);

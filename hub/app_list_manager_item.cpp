@@ -1,10 +1,10 @@
 #include "hub/app_list_manager_item.h"
 
-#include "hub/labels.h"
 #include "hub/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 
 namespace solvane {
 
@@ -31,10 +31,8 @@ SceneNode* DirectChild(const SceneNode& parent, std::string_view name) {
 void AppListManagerItem::Start() {
   appEnabledKey = node().name() + keys::kListItemSuffix;
   appEnabled = Engine::Current().prefs()->GetInt(appEnabledKey, 0) == 1;
-  SceneNode* textNode = DirectChild(node(), "Text");
-  SceneNode* lockNode = DirectChild(node(), "Lock");
-  text = Ref<Component>(FindLabel(textNode));
-  lockImage = Ref<ui::Image>(lockNode ? lockNode->GetComponent<ui::Image>() : nullptr);
+  text = ComponentOn<ui::Label>(DirectChild(node(), "Text"));
+  lockImage = ComponentOn<ui::Image>(DirectChild(node(), "Lock"));
   // The switch still works without its display; the scene is told once.
   if (!text) Log::Warning("AppListManagerItem: '{}' has no label on a child named Text", node().path());
   if (!lockImage) Log::Warning("AppListManagerItem: '{}' has no image on a child named Lock", node().path());
@@ -49,7 +47,7 @@ void AppListManagerItem::OnClick() {
 }
 
 void AppListManagerItem::UpdateDisplay() {
-  SetLabelText(text.Get(), node().name());
+  ui::SetText(text, node().name());
   if (ui::Image* lock = lockImage.Get()) lock->SetEnabled(!appEnabled);
 }
 

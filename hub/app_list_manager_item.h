@@ -11,6 +11,7 @@ namespace solvane {
 
 namespace ui {
 class Image;
+class Label;
 }  // namespace ui
 
 class AppListManagerItem : public Behaviour {
@@ -18,7 +19,7 @@ class AppListManagerItem : public Behaviour {
 
   bool appEnabled = false;
   std::string appEnabledKey;
-  Ref<Component> text;  // plain or rich-text label
+  Ref<ui::Label> text;
   Ref<ui::Image> lockImage;
 
   void Start() override;

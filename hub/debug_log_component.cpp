@@ -19,8 +19,7 @@ SOLVANE_REGISTER(DebugLogComponent) {
 }
 
 void DebugLogComponent::Start() {
-  SceneNode* out = LogOutput.Get();
-  logOutputText = Ref<ui::Text>(out ? out->GetComponent<ui::Text>() : nullptr);
+  logOutputText = ComponentOn<ui::Text>(LogOutput);
   pushed_ = 0;
   node().SetActive(false);
 }
@@ -84,9 +83,7 @@ void Debugger::OnUnlockerButtonClick() {
   if (clickCount < 3) return;
   if (ui::Button* button = unlockerButton.Get()) button->node().SetActive(false);
   if (SceneNode* unlocked = unlockedObject.Get()) unlocked->SetActive(true);
-  SceneNode* managerNode = StartSceneManager.Get();
-  if (auto* manager = managerNode ? managerNode->GetComponent<class StartSceneManager>() : nullptr)
-    manager->isDebug = true;
+  if (auto* manager = StartSceneManager.Get()) manager->isDebug = true;
 }
 
 }  // namespace solvane

@@ -7,17 +7,19 @@
 
 #include <string>
 
-#include "platform/scene/engine.h"
+#include "platform/scene/overlay_log.h"
 
 namespace solvane {
+
+class StartSceneManager;
 
 namespace ui {
 class Text;
 class Button;
 }  // namespace ui
 
-class DebugLogComponent : public Behaviour {
-  SOLVANE_COMPONENT(DebugLogComponent, Behaviour)
+class DebugLogComponent : public OverlayLog {
+  SOLVANE_COMPONENT(DebugLogComponent, OverlayLog)
 
   bool isLogVisible = false;
   std::string logOutput;
@@ -27,7 +29,7 @@ class DebugLogComponent : public Behaviour {
 
   void Start() override;
   void Update() override;
-  void AddLog(const std::string& logMessage);
+  void AddLog(const std::string& logMessage) override;
   void ToggleLogVisibility();
   void UpdateLogOutput();
 
@@ -43,7 +45,7 @@ class Debugger : public Behaviour {
   int clickCount = 0;
   Ref<ui::Button> unlockerButton;
   Ref<SceneNode> unlockedObject;
-  Ref<SceneNode> StartSceneManager;
+  Ref<class StartSceneManager> StartSceneManager;
 
   void Start() override;
   void OnUnlockerButtonClick();

@@ -121,7 +121,7 @@ void RateAppPopup::Start() {
 }
 
 void RateAppPopup::ShowPopup() {
-  if (SceneNode* p = popup.Get()) p->SetActive(true);
+  SetActive(popup, true);
 }
 
 void RateAppPopup::RatePopClose() {
@@ -142,7 +142,7 @@ void RateAppPopup::RatePopOk() {
   os::OpenURL(StoreDetailsAddress(os::identifier()));
   Engine::Current().prefs()->SetInt(keys::kRated, 1);
   analytics::LogEvent("rate_pop_ok_" + std::to_string(appOpensCount_));
-  if (SceneNode* p = popup.Get()) p->SetActive(false);
+  SetActive(popup, false);
 }
 
 SOLVANE_REGISTER(PromotionButton) { t.Method("ClickPromotionButton", &PromotionButton::ClickPromotionButton); }

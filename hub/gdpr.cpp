@@ -23,14 +23,12 @@ void Gdpr::Start() {
   if (!prefs.HasKey(keys::kCoins)) prefs.SetInt(keys::kCoins, 4);
   if (!prefs.HasKey(keys::kDiamonds)) prefs.SetInt(keys::kDiamonds, 0);
 
-  StartSceneManager = Ref<SceneNode>(Engine::Current().Find("StartSceneManager"));
+  StartSceneManager = ComponentOn<class StartSceneManager>(Engine::Current().Find("StartSceneManager"));
   SceneNode* parent = node().parent();
   auto* menu = parent ? parent->GetComponent<StartSceneMenu>() : nullptr;
   if (menu) menu->ChangeState("MainView");
   else Log::Error("Gdpr: no StartSceneMenu on the parent of '{}'", node().name());
-  SceneNode* managerNode = StartSceneManager.Get();
-  auto* manager = managerNode ? managerNode->GetComponent<class StartSceneManager>() : nullptr;
-  if (manager) {
+  if (auto* manager = StartSceneManager.Get()) {
     // The balances were read before the seeding when the manager started first.
     manager->Coins = prefs.GetInt(keys::kCoins, 0);
     manager->Diamonds = prefs.GetInt(keys::kDiamonds, 0);

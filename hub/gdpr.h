@@ -8,10 +8,12 @@
 
 namespace solvane {
 
+class StartSceneManager;
+
 class Gdpr : public Behaviour {
   SOLVANE_COMPONENT(Gdpr, Behaviour)
 
-  Ref<SceneNode> StartSceneManager;
+  Ref<class StartSceneManager> StartSceneManager;
 
   void Start() override;
   void OpenURL(const std::string& url);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "hub/labels.h"
 #include "platform/core/log.h"
+#include "platform/ui/label.h"
 
 namespace solvane {
 
@@ -20,21 +20,13 @@ SOLVANE_REGISTER(InterstitialLoader) {
 
 SOLVANE_REGISTER(Loader) { t.Field("Debuger", &Loader::Debuger); }
 
-namespace {
-
-void Show(const Ref<SceneNode>& node, bool visible) {
-  if (SceneNode* n = node.Get()) n->SetActive(visible);
-}
-
-}  // namespace
-
 void InterstitialLoader::RemoveLoader() { Invoke("UpdateUI", 1.0f); }
 
 void InterstitialLoader::UpdateUI() {
-  Show(LoadingImg, false);
-  Show(LoadingText, false);
-  Show(NextButton, true);
-  Show(GameSettings, true);
+  SetActive(LoadingImg, false);
+  SetActive(LoadingText, false);
+  SetActive(NextButton, true);
+  SetActive(GameSettings, true);
 }
 
 void InterstitialLoader::StartCountdown() {
@@ -46,14 +38,14 @@ void InterstitialLoader::StartCountdown() {
 }
 
 Routine InterstitialLoader::Countdown() {
-  const Ref<Component> label(FindLabel(LoadingText.Get()));
+  const Ref<ui::Label> label = ComponentOn<ui::Label>(LoadingText);
   for (int counter = 5; counter > 0; --counter) {
-    SetLabelText(label.Get(), std::to_string(counter));
+    ui::SetText(label, std::to_string(counter));
     co_await Seconds(1);
   }
   UpdateUI();
 }
 
-void Loader::Start() { Show(Debuger, false); }
+void Loader::Start() { SetActive(Debuger, false); }
 
 }  // namespace solvane

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "hub/balances.h"
-#include "hub/debug_log_component.h"
-#include "hub/firebase_setup.h"
-#include "hub/labels.h"
+#include "hub/interstitial_loader.h"
 #include "hub/pref_keys.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
+#include "platform/scene/call_by_name.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
 #include "platform/ui/slider.h"
 
 namespace solvane {
@@ -52,34 +52,18 @@ SOLVANE_REGISTER(StartSceneManager) {
   t.Method("LoadScene", &M::LoadScene);
 }
 
-bool CallOnNode(const Ref<SceneNode>& node, const char* typeName, const char* method, const Arg& arg) {
-  SceneNode* n = node.Get();
-  const TypeInfo* type = TypeRegistry::Find(typeName);
-  Component* c = n && type ? n->GetComponent(*type) : nullptr;
-  if (!c) return false;
-  return Engine::Current().CallMethod(*c, method, arg);
-}
-
 void StartSceneManager::Start() {
   Prefs& prefs = *Engine::Current().prefs();
   if (!prefs.HasKey(keys::kVRMode)) prefs.SetInt(keys::kVRMode, 1);
-  SceneNode* bar = progressBarImgObject.Get();
-  progressBarImage = Ref<ui::Image>(bar ? bar->GetComponent<ui::Image>() : nullptr);
+  progressBarImage = ComponentOn<ui::Image>(progressBarImgObject);
   Diamonds = prefs.GetInt(keys::kDiamonds, 0);
   Coins = prefs.GetInt(keys::kCoins, 0);
 }
 
-void StartSceneManager::AddOverlayLine(const std::string& text) const {
-  SceneNode* n = DebugLogComponent.Get();
-  if (auto* log = n ? n->GetComponent<class DebugLogComponent>() : nullptr) log->AddLog(text);
-}
-
 void StartSceneManager::PlayGame() {
-  AddOverlayLine("StartSceneManager: Requset load interstitial");
-  bool requested = CallOnNode(GoogleAdMobController, "GoogleAdMobController", "RequestAndLoadInterstitialAd");
-  SceneNode* menuNode = StartSceneMenu.Get();
-  if (auto* menu = menuNode ? menuNode->GetComponent<class StartSceneMenu>() : nullptr)
-    menu->ChangeState("InterstitialLoader");
+  AddOverlayLine(DebugLogComponent, "StartSceneManager: Requset load interstitial");
+  bool requested = CallByName(GoogleAdMobController, "GoogleAdMobController", "RequestAndLoadInterstitialAd");
+  if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("InterstitialLoader");
   if (!requested) {
     // With no ad controller in the scene the launch goes on as if no ad could be had.
     Log::Warning("StartSceneManager: no ad controller, launching without an interstitial");
@@ -88,16 +72,18 @@ void StartSceneManager::PlayGame() {
 }
 
 void StartSceneManager::ShowInterstitialBeforeLoadingLevel() {
-  AddOverlayLine("StartSceneManager: ShowInterstitialBeforeLoadingLevel");
-  if (!CallOnNode(GoogleAdMobController, "GoogleAdMobController", "ShowInterstitialAd")) {
+  AddOverlayLine(DebugLogComponent, "StartSceneManager: ShowInterstitialBeforeLoadingLevel");
+  if (!CallByName(GoogleAdMobController, "GoogleAdMobController", "ShowInterstitialAd")) {
     Log::Warning("StartSceneManager: no ad controller to show the interstitial");
     RemoveLoader();
   }
 }
 
 void StartSceneManager::RemoveLoader() {
-  AddOverlayLine("StartSceneManager: RemoveLoader");
-  if (!CallOnNode(InterstitialLoader, "InterstitialLoader", "RemoveLoader")) {
+  AddOverlayLine(DebugLogComponent, "StartSceneManager: RemoveLoader");
+  if (auto* loader = InterstitialLoader.Get()) {
+    loader->RemoveLoader();
+  } else {
     // No interstitial screen to offer the next control: go straight on.
     Log::Warning("StartSceneManager: no interstitial screen, loading the app at once");
     LoadSceneAdditive();
@@ -105,24 +91,21 @@ void StartSceneManager::RemoveLoader() {
 }
 
 void StartSceneManager::LoadSceneAdditive() {
-  SceneNode* fb = FirebaseSetup.Get();
-  if (auto* analytics = fb ? fb->GetComponent<class FirebaseSetup>() : nullptr) analytics->LogSavedPrefsToAnalytics();
-  SceneNode* menuNode = StartSceneMenu.Get();
-  if (auto* menu = menuNode ? menuNode->GetComponent<class StartSceneMenu>() : nullptr) menu->ChangeState("Loader");
+  if (ComponentByName(FirebaseSetup, "FirebaseSetup"))
+    CallByName(FirebaseSetup, "FirebaseSetup", "LogSavedPrefsToAnalytics");
+  if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("Loader");
   StartRoutine(LoadSceneAdditiveAsync());
 }
 
 void StartSceneManager::AbandonLaunch(const std::string& why) {
   Log::Error("StartSceneManager: {}", why);
-  AddOverlayLine("StartSceneManager: " + why);
+  AddOverlayLine(DebugLogComponent, "StartSceneManager: " + why);
   SetVrSwitchEnabled(true);
-  SceneNode* menuNode = StartSceneMenu.Get();
-  if (auto* menu = menuNode ? menuNode->GetComponent<class StartSceneMenu>() : nullptr) menu->ChangeState("MainView");
+  if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("MainView");
 }
 
 void StartSceneManager::SetVrSwitchEnabled(bool enabled) {
-  if (const TypeInfo* vr = TypeRegistry::Find("VRManager"))
-    if (Component* c = node().GetComponent(*vr)) c->SetEnabled(enabled);
+  if (Component* vr = ComponentByName(Ref<SceneNode>(&node()), "VRManager")) vr->SetEnabled(enabled);
 }
 
 Routine StartSceneManager::LoadSceneAdditiveAsync() {
@@ -163,15 +146,15 @@ std::optional<AppDetail> StartSceneManager::CheckAppDetails(const std::string& a
 void StartSceneManager::UpdateCurrency(const std::string& currencyType, int amount) {
   Prefs& prefs = *Engine::Current().prefs();
   // A change before the first refresh still reaches the labels.
-  if (!coinsText) coinsText = Ref<Component>(FindLabel(coinsTextObj.Get()));
-  if (!diamondsText) diamondsText = Ref<Component>(FindLabel(diamondsTextObj.Get()));
+  if (!coinsText) coinsText = ComponentOn<ui::Label>(coinsTextObj);
+  if (!diamondsText) diamondsText = ComponentOn<ui::Label>(diamondsTextObj);
   if (currencyType == "coins") {
     Coins = AddSaturating(Coins, amount);
-    SetLabelText(coinsText.Get(), std::to_string(Coins));
+    ui::SetText(coinsText, std::to_string(Coins));
     prefs.SetInt(keys::kCoins, Coins);
   } else if (currencyType == "diamonds") {
     Diamonds = AddSaturating(Diamonds, amount);
-    SetLabelText(diamondsText.Get(), std::to_string(Diamonds));
+    ui::SetText(diamondsText, std::to_string(Diamonds));
     prefs.SetInt(keys::kDiamonds, Diamonds);
   }
 }
@@ -188,12 +171,12 @@ void StartSceneManager::initRewards() {
 
 void StartSceneManager::updateSceneUI() {
   if (isDebug) Log::Info("updateSceneUI");
-  diamondsText = Ref<Component>(FindLabel(diamondsTextObj.Get()));
-  coinsText = Ref<Component>(FindLabel(coinsTextObj.Get()));
-  rewardText = Ref<Component>(FindLabel(rewardTextObj.Get()));
-  SetLabelText(diamondsText.Get(), std::to_string(Diamonds));
-  SetLabelText(coinsText.Get(), std::to_string(Coins));
-  SetLabelText(rewardText.Get(), TimeToNextReward);
+  diamondsText = ComponentOn<ui::Label>(diamondsTextObj);
+  coinsText = ComponentOn<ui::Label>(coinsTextObj);
+  rewardText = ComponentOn<ui::Label>(rewardTextObj);
+  ui::SetText(diamondsText, std::to_string(Diamonds));
+  ui::SetText(coinsText, std::to_string(Coins));
+  ui::SetText(rewardText, TimeToNextReward);
 }
 
 void StartSceneManager::ShowRewardCanvas() {

@@ -10,22 +10,27 @@
 
 #include "hub/app_catalogue.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/overlay_log.h"
 
 namespace solvane {
 
 namespace ui {
 class Image;
+class Label;
 class Slider;
 }  // namespace ui
+
+class InterstitialLoader;
+class StartSceneMenu;
 
 class StartSceneManager : public Behaviour {
   SOLVANE_COMPONENT(StartSceneManager, Behaviour)
 
-  Ref<SceneNode> StartSceneMenu;
-  Ref<SceneNode> FirebaseSetup;
-  Ref<SceneNode> GoogleAdMobController;
-  Ref<SceneNode> DebugLogComponent;
-  Ref<SceneNode> InterstitialLoader;
+  Ref<class StartSceneMenu> StartSceneMenu;
+  Ref<SceneNode> FirebaseSetup;  // with the ads code: called by name
+  Ref<SceneNode> GoogleAdMobController;  // likewise
+  Ref<OverlayLog> DebugLogComponent;
+  Ref<class InterstitialLoader> InterstitialLoader;
   Ref<SceneNode> DailyRewardsLandscapeCanvas;
   bool isDebug = false;
   int Coins = 0;
@@ -36,9 +41,9 @@ class StartSceneManager : public Behaviour {
   Ref<SceneNode> diamondsTextObj;
   Ref<SceneNode> coinsTextObj;
   Ref<SceneNode> rewardTextObj;
-  Ref<Component> diamondsText;
-  Ref<Component> coinsText;
-  Ref<Component> rewardText;
+  Ref<ui::Label> diamondsText;
+  Ref<ui::Label> coinsText;
+  Ref<ui::Label> rewardText;
   std::string currentItem;
   std::string sceneName;
   Ref<SceneNode> progressBarImgObject;
@@ -63,8 +68,6 @@ class StartSceneManager : public Behaviour {
   void ShowRewardCanvas();
   void LoadScene(const std::string& name);
 
-  // A line on the start scene's on-screen log, if there is one.
-  void AddOverlayLine(const std::string& text) const;
   std::string GetSceneName() const;
 
  private:
@@ -74,10 +77,5 @@ class StartSceneManager : public Behaviour {
   void AbandonLaunch(const std::string& why);
   void SetVrSwitchEnabled(bool enabled);
 };
-
-// An operation of the component registered as `typeName` on `node`, called by
-// name, for controllers that may be missing from a scene. False when the node
-// or the component is not there.
-bool CallOnNode(const Ref<SceneNode>& node, const char* typeName, const char* method, const Arg& arg = {});
 
 }  // namespace solvane

@@ -19,7 +19,7 @@ void StartSceneMenu::Start() {
   for (auto& child : node().children()) child->SetActive(false);
   currentState = Ref<SceneNode>(node().FindChild(defaultState));
   if (currentState) currentState->SetActive(true);
-  StartSceneManager = Ref<SceneNode>(Engine::Current().Find("StartSceneManager"));
+  StartSceneManager = ComponentOn<class StartSceneManager>(Engine::Current().Find("StartSceneManager"));
 }
 
 void StartSceneMenu::ChangeState(const std::string& newState) {
@@ -47,8 +47,7 @@ void StartSceneMenu::LastState() {
 
 void StartSceneMenu::GDPRAccept() {
   ChangeState("MainView");
-  SceneNode* managerNode = StartSceneManager.Get();
-  auto* manager = managerNode ? managerNode->GetComponent<class StartSceneManager>() : nullptr;
+  auto* manager = StartSceneManager.Get();
   if (!manager) {
     Log::Error("StartSceneMenu: no StartSceneManager to refresh the rewards");
     return;

@@ -8,13 +8,15 @@
 
 namespace solvane {
 
+class StartSceneManager;
+
 class StartSceneMenu : public Behaviour {
   SOLVANE_COMPONENT(StartSceneMenu, Behaviour)
 
   std::string defaultState;
   Ref<SceneNode> previousState;
   Ref<SceneNode> currentState;
-  Ref<SceneNode> StartSceneManager;
+  Ref<class StartSceneManager> StartSceneManager;
 
   void Start() override;
   void ChangeState(const std::string& newState);

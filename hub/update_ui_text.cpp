@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "hub/labels.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
+#include "platform/ui/label.h"
 
 namespace solvane {
 
@@ -22,7 +22,7 @@ void UpdateUIText::Start() {
   SceneNode* found = Engine::Current().Find("StartSceneManager");
   startSceneManagerObject = Ref<SceneNode>(found);
   if (found)
-    startSceneManager = Ref<solvane::StartSceneManager>(found->GetComponent<solvane::StartSceneManager>());
+    startSceneManager = found->GetComponent<solvane::StartSceneManager>();
   else
     Log::Error("StartSceneManager object is not assigned!");
   UpdateUI();
@@ -33,9 +33,9 @@ void UpdateUIText::Update() { UpdateUI(); }
 void UpdateUIText::UpdateUI() {
   const solvane::StartSceneManager* manager = startSceneManager.Get();
   if (!manager) return;
-  SetLabelText(coinText.Get(), std::to_string(manager->Coins));
-  SetLabelText(diamondText.Get(), std::to_string(manager->Diamonds));
-  SetLabelText(rewardText.Get(), manager->TimeToNextReward);
+  ui::SetText(coinText, std::to_string(manager->Coins));
+  ui::SetText(diamondText, std::to_string(manager->Diamonds));
+  ui::SetText(rewardText, manager->TimeToNextReward);
 }
 
 }  // namespace solvane

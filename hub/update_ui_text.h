@@ -8,14 +8,17 @@
 namespace solvane {
 
 class StartSceneManager;
+namespace ui {
+class Label;
+}
 
 class UpdateUIText : public Behaviour {
   SOLVANE_COMPONENT(UpdateUIText, Behaviour)
 
   Ref<SceneNode> startSceneManagerObject;
-  Ref<Component> coinText;  // plain or rich-text labels
-  Ref<Component> diamondText;
-  Ref<Component> rewardText;
+  Ref<ui::Label> coinText;
+  Ref<ui::Label> diamondText;
+  Ref<ui::Label> rewardText;
   Ref<solvane::StartSceneManager> startSceneManager;
 
   void Start() override;

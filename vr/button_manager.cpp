@@ -50,7 +50,7 @@ std::optional<Color> ButtonManager::HexToColor(const std::string& hexColor) {
 }
 
 void ButtonManager::Start() {
-  button = Ref<ui::Button>(GetComponent<ui::Button>());
+  button = GetComponent<ui::Button>();
   updateColor();
 }
 
@@ -85,12 +85,8 @@ void ButtonManager::setInt(int Value) {
 }
 
 void ButtonsManagerWrapper::Start() {
-  auto find = [this](const char* name) {
-    SceneNode* child = node().FindChild(name);
-    return Ref<ButtonManager>(child ? child->GetComponent<ButtonManager>() : nullptr);
-  };
-  ButtonManagerNo = find("ButtonManagerNo");
-  ButtonManagerYes = find("ButtonManagerYes");
+  ButtonManagerNo = ComponentOn<ButtonManager>(node().FindChild("ButtonManagerNo"));
+  ButtonManagerYes = ComponentOn<ButtonManager>(node().FindChild("ButtonManagerYes"));
 }
 
 void ButtonsManagerWrapper::prefUpdated() {

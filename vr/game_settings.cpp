@@ -21,28 +21,12 @@ SOLVANE_REGISTER(GameSettings) {
   t.Method("ShowGamepadTesting", &G::ShowGamepadTesting);
 }
 
-namespace {
-
-void Show(const Ref<SceneNode>& node, bool visible) {
-  if (SceneNode* n = node.Get()) n->SetActive(visible);
-}
-
-bool IsMiniGame(const StartSceneManager& manager) {
-  for (const auto& app : manager.MiniAppsList)
-    if (app.AppName == manager.currentItem) return true;
-  return false;
-}
-
-}  // namespace
-
 void GameSettings::Start() {
-  SceneNode* managerNode = Engine::Current().Find("StartSceneManager");
-  startSceneManager = Ref<class StartSceneManager>(
-      managerNode ? managerNode->GetComponent<class StartSceneManager>() : nullptr);
-  if (class StartSceneManager* manager = startSceneManager.Get(); manager && IsMiniGame(*manager)) {
+  startSceneManager = ComponentOn<class StartSceneManager>(Engine::Current().Find("StartSceneManager"));
+  if (class StartSceneManager* manager = startSceneManager.Get(); manager && IsMiniGame(manager->MiniAppsList, manager->currentItem)) {
     Log::Info("Minigame");
     for (const Ref<SceneNode>* n : {&VRMode, &Gamepad, &GamepadChecking, &Automove, &ShowPointer})
-      Show(*n, false);
+      SetActive(*n, false);
     minigame = true;
   }
   RefreshUI();
@@ -67,8 +51,8 @@ void GameSettings::RefreshUI() {
     Log::Info("GameSettings Ui not refresh because of minigame");
     return;
   }
-  for (const Ref<SceneNode>* n : {&Gamepad, &Automove, &ShowPointer}) Show(*n, false);
-  for (const Ref<SceneNode>* n : {&Gamepad, &Automove, &ShowPointer}) Show(*n, true);
+  for (const Ref<SceneNode>* n : {&Gamepad, &Automove, &ShowPointer}) SetActive(*n, false);
+  for (const Ref<SceneNode>* n : {&Gamepad, &Automove, &ShowPointer}) SetActive(*n, true);
 }
 
 void GameSettings::UpdateUI() {
@@ -78,12 +62,11 @@ void GameSettings::UpdateUI() {
   }
   Prefs* prefs = Engine::Current().prefs();
   const bool vr = prefs && prefs->GetInt(keys::kVRMode, 0) != 0;
-  for (const Ref<SceneNode>* n : {&Gamepad, &Automove, &ShowPointer}) Show(*n, vr);
+  for (const Ref<SceneNode>* n : {&Gamepad, &Automove, &ShowPointer}) SetActive(*n, vr);
 }
 
 void GameSettings::ShowGamepadTesting() {
-  SceneNode* n = StartSceneMenu.Get();
-  if (auto* menu = n ? n->GetComponent<class StartSceneMenu>() : nullptr) menu->ChangeState("GamepadTest");
+  if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("GamepadTest");
 }
 
 }  // namespace solvane

@@ -9,11 +9,12 @@
 namespace solvane {
 
 class StartSceneManager;
+class StartSceneMenu;
 
 class GameSettings : public Behaviour {
   SOLVANE_COMPONENT(GameSettings, Behaviour)
 
-  Ref<SceneNode> StartSceneMenu;
+  Ref<class StartSceneMenu> StartSceneMenu;
   Ref<SceneNode> VRMode;
   Ref<SceneNode> Gamepad;
   Ref<SceneNode> GamepadChecking;

@@ -41,7 +41,7 @@ void VRManager::Start() {
 void VRManager::Update() {
   if (on || xr::DeviceSettings::Shared().loadedDeviceName().empty() || startedTransition) return;
   Log::Info("Autostop VR");
-  if (extendedDebug) AddOverlayLine("VRManager: Autostop VR");
+  if (extendedDebug) AddOverlayLine(DebugLogComponent, "VRManager: Autostop VR");
   DisableVR();
 }
 
@@ -58,7 +58,7 @@ void VRManager::Transition(bool start) {
   if (startedTransition || !enabled) return;
   startedTransition = true;
   Log::Info(start ? "Start VR" : "Stop VR");
-  if (extendedDebug) AddOverlayLine(start ? "VRManager: Start VR" : "VRManager: Stop VR");
+  if (extendedDebug) AddOverlayLine(DebugLogComponent, start ? "VRManager: Start VR" : "VRManager: Stop VR");
   for (const auto& display : displays) {
     if (!display) continue;
     if (start)
@@ -67,11 +67,6 @@ void VRManager::Transition(bool start) {
       display->Stop();
   }
   startedTransition = false;
-}
-
-void VRManager::AddOverlayLine(const std::string& line) const {
-  SceneNode* n = DebugLogComponent.Get();
-  if (auto* log = n ? n->GetComponent<class DebugLogComponent>() : nullptr) log->AddLog(line);
 }
 
 void VRManager::DisplayWarningMessage(const std::string& message) {

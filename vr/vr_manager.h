@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/engine.h"
+#include "platform/scene/overlay_log.h"
 #include "platform/xr/display_subsystem.h"
 
 namespace solvane {
@@ -19,7 +19,7 @@ class Text;
 class VRManager : public Behaviour {
   SOLVANE_COMPONENT(VRManager, Behaviour)
 
-  Ref<SceneNode> DebugLogComponent;
+  Ref<OverlayLog> DebugLogComponent;
   std::vector<std::shared_ptr<xr::DisplaySubsystem>> displays;
   bool on = false;
   bool startedTransition = false;
@@ -42,7 +42,6 @@ class VRManager : public Behaviour {
  private:
   void Transition(bool start);
   void DisplayWarningMessage(const std::string& message);
-  void AddOverlayLine(const std::string& line) const;
   bool started_ = false;
 };
 

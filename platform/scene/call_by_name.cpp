@@ -10,6 +10,25 @@ Component* ComponentByName(const Ref<SceneNode>& node, std::string_view typeName
   return n && type ? n->GetComponent(*type) : nullptr;
 }
 
+Component* FindComponentByName(std::string_view typeName) {
+  const TypeInfo* type = TypeRegistry::Find(typeName);
+  if (!type) return nullptr;
+  Component* found = nullptr;
+  Engine::Current().ForEachNode(false, [&](SceneNode& n) {
+    found = n.GetComponent(*type);
+    return !found;
+  });
+  return found;
+}
+
+bool CallByName(Component* target, std::string_view typeName, std::string_view method, const Arg& arg) {
+  if (!target) {
+    Log::Error("call {}.{}: no {} in the scene", typeName, method, typeName);
+    return false;
+  }
+  return Engine::Current().CallMethod(*target, method, arg);
+}
+
 bool CallByName(const Ref<SceneNode>& node, std::string_view typeName, std::string_view method, const Arg& arg) {
   SceneNode* n = node.Get();
   if (!n) {

@@ -8,6 +8,9 @@
 //     "RequestAndLoadRewardedAd" and "ShowRewardedAd";
 //   - the start scene manager enabling the VR switch ("VRManager", which lives
 //     with the VR code above the hub).
+//   - the start scene manager and the shop items sending analytics events through
+//     the analytics bridge ("FirebaseSetup", with the ads code):
+//     "LogSavedPrefsToAnalytics" and "LogItemBoughtEvent".
 // Everything else is a typed call.
 
 #include <string_view>
@@ -19,9 +22,13 @@ namespace solvane {
 // Runs `method` of the component registered as `typeName` on `node`. A missing
 // node, component or operation is one error line naming them, and false.
 bool CallByName(const Ref<SceneNode>& node, std::string_view typeName, std::string_view method, const Arg& arg = {});
+// The same on a component found before (see FindComponentByName); null is an error line.
+bool CallByName(Component* target, std::string_view typeName, std::string_view method, const Arg& arg = {});
 
 // The component registered as `typeName` on `node`, or null (no line written):
 // for optional peers of another module.
 Component* ComponentByName(const Ref<SceneNode>& node, std::string_view typeName);
+// The first component registered as `typeName` on an active node of the loaded scenes.
+Component* FindComponentByName(std::string_view typeName);
 
 }  // namespace solvane

@@ -135,6 +135,11 @@ T* Component::GetComponent() const {
   return node_ ? node_->GetComponent<T>() : nullptr;
 }
 
+// Shows or hides a linked node; nothing when the link is empty.
+inline void SetActive(const Ref<SceneNode>& node, bool active) {
+  if (SceneNode* n = node.Get()) n->SetActive(active);
+}
+
 // The T on a linked node, or null when the link is empty or the node has none.
 template <class T>
 T* ComponentOn(const Ref<SceneNode>& node) {

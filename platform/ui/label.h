@@ -3,6 +3,7 @@
 // that only sets or reads a label's text can take either kind.
 
 #include <string>
+#include <string_view>
 
 #include "platform/ui/graphic.h"
 
@@ -16,5 +17,8 @@ class Label : public Graphic {
 
   std::string text;
 };
+
+// Sets the text of a linked label; nothing when the link is empty.
+void SetText(const Ref<Label>& label, std::string_view text);
 
 }  // namespace solvane::ui

@@ -56,13 +56,13 @@ class HubFixture : public ::testing::Test {
     manager->coinsTextObj = Ref<SceneNode>(&coins->node());
     manager->diamondsTextObj = Ref<SceneNode>(&diamonds->node());
     manager->rewardTextObj = Ref<SceneNode>(&reward->node());
-    manager->StartSceneMenu = Ref<SceneNode>(menuNode);
+    manager->StartSceneMenu = menu;
 
     SceneNode* logNode = engine.CreateNode("DebugLog");
     debugLog = logNode->AddComponent<DebugLogComponent>();
     logLabel = Child(logNode, "Output")->AddComponent<ui::Text>();
     debugLog->LogOutput = Ref<SceneNode>(&logLabel->node());
-    manager->DebugLogComponent = Ref<SceneNode>(logNode);
+    manager->DebugLogComponent = debugLog;
 
     SceneNode* fb = engine.CreateNode("FirebaseSetup");
     firebase = fb->AddComponent<FirebaseSetup>();

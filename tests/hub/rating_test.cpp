@@ -76,7 +76,7 @@ TEST_F(DebugUnlock, ThirdTapHidesTheButtonShowsTheObjectAndTurnsOnDebugLines) {
   SceneNode* unlocked = engine.CreateNode("Unlocked");
   unlocked->SetActive(false);
   debugger->unlockedObject = Ref<SceneNode>(unlocked);
-  debugger->StartSceneManager = Ref<SceneNode>(managerNode);
+  debugger->StartSceneManager = managerNode->GetComponent<StartSceneManager>();
   engine.Step(0.02f);
   button->Press();
   button->Press();

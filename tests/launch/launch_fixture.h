@@ -66,7 +66,7 @@ class LaunchFixture : public ::testing::Test {
 
     SceneNode* logNode = engine.CreateNode("DebugLog");
     overlay = logNode->AddComponent<DebugLogComponent>();
-    manager->DebugLogComponent = Ref<SceneNode>(logNode);
+    manager->DebugLogComponent = overlay;
 
     SceneNode* screen = engine.CreateNode("InterstitialLoader");
     loader = screen->AddComponent<InterstitialLoader>();
@@ -80,11 +80,11 @@ class LaunchFixture : public ::testing::Test {
     loader->LoadingText = Ref<SceneNode>(loadingText);
     loader->NextButton = Ref<SceneNode>(nextButton);
     loader->GameSettings = Ref<SceneNode>(settings);
-    manager->InterstitialLoader = Ref<SceneNode>(screen);
+    manager->InterstitialLoader = loader;
 
     controllerNode = engine.CreateNode("GoogleAdMobController");
     controller = controllerNode->AddComponent<GoogleAdMobController>();
-    controller->DebugLogComponent = Ref<SceneNode>(logNode);
+    controller->DebugLogComponent = ComponentOn<OverlayLog>(logNode);
     controller->StartSceneManager = Ref<SceneNode>(managerNode);
     status = Child(controllerNode, "Status", true)->AddComponent<ui::Text>();
     fps = Child(controllerNode, "Fps", true)->AddComponent<ui::Text>();

@@ -133,8 +133,8 @@ class RewardedAdTest : public HubFixture {
     popup = popupNode->AddComponent<PopUp>();
     recorder = popupNode->AddComponent<PopUpRecorder>();
     popup->DebugLogComponent = manager->DebugLogComponent;
-    popup->StartSceneManager = Ref<SceneNode>(managerNode);
-    popup->StartSceneMenu = Ref<SceneNode>(menuNode);
+    popup->StartSceneManager = manager;
+    popup->StartSceneMenu = menu;
     for (auto [name, field] :
          {std::pair{"No", &popup->NoButton}, std::pair{"Yes", &popup->YesButton},
           std::pair{"OK", &popup->OkButton}, std::pair{"Question", &popup->TextMessage},

@@ -16,7 +16,7 @@ class AppListTest : public HubFixture {
     return n->AddComponent<AppListManagerItem>();
   }
   static bool LockShown(const AppListManagerItem* item) { return item->lockImage->enabled(); }
-  static std::string Label(const AppListManagerItem* item) { return LabelText(item->text.Get()); }
+  static std::string Label(const AppListManagerItem* item) { return item->text ? item->text->text : std::string(); }
 };
 
 }  // namespace
@@ -69,9 +69,9 @@ TEST_F(AppListTest, TheBinderShowsAPurchaseInTheNextFrame) {
   auto* coinLabel = Child(&binder->node(), "CoinLabel")->AddComponent<ui::RichLabel>();
   auto* diamondLabel = Child(&binder->node(), "DiamondLabel")->AddComponent<ui::Text>();
   auto* rewardLabel = Child(&binder->node(), "RewardLabel")->AddComponent<ui::Text>();
-  binder->coinText = Ref<Component>(coinLabel);
-  binder->diamondText = Ref<Component>(diamondLabel);
-  binder->rewardText = Ref<Component>(rewardLabel);
+  binder->coinText = coinLabel;
+  binder->diamondText = diamondLabel;
+  binder->rewardText = rewardLabel;
   prefs.SetInt("Coins", 9);
   prefs.SetInt("Diamonds", 2);
   engine.Step(0.02f);
@@ -95,7 +95,7 @@ TEST_F(AppListTest, TheBinderWithoutAManagerLeavesTheLabels) {
   auto* binder = engine.CreateNode("Binder")->AddComponent<UpdateUIText>();
   auto* label = Child(&binder->node(), "CoinLabel")->AddComponent<ui::Text>();
   label->text = "as set";
-  binder->coinText = Ref<Component>(label);
+  binder->coinText = label;
   engine.Step(0.02f);
   binder->UpdateUI();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "StartSceneManager object is not assigned!"));

@@ -196,7 +196,7 @@ TEST_F(PopUpTest, TheRelayForwardsToThePopup) {
   EXPECT_EQ(popup->messageText, "Hello");
   EXPECT_EQ(message->text, "Hello");
   EXPECT_EQ(popup->Item.Get(), &item->node());
-  EXPECT_EQ(popup->ShopManager.Get(), &relay->node());
+  EXPECT_EQ(popup->ShopManager.Get(), relay);
 
   // Without its button objects the popup keeps the texts in its fields only.
   popup->YesButton = {};

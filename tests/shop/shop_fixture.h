@@ -12,7 +12,7 @@
 #include "economy/random_generator.h"
 #include "economy/shop_item.h"
 #include "economy/shop_manager.h"
-#include "hub/labels.h"
+#include "platform/ui/label.h"
 #include "platform/ui/graphic.h"
 #include "rewarded_stand_in.h"
 
@@ -32,9 +32,9 @@ class ShopFixture : public HubFixture {
 
     popupNode = menuNode->FindChild("PopUp");
     popup = popupNode->AddComponent<PopUp>();
-    popup->DebugLogComponent = Ref<SceneNode>(&debugLog->node());
-    popup->StartSceneManager = Ref<SceneNode>(managerNode);
-    popup->StartSceneMenu = Ref<SceneNode>(menuNode);
+    popup->DebugLogComponent = ComponentOn<OverlayLog>(&debugLog->node());
+    popup->StartSceneManager = ComponentOn<StartSceneManager>(managerNode);
+    popup->StartSceneMenu = ComponentOn<StartSceneMenu>(menuNode);
     yes = ButtonWithLabel(popupNode, "Yes");
     no = ButtonWithLabel(popupNode, "No");
     ok = ButtonWithLabel(popupNode, "OK");
@@ -49,7 +49,7 @@ class ShopFixture : public HubFixture {
     popup->LoadingText = Ref<SceneNode>(loadingText);
     SceneNode* relayNode = Child(popupNode, "ShopManager");
     relay = relayNode->AddComponent<ShopManager>();
-    relay->PopUp = Ref<SceneNode>(popupNode);
+    relay->PopUp = ComponentOn<PopUp>(popupNode);
 
     SceneNode* adNode = engine.CreateNode("GoogleAdMobController");
     ads = adNode->AddComponent<RewardedStandIn>();
@@ -60,7 +60,7 @@ class ShopFixture : public HubFixture {
     panelTitle = Child(panel, "ItemTitle")->AddComponent<ui::RichLabel>();
     panelIcon = Child(panel, "ItemIcon")->AddComponent<ui::Image>();
     itemSettings = panel->AddComponent<ItemSettings>();
-    itemSettings->StartSceneManager = Ref<SceneNode>(managerNode);
+    itemSettings->StartSceneManager = ComponentOn<StartSceneManager>(managerNode);
 
     item = AddEntry("Forest", coinsCost, diamondsCost);
   }
@@ -79,7 +79,7 @@ class ShopFixture : public HubFixture {
     entry->diamondsCost = diamondsCost;
     entry->itemName = name;
     entry->StartSceneManager = Ref<SceneNode>(managerNode);
-    entry->StartSceneMenu = Ref<SceneNode>(menuNode);
+    entry->StartSceneMenu = ComponentOn<StartSceneMenu>(menuNode);
     entry->CoinsText = Ref<SceneNode>(coinsLabel);
     entry->DiamondsText = Ref<SceneNode>(diamondsLabel);
     return entry;

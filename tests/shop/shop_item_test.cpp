@@ -17,10 +17,10 @@ TEST_F(ShopFixture, StartShowsThePricesTheCatalogueIconAndTheLockFromTheStore) {
   ShopItem* bought = AddEntry("Bare", 0, 0);
   prefs.SetInt("Bareenabled", 1);
   StartWith(4, 0);
-  EXPECT_EQ(LabelText(FindLabel(item->CoinsText.Get())), "5");
-  EXPECT_EQ(LabelText(FindLabel(item->DiamondsText.Get())), "1");
+  EXPECT_EQ(ComponentOn<ui::Label>(item->CoinsText)->text, "5");
+  EXPECT_EQ(ComponentOn<ui::Label>(item->DiamondsText)->text, "1");
   EXPECT_EQ(item->node().GetComponent<ui::Image>()->sprite, "icons/forest.png");
-  EXPECT_EQ(item->ShopManager.Get(), &relay->node()) << "found by name inside the hidden popup";
+  EXPECT_EQ(item->ShopManager.Get(), relay) << "found by name inside the hidden popup";
   EXPECT_EQ(item->firebaseSetup.Get(), firebase);
   EXPECT_FALSE(item->unlocked);
   EXPECT_TRUE(LockShown(item));
