@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "economy/pop_up.h"
-#include "hub/debug_log_component.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
+#include "vr/debug_log_component.h"
 #include "vr/vr_manager.h"
 
 namespace solvane {

@@ -5,11 +5,11 @@
 #include "economy/random_generator.h"
 #include "economy/shop_item.h"
 #include "economy/shop_manager.h"
-#include "hub/debug_log_component.h"
 #include "hub/labels.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
+#include "vr/debug_log_component.h"
 
 namespace solvane {
 

@@ -4,9 +4,9 @@
 
 #include <variant>
 
+#include "ads/firebase_setup.h"
 #include "economy/shop_manager.h"
 #include "hub/balances.h"
-#include "hub/firebase_setup.h"
 #include "hub/labels.h"
 #include "hub/pref_keys.h"
 #include "hub/start_scene_manager.h"

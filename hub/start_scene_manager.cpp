@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/firebase_setup.h"
 #include "hub/balances.h"
-#include "hub/debug_log_component.h"
-#include "hub/firebase_setup.h"
 #include "hub/labels.h"
 #include "hub/pref_keys.h"
 #include "hub/start_scene_menu.h"
@@ -13,6 +12,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
+#include "vr/debug_log_component.h"
 
 namespace solvane {
 

@@ -1,6 +1,5 @@
 #include "vr/vr_manager.h"
 
-#include "hub/debug_log_component.h"
 #include "hub/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/xr/device_settings.h"
+#include "vr/debug_log_component.h"
 
 namespace solvane {
 
