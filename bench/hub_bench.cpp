@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "hub/debug_log_component.h"
 #include "platform/ui/text.h"
+#include "vr/debug_log_component.h"
 
 namespace solvane {
 namespace {

@@ -1,6 +1,5 @@
 #include "vr/vr_manager.h"
 
-#include "hub/debug_log_component.h"
 #include "hub/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hub/debug_log_component.h"
-#include "hub/firebase_setup.h"
+#include "ads/firebase_setup.h"
 #include "hub/gdpr.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/rich_label.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "vr/debug_log_component.h"
 
 namespace solvane::test {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ads/google_admob_controller.h"
-#include "hub/debug_log_component.h"
 #include "hub/interstitial_loader.h"
 #include "hub/start_scene_manager.h"
 #include "platform/ads/ads.h"
@@ -19,6 +18,7 @@
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/text.h"
+#include "vr/debug_log_component.h"
 
 namespace solvane::test {
 

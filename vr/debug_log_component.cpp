@@ -1,4 +1,4 @@
-#include "hub/debug_log_component.h"
+#include "vr/debug_log_component.h"
 
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"

@@ -1,4 +1,4 @@
-#include "hub/firebase_setup.h"
+#include "ads/firebase_setup.h"
 
 #include <atomic>
 
