@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/render/demo_scene.h"
+#include "demo/render_demo_scene.h"
 #include "frontend/render/gl_presenter.h"
 #include "frontend/window/virtual_display.h"
 #include "platform/core/log.h"

@@ -73,7 +73,7 @@ class DemoContext : public FieldContext {
 // A small reading of the scene file: nodes, components and fields, references
 // resolved once the whole tree exists.
 void LoadDemoFile(Engine& engine, Scene& scene, std::vector<std::string>& errors) {
-  const Json file = Json::parse(SourceFile("assets/scenes/UiDemo.json"));
+  const Json file = Json::parse(SourceFile("tests/assets/scenes/UiDemo.json"));
   struct Pending {
     Component* component;
     std::string path;
@@ -124,7 +124,7 @@ void LoadDemoFile(Engine& engine, Scene& scene, std::vector<std::string>& errors
 
 class UiDemo : public UiFixture {
  protected:
-  // The same tree as assets/scenes/UiDemo.json.
+  // The same tree as tests/assets/scenes/UiDemo.json.
   void BuildInCode() {
     SceneNode* canvas = MakeCanvas("Canvas");
     auto* scaler = canvas->GetComponent<ui::CanvasScaler>();

@@ -1,4 +1,4 @@
-#include "frontend/render/demo_scene.h"
+#include "demo/render_demo_scene.h"
 
 #include "platform/core/random.h"
 #include "platform/render/camera.h"

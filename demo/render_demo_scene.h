@@ -1,7 +1,7 @@
 #pragma once
 // An environment scene built in code: terrain with trees and grass, a sun,
-// a lit box, a red line and a text label. The render demo, the screenshot
-// tests and the benchmark draw it.
+// a lit box, a red line and a text label. The render demo and the render
+// benchmark draw it.
 
 #include "platform/render/light.h"
 

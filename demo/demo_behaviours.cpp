@@ -1,4 +1,4 @@
-// Small behaviours for the demo scenes (assets/scenes/Demo.json, DemoExtra.json):
+// Small behaviours for the demo scenes (tests/assets/scenes/Demo.json, DemoExtra.json):
 // they show templates, control wiring, scheduled calls and a surviving node at work.
 
 #include <fmt/format.h>
