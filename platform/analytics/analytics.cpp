@@ -24,12 +24,6 @@ constexpr std::array<std::string_view, 8> kStatusNames = {
     "UnavailableMissing",  "UnavailablePermission", "UnavailableUpdateRequired",
     "UnavailableUpdating", "UnavailableOther"};
 
-std::mutex& CurrentMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-Service* g_current = nullptr;
-
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -135,23 +129,15 @@ Service::Service(Options options)
       sessionId_(options.sessionId.empty() ? FreshSessionId() : std::move(options.sessionId)),
       dependencyStatus_(options.dependencyStatus),
       dispatcher_(std::make_unique<async::Dispatcher>("Analytics service")) {
-  std::lock_guard lock(CurrentMutex());
-  previous_ = g_current;
-  g_current = this;
+  current_.Enter(this);
 }
 
 Service::~Service() {
-  {
-    std::lock_guard lock(CurrentMutex());
-    if (g_current == this) g_current = previous_;
-  }
+  current_.Leave();
   dispatcher_.reset();
 }
 
-Service* Service::Current() {
-  std::lock_guard lock(CurrentMutex());
-  return g_current;
-}
+Service* Service::Current() { return CurrentInstance<Service>::Get(); }
 
 void Service::SetDependencyStatus(DependencyStatus status) {
   std::lock_guard lock(mutex_);

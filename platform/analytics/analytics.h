@@ -20,6 +20,8 @@
 namespace solvane::async {
 class Dispatcher;
 }
+#include "platform/core/current_instance.h"
+
 
 namespace solvane::analytics {
 
@@ -114,7 +116,7 @@ class Service {
  private:
   const std::filesystem::path eventsFile_;
   const std::string sessionId_;
-  Service* previous_ = nullptr;
+  CurrentInstance<Service> current_;
 
   mutable std::mutex mutex_;
   DependencyStatus dependencyStatus_;

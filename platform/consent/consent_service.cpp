@@ -12,16 +12,6 @@
 
 namespace solvane::consent {
 
-namespace {
-
-std::mutex& CurrentMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-Service* g_current = nullptr;
-
-}  // namespace
-
 Service::Service(Engine& engine, Settings settings, std::filesystem::path stateFile)
     : engine_(engine),
       stateFile_(std::move(stateFile)),
@@ -31,24 +21,16 @@ Service::Service(Engine& engine, Settings settings, std::filesystem::path stateF
   dispatcher_->Advance(engine_.time().unscaledTime);
   systemId_ = engine_.AddSystem(Stage::Input, "consent service",
                                 [this] { dispatcher_->Advance(engine_.time().unscaledTime); });
-  std::lock_guard lock(CurrentMutex());
-  previous_ = g_current;
-  g_current = this;
+  current_.Enter(this);
 }
 
 Service::~Service() {
-  {
-    std::lock_guard lock(CurrentMutex());
-    if (g_current == this) g_current = previous_;
-  }
+  current_.Leave();
   engine_.RemoveSystem(systemId_);
   dispatcher_.reset();
 }
 
-Service* Service::Current() {
-  std::lock_guard lock(CurrentMutex());
-  return g_current;
-}
+Service* Service::Current() { return CurrentInstance<Service>::Get(); }
 
 Settings Service::settings() const {
   std::lock_guard lock(mutex_);

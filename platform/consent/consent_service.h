@@ -23,6 +23,7 @@ class Engine;
 namespace async {
 class Dispatcher;
 }
+#include "platform/core/current_instance.h"
 }  // namespace solvane
 
 namespace solvane::consent {
@@ -93,7 +94,7 @@ class Service {
 
   Engine& engine_;
   uint64_t systemId_ = 0;
-  Service* previous_ = nullptr;
+  CurrentInstance<Service> current_;
   const std::filesystem::path stateFile_;
 
   mutable std::mutex mutex_;
