@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/async/dispatcher.h"
@@ -187,6 +188,8 @@ void Service::Log(std::string_view name) {
 
   std::lock_guard lock(mutex_);
   events_.push_back(std::move(event));
+  if (events_.size() > kKeptEvents) events_.pop_front();
+  ++sentCount_;
   if (eventsFile_.empty()) return;
   std::error_code ec;
   if (eventsFile_.has_parent_path()) std::filesystem::create_directories(eventsFile_.parent_path(), ec);
@@ -202,7 +205,35 @@ void Service::Log(std::string_view name) {
 
 std::vector<RecordedEvent> Service::Events() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  return {events_.begin(), events_.end()};
+}
+
+std::size_t Service::SentCount() const {
+  std::lock_guard lock(mutex_);
+  return sentCount_;
+}
+
+std::optional<std::vector<std::string>> Service::AllEventNames() const {
+  std::vector<std::string> names;
+  {
+    std::lock_guard lock(mutex_);
+    if (sentCount_ == events_.size()) {
+      for (const auto& e : events_) names.push_back(e.name);
+      return names;
+    }
+    if (eventsFile_.empty() || fileErrorReported_) return std::nullopt;
+  }
+  // Appends happen under the lock and whole lines at a time, so a line read here is complete or absent.
+  std::ifstream in(eventsFile_);
+  if (!in) return std::nullopt;
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.contains("session") || !j.contains("name") || !j["name"].is_string()) continue;
+    if (j["session"] == sessionId_) names.push_back(j["name"].get<std::string>());
+  }
+  // The file must account for every event sent; otherwise it is not the whole record.
+  if (names.size() < SentCount()) return std::nullopt;
+  return names;
 }
 
 }  // namespace solvane::analytics
