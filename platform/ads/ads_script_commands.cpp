@@ -18,9 +18,12 @@ std::string Describe(const std::optional<ShownAd>& shown) {
 }  // namespace
 
 SOLVANE_SCRIPT_COMMAND(
-    ad_network, "ad-network KIND fill|nofill|error \"text\"|latency SECONDS|showfail|showok|reward yes|no",
+    ad_network,
+    "ad-network KIND fill|nofill|error \"text\"|latency SECONDS|duration SECONDS|showfail|showok|reward "
+    "yes|no",
     "sets how the simulated ad network answers KIND (banner, interstitial, rewarded, "
-    "rewarded-interstitial, app-open or all)") {
+    "rewarded-interstitial, app-open or all); duration is how long a shown ad runs before it can be "
+    "closed") {
   Network* network = Network::Current();
   if (!network) return ctx.Fail("no ad network is running");
   std::optional<AdKind> kind;
@@ -39,11 +42,14 @@ SOLVANE_SCRIPT_COMMAND(
   } else if (option == "error") {
     if (ctx.ArgCount() < 3 || ctx.Arg(2).empty()) return ctx.Fail("error needs the error's message");
     change = [text = ctx.Arg(2)](AdKindSettings& k) { k.error = text; };
-  } else if (option == "latency") {
+  } else if (option == "latency" || option == "duration") {
     auto seconds = ctx.FloatArg(2);
     if (!seconds || *seconds < 0)
-      return ctx.Fail(fmt::format("latency needs seconds, found \"{}\"", ctx.Arg(2)));
-    change = [s = *seconds](AdKindSettings& k) { k.latency = s; };
+      return ctx.Fail(fmt::format("{} needs seconds, found \"{}\"", option, ctx.Arg(2)));
+    if (option == "latency")
+      change = [s = *seconds](AdKindSettings& k) { k.latency = s; };
+    else
+      change = [s = *seconds](AdKindSettings& k) { k.showSeconds = s; };
   } else if (option == "showfail" || option == "showok") {
     change = [fails = option == "showfail"](AdKindSettings& k) { k.showFails = fails; };
   } else if (option == "reward") {
@@ -54,6 +60,17 @@ SOLVANE_SCRIPT_COMMAND(
     return ctx.Fail(fmt::format("unknown ad-network setting \"{}\"", option));
   }
   network->Configure(kind, change);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(ad_autoclose, "ad-autoclose yes|no",
+                       "whether a shown full-screen ad (and the inspector) closes itself once its duration "
+                       "is over; a headless run starts with yes, a window with no") {
+  Network* network = Network::Current();
+  if (!network) return ctx.Fail("no ad network is running");
+  if (ctx.Arg(0) != "yes" && ctx.Arg(0) != "no")
+    return ctx.Fail(fmt::format("expected yes or no, found \"{}\"", ctx.Arg(0)));
+  network->SetAutoClose(ctx.Arg(0) == "yes");
   return script::Status::Done;
 }
 
