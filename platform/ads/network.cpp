@@ -362,6 +362,20 @@ std::vector<BannerState> Network::Banners() const {
   return out;
 }
 
+bool Network::ClickBanner(uint64_t id) {
+  std::shared_ptr<BannerView> banner;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& w : banners_)
+      if (auto b = w.lock(); b && b->state().id == id) banner = std::move(b);
+  }
+  if (!banner || banner->destroyed() || !banner->state().onScreen()) return false;
+  Post(0, [weak = std::weak_ptr<BannerView>(banner)] {
+    if (auto b = weak.lock(); b && !b->destroyed()) b->OnAdClicked.Raise();
+  });
+  return true;
+}
+
 void Network::AfterBannerLoaded(const std::shared_ptr<BannerView>& banner) {
   AdValue value;
   {

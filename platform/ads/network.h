@@ -55,12 +55,16 @@ struct LoadRecord {
 };
 
 struct BannerState {
+  uint64_t id = 0;  // names the banner for a click from the front end
   std::string adUnitId;
   AdSize size;
   AdPosition position = AdPosition::Top;
   bool loaded = false;
   bool visible = true;
   bool testAd = false;
+
+  // Loaded and not hidden: the front end draws it and a tap on it is a click.
+  bool onScreen() const { return loaded && visible; }
 };
 
 class Network {
@@ -89,6 +93,9 @@ class Network {
   bool InspectorOpen() const;
   bool CloseAdInspector();
   std::vector<BannerState> Banners() const;
+  // A tap on the banner `id` while it is on screen: its click event follows on
+  // the worker. False when no such banner is on screen.
+  bool ClickBanner(uint64_t id);
   // Every load so far, in the order asked (what the game asked for, for tests).
   std::vector<LoadRecord> Loads() const;
   // The application's state. The network follows the OS focus (os::FeedFocus:

@@ -412,6 +412,38 @@ TEST_F(AdController, EveryEventOfEveryAdKindWritesItsLinesAndRaisesItsSceneEvent
   Log::RemoveSink(journal);
 }
 
+TEST_F(AdController, ABannerTappedOnScreenReportsItsClickAndDestroyedLeavesTheScreen) {
+  Seconds(0.5);
+  controller->RequestBannerAd();
+  Seconds(1);
+  auto onScreen = [&] {
+    std::vector<ads::BannerState> out;
+    for (const auto& b : network->Banners())
+      if (b.onScreen()) out.push_back(b);
+    return out;
+  };
+  ASSERT_EQ(onScreen().size(), 1u);
+  const ads::BannerState banner = onScreen()[0];
+  EXPECT_EQ(banner.position, ads::AdPosition::Top);
+  EXPECT_TRUE(banner.testAd) << "the controller lists this device among the test devices";
+  EXPECT_FALSE(log.Contains("Banner ad recorded a click."));
+  ASSERT_TRUE(network->ClickBanner(banner.id));
+  Frames(2);
+  EXPECT_EQ(log.Count("Banner ad recorded a click."), 1u);
+  EXPECT_EQ(status->text, "Banner ad recorded a click.");
+
+  controller->DestroyBannerAd();
+  EXPECT_TRUE(onScreen().empty());
+  EXPECT_FALSE(network->ClickBanner(banner.id));
+  EXPECT_NE(controller->bannerView, nullptr) << "the field keeps the destroyed banner";
+  controller->RequestBannerAd();
+  Seconds(1);
+  ASSERT_EQ(onScreen().size(), 1u);
+  EXPECT_NE(onScreen()[0].id, banner.id) << "a new banner";
+  Frames(2);
+  EXPECT_EQ(log.Count("Banner ad recorded a click."), 1u);
+}
+
 TEST_F(AdController, FrameRateTextIsSmoothedAndHiddenWhenSwitchedOff) {
   engine.Step(0.02f);
   EXPECT_FLOAT_EQ(controller->deltaTime, 0.002f);
