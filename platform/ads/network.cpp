@@ -363,13 +363,16 @@ std::vector<BannerState> Network::Banners() const {
 }
 
 bool Network::ClickBanner(uint64_t id) {
-  std::shared_ptr<BannerView> banner;
+  std::vector<std::shared_ptr<BannerView>> live;
   {
     std::lock_guard lock(mutex_);
     for (const auto& w : banners_)
-      if (auto b = w.lock(); b && b->state().id == id) banner = std::move(b);
+      if (auto b = w.lock()) live.push_back(std::move(b));
   }
-  if (!banner || banner->destroyed() || !banner->state().onScreen()) return false;
+  // Outside the network's lock, as in Banners(): a banner's own lock is never taken inside it.
+  auto it = std::find_if(live.begin(), live.end(), [id](const auto& b) { return b->state().id == id; });
+  if (it == live.end() || (*it)->destroyed() || !(*it)->state().onScreen()) return false;
+  std::shared_ptr<BannerView> banner = *it;
   Post(0, [weak = std::weak_ptr<BannerView>(banner)] {
     if (auto b = weak.lock(); b && !b->destroyed()) b->OnAdClicked.Raise();
   });

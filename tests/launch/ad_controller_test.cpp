@@ -252,6 +252,8 @@ class JournalSink : public LogSink {
   explicit JournalSink(const DebugLogComponent& overlay) : overlay_(overlay) {}
   void Write(const LogLine& line) override {
     std::lock_guard lock(mutex_);
+    // The overlay is main-thread state: the worker's lines do not look at it (the handlers write none).
+    if (ads::Network* n = ads::Network::Current(); n && n->OnWorkerThread()) return;
     if (line.level == LogLevel::Info)
       lines_.push_back(
           {line.text, size_t(std::count(overlay_.logOutput.begin(), overlay_.logOutput.end(), '\n'))});
