@@ -89,9 +89,14 @@ int Runner::Run() {
   SceneManager scenes(engine, options_.assets);
   // The platform services live as long as the engine; their per-frame work
   // runs as engine systems.
-  ads::NetworkSettings adSettings;
-  adSettings.autoClose = options_.headless;  // in a window the player closes the test ad
-  ads::Network adNetwork(engine, adSettings);
+  // Headless, a shown ad closes itself when its time is up; in a window the player closes it.
+  std::string adsError;
+  auto adSettings = ads::NetworkSettings::ForRun(options_.ads, options_.headless, options_.seed, &adsError);
+  if (!adSettings) {
+    Log::Error("{}", adsError);
+    return 2;
+  }
+  ads::Network adNetwork(engine, *adSettings);
   consent::Service consentService(engine, consent::Settings{}, consent::DefaultStateFile());
   analytics::Service analyticsService(analytics::Options{analytics::DefaultEventsFile(), {}, {}});
   input::Input::Bind(engine);

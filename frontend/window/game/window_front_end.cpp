@@ -1,10 +1,11 @@
 // Built into the game binary only: makes the window presenter for the run
 // loop, feeds its events to input and to the platform services (focus, the
-// viewer's buttons and trigger, the overlays' close buttons), draws the
-// services' state (the shown test ad, the consent form, the viewer scan, the
-// stereo view while XR runs), and adds the play-script commands that need the
-// window.
+// viewer's buttons and trigger, the overlays' close buttons, a tap on a
+// banner), draws the services' state (the banners, the shown test ad, the
+// consent form, the viewer scan, the stereo view while XR runs), and adds the
+// play-script commands that need the window.
 
+#include <charconv>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,9 @@ class GamePresenter : public GlPresenter {
       o.ad.unitId = shown->adUnitId;
       o.ad.canClose = shown->canClose;
     }
+    if (ads::Network* n = ads::Network::Current())
+      for (const ads::BannerState& b : n->Banners())
+        if (b.onScreen()) o.banners.push_back({b.id, b.size, b.position, b.adUnitId, b.testAd});
     o.consentFormShown = consent::CurrentForm().has_value();
     o.viewerScanShown = viewer::Viewer::Shared().scanning();
     if (ads::Network* n = ads::Network::Current()) o.adInspectorShown = n->InspectorOpen();
@@ -50,6 +54,14 @@ class GamePresenter : public GlPresenter {
 GamePresenter* g_window = nullptr;
 
 void OnFrontEndButton(const std::string& name) {
+  constexpr std::string_view kBannerClick = "banner-click:";
+  if (name.starts_with(kBannerClick)) {
+    uint64_t id = 0;
+    const std::string_view digits = std::string_view(name).substr(kBannerClick.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (ads::Network* n = ads::Network::Current()) n->ClickBanner(id);
+    return;
+  }
   viewer::Viewer& v = viewer::Viewer::Shared();
   if (name == "ad-close") ads::CloseShownAd();
   else if (name == "consent-close") consent::DismissForm();
