@@ -295,26 +295,24 @@ void GlPresenter::DrawOverlays() {
     if (o.ad.kind == "banner") {
       PixelRect bar{w * 0.5f - 240, h - 70, 480, 60};
       batch_.Quad(bar, Color{0.95f, 0.95f, 0.95f, 1});
-      batch_.Text(font_, fontAtlas_, "Ad banner  " + o.ad.unitId, bar.x + 16, bar.y + 16, 24, Color::Black());
+      batch_.Text(font_, fontAtlas_, AdBannerText(o.ad), bar.x + 16, bar.y + 16, 24, Color::Black());
       if (o.ad.canClose)
         Button({bar.x + bar.w - 44, bar.y + 8, 36, 36}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
     } else {
       batch_.Quad({0, 0, w, h}, Color{0.05f, 0.05f, 0.07f, 1});
       const float size = std::min(40.0f, w / 24);
-      batch_.Text(font_, fontAtlas_, "Advertisement: " + o.ad.kind, w * 0.06f, h * 0.4f, size,
-                  Color::White());
+      batch_.Text(font_, fontAtlas_, FullScreenAdTitle(o.ad), w * 0.06f, h * 0.4f, size, Color::White());
       batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,
                   Color{0.7f, 0.7f, 0.75f, 1});
       if (o.ad.canClose) Button({w - 76, 20, 56, 56}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
     }
   }
-  if (o.consentFormShown)
-    Panel("Your privacy", "This app uses data to show personalised ads.\nChoose to continue.",
-          "consent-close", "Continue");
-  if (o.viewerScanShown)
-    Panel("Set up your viewer", "Scan the QR code printed on your viewer.", "viewer-scan-close", "Skip");
-  if (o.adInspectorShown)
-    Panel("Ad Inspector", "Ad units and their last results.", "ad-inspector-close", "Close");
+  auto panel = [&](const OverlayPanelText& p, const char* closeEvent) {
+    Panel(p.title, p.body, closeEvent, p.button);
+  };
+  if (o.consentFormShown) panel(kConsentPanel, "consent-close");
+  if (o.viewerScanShown) panel(kViewerScanPanel, "viewer-scan-close");
+  if (o.adInspectorShown) panel(kAdInspectorPanel, "ad-inspector-close");
 }
 
 void GlPresenter::Present(Engine& engine) {
