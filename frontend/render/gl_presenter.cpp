@@ -341,24 +341,23 @@ void GlPresenter::DrawOverlays() {
   const float w = float(window_.width()), h = float(window_.height());
   const OverlayState& o = overlays_;
   // A full-screen ad covers the banners; a panel dims them and takes the taps.
-  const bool panel = o.consentFormShown || o.viewerScanShown || o.adInspectorShown;
+  const bool panelShown = o.consentFormShown || o.viewerScanShown || o.adInspectorShown;
   if (!o.ad.shown) {
-    DrawBanners(!panel);
+    DrawBanners(!panelShown);
   } else {
     batch_.Quad({0, 0, w, h}, Color{0.05f, 0.05f, 0.07f, 1});
     const float size = std::min(40.0f, w / 24);
-    batch_.Text(font_, fontAtlas_, "Advertisement: " + o.ad.kind, w * 0.06f, h * 0.4f, size, Color::White());
+    batch_.Text(font_, fontAtlas_, FullScreenAdTitle(o.ad), w * 0.06f, h * 0.4f, size, Color::White());
     batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,
                 Color{0.7f, 0.7f, 0.75f, 1});
     if (o.ad.canClose) Button({w - 76, 20, 56, 56}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
   }
-  if (o.consentFormShown)
-    Panel("Your privacy", "This app uses data to show personalised ads.\nChoose to continue.",
-          "consent-close", "Continue");
-  if (o.viewerScanShown)
-    Panel("Set up your viewer", "Scan the QR code printed on your viewer.", "viewer-scan-close", "Skip");
-  if (o.adInspectorShown)
-    Panel("Ad Inspector", "Ad units and their last results.", "ad-inspector-close", "Close");
+  auto panel = [&](const OverlayPanelText& p, const char* closeEvent) {
+    Panel(p.title, p.body, closeEvent, p.button);
+  };
+  if (o.consentFormShown) panel(kConsentPanel, "consent-close");
+  if (o.viewerScanShown) panel(kViewerScanPanel, "viewer-scan-close");
+  if (o.adInspectorShown) panel(kAdInspectorPanel, "ad-inspector-close");
 }
 
 void GlPresenter::Present(Engine& engine) {

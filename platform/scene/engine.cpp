@@ -605,6 +605,10 @@ bool Engine::CallMethod(Component& target, std::string_view method, const Arg& a
     Log::Error("{} on '{}' has no operation '{}'", target.GetType().name, target.node().path(), method);
     return false;
   }
+  if (!m->invoke) {
+    Log::Error("{}.{} takes {} arguments, not one", target.GetType().name, method, m->args.size());
+    return false;
+  }
   auto converted = ConvertArg(arg, m->arg);
   if (!converted) {
     Log::Error("{}.{} takes {}, not '{}'", target.GetType().name, method, ArgKindName(m->arg), ArgToString(arg));
@@ -618,9 +622,38 @@ bool Engine::CallMethod(Component& target, std::string_view method, const Arg& a
   return true;
 }
 
+bool Engine::CallMethod(Component& target, std::string_view method, const std::vector<Arg>& args) {
+  const MethodInfo* m = target.GetType().FindMethod(method);
+  if (!m) {
+    Log::Error("{} on '{}' has no operation '{}'", target.GetType().name, target.node().path(), method);
+    return false;
+  }
+  if (args.size() != m->args.size()) {
+    Log::Error("{}.{} takes {} arguments, not {}", target.GetType().name, method, m->args.size(),
+               args.size());
+    return false;
+  }
+  std::vector<Arg> converted;
+  for (size_t i = 0; i < args.size(); ++i) {
+    auto c = ConvertArg(args[i], m->args[i]);
+    if (!c) {
+      Log::Error("{}.{} takes {} as argument {}, not '{}'", target.GetType().name, method,
+                 ArgKindName(m->args[i]), i + 1, ArgToString(args[i]));
+      return false;
+    }
+    converted.push_back(std::move(*c));
+  }
+  try {
+    m->invokeWith(target, converted);
+  } catch (const std::exception& e) {
+    Log::Error("{}.{} on '{}' failed: {}", target.GetType().name, method, target.node().path(), e.what());
+  }
+  return true;
+}
+
 void Engine::ScheduleCall(Component& owner, std::string_view method, float delay, float interval) {
   const MethodInfo* m = owner.GetType().FindMethod(method);
-  if (!m || m->arg != ArgKind::None) {
+  if (!m || !m->args.empty()) {
     Log::Error("Trying to Invoke method: {}.{} couldn't be called.", owner.GetType().name, method);
     return;
   }

@@ -141,6 +141,8 @@ class Engine {
   // Calls an operation of `target` by its registered name; false (with an error
   // line) when there is none or the argument does not fit.
   bool CallMethod(Component& target, std::string_view method, const Arg& arg = {});
+  // The same with every argument of an operation that takes several.
+  bool CallMethod(Component& target, std::string_view method, const std::vector<Arg>& args);
   void ScheduleCall(Component& owner, std::string_view method, float delay, float interval);
   void CancelCalls(ObjectId owner, std::string_view method = {});
   bool IsCallScheduled(ObjectId owner, std::string_view method = {}) const;

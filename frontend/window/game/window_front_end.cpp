@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "frontend/overlay_lines.h"
 #include "frontend/render/gl_presenter.h"
 #include "frontend/runner.h"
 #include "frontend/window/input_bridge.h"
@@ -31,20 +32,7 @@ class GamePresenter : public GlPresenter {
   std::optional<bool> forceStereo;
 
   void Present(Engine& engine) override {
-    OverlayState o;
-    if (auto shown = ads::CurrentlyShown()) {
-      o.ad.shown = true;
-      o.ad.kind = std::string(ads::AdKindName(shown->kind));
-      o.ad.unitId = shown->adUnitId;
-      o.ad.canClose = shown->canClose;
-    }
-    if (ads::Network* n = ads::Network::Current())
-      for (const ads::BannerState& b : n->Banners())
-        if (b.onScreen()) o.banners.push_back({b.id, b.size, b.position, b.adUnitId, b.testAd});
-    o.consentFormShown = consent::CurrentForm().has_value();
-    o.viewerScanShown = viewer::Viewer::Shared().scanning();
-    if (ads::Network* n = ads::Network::Current()) o.adInspectorShown = n->InspectorOpen();
-    SetOverlayState(o);
+    SetOverlayState(CurrentOverlayState());
     SetStereo(forceStereo.value_or(xr::StereoActive()));
     GlPresenter::Present(engine);
   }
