@@ -8,6 +8,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/log.h"
 
 namespace solvane {
@@ -232,6 +233,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 bool Prefs::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.SetInt");
   if (!IsValidUtf8(key)) {
     Log::Error("Prefs: a key that is not valid UTF-8 cannot be stored; write ignored");
     return;
@@ -248,6 +250,7 @@ void Prefs::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.SetString");
   if (!IsValidUtf8(key)) {
     Log::Error("Prefs: a key that is not valid UTF-8 cannot be stored; write ignored");
     return;
@@ -267,6 +270,7 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 }
 
 void Prefs::DeleteKey(std::string_view key) {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.DeleteKey");
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
   entries_.erase(it);
@@ -274,6 +278,7 @@ void Prefs::DeleteKey(std::string_view key) {
 }
 
 void Prefs::DeleteAll() {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.DeleteAll");
   if (entries_.empty()) return;
   entries_.clear();
   MarkDirty();

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/reflection.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
@@ -116,6 +117,7 @@ class Engine {
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectOfType");
     T* found = nullptr;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       found = n.GetComponent<T>();
@@ -125,6 +127,7 @@ class Engine {
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectsOfType");
     std::vector<T*> out;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       for (T* t : n.GetComponents<T>()) out.push_back(t);
@@ -156,6 +159,9 @@ class Engine {
   void OnComponentAdded(Component& component);
 
  private:
+  // First member: the main thread is known before anything of the engine runs.
+  async::MainThreadClaim mainThreadClaim_;
+
   struct System {
     SystemId id;
     Stage stage;
