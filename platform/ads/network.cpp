@@ -37,8 +37,8 @@ Network::~Network() {
 Network* Network::Current() { return CurrentInstance<Network>::Get(); }
 
 void Network::Frame() {
-  dispatcher_->Advance(engine_.time().unscaledTime);
-  MobileAdsEventExecutor::Update();
+  // The executor runs where the answers of one whole hand-over are in (see Advance).
+  dispatcher_->Advance(engine_.time().unscaledTime, [] { MobileAdsEventExecutor::Update(); });
 }
 
 NetworkSettings Network::settings() const {

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/current_instance.h"
 #include "platform/core/reflection.h"
 #include "platform/scene/component.h"
@@ -117,6 +118,7 @@ class Engine {
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectOfType");
     T* found = nullptr;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       found = n.GetComponent<T>();
@@ -126,6 +128,7 @@ class Engine {
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectsOfType");
     std::vector<T*> out;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       for (T* t : n.GetComponents<T>()) out.push_back(t);
@@ -159,6 +162,9 @@ class Engine {
   void OnComponentAdded(Component& component);
 
  private:
+  // First member: the main thread is known before anything of the engine runs.
+  async::MainThreadClaim mainThreadClaim_;
+
   struct System {
     SystemId id;
     Stage stage;

@@ -4,6 +4,7 @@
 #include "platform/ads/mobile_ads.h"
 #include "platform/ads/network.h"
 #include "platform/analytics/analytics.h"
+#include "platform/async/dispatcher.h"
 #include "platform/consent/consent_information.h"
 #include "platform/consent/consent_service.h"
 #include "platform/os/focus.h"
@@ -15,6 +16,8 @@ namespace solvane::test {
 // Runs one play-script line; "" when it is done, otherwise what it reported.
 class ServiceScript : public ::testing::Test {
  protected:
+  // These tests pin the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic_{async::Dispatcher::Mode::Deterministic};
   ~ServiceScript() override { os::FeedFocus(true); }
   std::string Run(const std::string& text) {
     script::Line line{1, text, *script::SplitWords(text)};

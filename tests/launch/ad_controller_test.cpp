@@ -142,6 +142,8 @@ TEST_F(AdController, RequestsCarryTheKeywordAndAdDebugUsesTheTestUnits) {
 }
 
 TEST_F(AdController, ShownInterstitialWritesItsLinesInOrderAndReleasesOneSecondAfterTheClose) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   int opened = 0, closed = 0;
   controller->OnAdOpeningEvent.AddListener([&] { ++opened; });
   controller->OnAdClosedEvent.AddListener([&] { ++closed; });
@@ -185,6 +187,8 @@ TEST_F(AdController, ShownInterstitialWritesItsLinesInOrderAndReleasesOneSecondA
 }
 
 TEST_F(AdController, InterstitialThatFailsToShowLeavesTheCountdownToReleaseTheScreen) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   network->Configure(ads::AdKind::Interstitial, [](ads::AdKindSettings& k) { k.showFails = true; });
   Frames(1);
   manager->PlayGame();
