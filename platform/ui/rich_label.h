@@ -15,6 +15,9 @@ namespace solvane::ui {
 class RichLabel : public Graphic {
   SOLVANE_COMPONENT(RichLabel, Graphic)
 
+  // Takes no input, as the plain label (see Text).
+  RichLabel() { raycastTarget = false; }
+
   std::string text;
   std::string font = "Arial.ttf";
   float fontSize = 36;  // canvas units
