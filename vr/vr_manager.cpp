@@ -39,10 +39,26 @@ void VRManager::Start() {
 }
 
 void VRManager::Update() {
-  if (on || xr::DeviceSettings::Shared().loadedDeviceName().empty() || startedTransition) return;
+  if (on || xr::DeviceSettings::Shared().loadedDeviceName().empty()) {
+    autostopped_ = false;
+    return;
+  }
+  if (startedTransition) return;
+  // Once stopped, the displays stay stopped while the device stays loaded, so
+  // the stop (and its lines) is repeated only when a display has been started
+  // again since and the switch may act on it. Flat mode would otherwise write
+  // two lines a frame for as long as it runs.
+  if (autostopped_ && !(enabled && AnyDisplayRunning())) return;
+  autostopped_ = true;
   Log::Info("Autostop VR");
   if (extendedDebug) AddOverlayLine("VRManager: Autostop VR");
   DisableVR();
+}
+
+bool VRManager::AnyDisplayRunning() const {
+  for (const auto& display : displays)
+    if (display && display->running()) return true;
+  return false;
 }
 
 void VRManager::OnEnable() {

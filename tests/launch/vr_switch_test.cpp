@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/xr/device_settings.h"
 #include "platform/xr/xr.h"
 #include "vr/runtime_xr_loader_manager.h"
 #include "vr/vr_manager.h"
@@ -97,17 +98,37 @@ TEST_F(VrSwitch, StoredSettingCanOnlyTurnVrOff) {
   }
 }
 
-TEST_F(VrSwitch, AutostopsEveryFrameWhileADeviceIsLoadedAndVrIsOff) {
+TEST_F(VrSwitch, AutostopWritesItsLinesOnceEachTimeTheStateChanges) {
   DeviceUp();
-  prefs.SetInt("VRMode", 1);
-  MakeSwitch(false, false)->extendedDebug = true;
-  engine.Step(0.02f);
-  log.Clear();
-  for (auto& d : xr::GetDisplaySubsystems()) d->Start();
-  for (int i = 0; i < 3; ++i) engine.Step(0.02f);
-  EXPECT_EQ(log.Count("Autostop VR"), 3u);
-  EXPECT_EQ(log.Count("Stop VR"), 3u);
+  prefs.SetInt("VRMode", 0);  // flat mode, as a player sets it
+  MakeSwitch(true, false);
+  const auto lines = [&] { return std::pair{log.Count("Autostop VR"), log.Count("Stop VR")}; };
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.02f);
+  };
+  frames(120);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{1, 2})) << "the start's stop, then one autostop";
   EXPECT_FALSE(Running());
+
+  // A display started behind the switch's back is stopped again, once.
+  for (auto& d : xr::GetDisplaySubsystems()) d->Start();
+  frames(60);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{2, 3}));
+  EXPECT_FALSE(Running());
+
+  // Device unloaded and loaded again: a new spell, a new autostop.
+  xr::DeviceSettings::Shared().LoadDeviceByName("");
+  frames(5);
+  xr::DeviceSettings::Shared().LoadDeviceByName("cardboard");
+  frames(60);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{3, 4}));
+
+  // A switch frozen by the launch leaves a running display alone, silently.
+  vr->enabled = false;
+  for (auto& d : xr::GetDisplaySubsystems()) d->Start();
+  frames(60);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{3, 4}));
+  EXPECT_TRUE(Running());
 }
 
 TEST_F(VrSwitch, ClearedEnabledFreezesTheDisplaysButNotTheFrameStep) {
