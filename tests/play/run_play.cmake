@@ -1,10 +1,15 @@
 # Runs one play script headless in a data directory emptied first.
-#   cmake -DGAME=... -DSCRIPT=... -DDATA_DIR=... -DASSETS=... [-DEXPECT_FAIL=ON] -P run_play.cmake
+#   cmake -DGAME=... -DSCRIPT=... -DDATA_DIR=... -DASSETS=... [-DEXPECT_FAIL=ON] [-DSIZE=WxH] -P run_play.cmake
 # With EXPECT_FAIL the script must fail and say where ("script FILE:LINE: ...").
+# SIZE is the screen the UI lays out for (--size).
 file(REMOVE_RECURSE ${DATA_DIR})
 file(MAKE_DIRECTORY ${DATA_DIR})
+set(size_args "")
+if(SIZE)
+  set(size_args --size ${SIZE})
+endif()
 execute_process(
-  COMMAND ${GAME} --headless --data-dir ${DATA_DIR} --assets ${ASSETS} --seed 1 --script ${SCRIPT}
+  COMMAND ${GAME} --headless --data-dir ${DATA_DIR} --assets ${ASSETS} --seed 1 ${size_args} --script ${SCRIPT}
   RESULT_VARIABLE result
   ERROR_VARIABLE errors)
 message("${errors}")
