@@ -81,9 +81,13 @@ TEST_F(VrSwitch, StoredSettingCanOnlyTurnVrOff) {
       EXPECT_NE(canvas->GetComponent<ui::GraphicRaycaster>(), nullptr);
       SceneNode* textNode = canvas->FindChild("WarningText");
       ASSERT_NE(textNode, nullptr);
+      // Under the hub's top bar, scaled as the hub is (the start scene's own
+      // test checks it against every control of the hub).
       auto* rect = textNode->GetComponent<ui::RectTransform>();
-      EXPECT_EQ(rect->anchoredPosition, glm::vec2(0, -60));
-      EXPECT_EQ(rect->sizeDelta, glm::vec2(400, 200));
+      EXPECT_EQ(rect->anchorMin, glm::vec2(0.5f, 1));
+      EXPECT_EQ(rect->anchorMax, glm::vec2(0.5f, 1));
+      EXPECT_EQ(rect->anchoredPosition, glm::vec2(0, -90));
+      EXPECT_EQ(canvas->GetComponent<ui::CanvasScaler>()->uiScaleMode, ui::ScaleMode::ScaleWithScreenSize);
       const ui::Text* text = vr->warningText.Get();
       ASSERT_NE(text, nullptr);
       EXPECT_EQ(text->text, "VR Mode turned off in preferences");
@@ -91,6 +95,7 @@ TEST_F(VrSwitch, StoredSettingCanOnlyTurnVrOff) {
       EXPECT_EQ(text->fontSize, 24);
       EXPECT_EQ(text->color, Color::Red());
       EXPECT_EQ(text->alignment, ui::TextAnchor::MiddleCenter);
+      EXPECT_FALSE(text->raycastTarget) << "a warning takes no taps";
       engine.Destroy(*canvas);
     }
     engine.Destroy(vr->node());
