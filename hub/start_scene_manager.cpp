@@ -75,6 +75,11 @@ void StartSceneManager::AddOverlayLine(const std::string& text) const {
 }
 
 void StartSceneManager::PlayGame() {
+  // Nothing of a launch that cannot load is started: no ad is requested for it.
+  if (const std::string problem = LaunchProblem(); !problem.empty()) {
+    AbandonLaunch(problem);
+    return;
+  }
   AddOverlayLine("StartSceneManager: Requset load interstitial");
   bool requested = CallOnNode(GoogleAdMobController, "GoogleAdMobController", "RequestAndLoadInterstitialAd");
   SceneNode* menuNode = StartSceneMenu.Get();
@@ -105,6 +110,11 @@ void StartSceneManager::RemoveLoader() {
 }
 
 void StartSceneManager::LoadSceneAdditive() {
+  // Checked before the launch is reported, so no event tells of a launch that never happened.
+  if (const std::string problem = LaunchProblem(); !problem.empty()) {
+    AbandonLaunch(problem);
+    return;
+  }
   SceneNode* fb = FirebaseSetup.Get();
   if (auto* analytics = fb ? fb->GetComponent<class FirebaseSetup>() : nullptr) analytics->LogSavedPrefsToAnalytics();
   SceneNode* menuNode = StartSceneMenu.Get();
@@ -112,12 +122,22 @@ void StartSceneManager::LoadSceneAdditive() {
   StartRoutine(LoadSceneAdditiveAsync());
 }
 
+std::string StartSceneManager::LaunchProblem() const {
+  auto detail = CheckAppDetails(currentItem, "SceneName");
+  const std::string* name = detail ? std::get_if<std::string>(&*detail) : nullptr;
+  if (!name || name->empty()) return "no scene to load for '" + currentItem + "'";
+  if (SceneManager::Get().buildList().IndexOf(*name) < 0)
+    return "scene '" + *name + "' of '" + currentItem + "' is not in the build";
+  return {};
+}
+
 void StartSceneManager::AbandonLaunch(const std::string& why) {
   Log::Error("StartSceneManager: {}", why);
   AddOverlayLine("StartSceneManager: " + why);
-  SetVrSwitchEnabled(true);
-  SceneNode* menuNode = StartSceneMenu.Get();
-  if (auto* menu = menuNode ? menuNode->GetComponent<class StartSceneMenu>() : nullptr) menu->ChangeState("MainView");
+  // Back the way every return goes: a fresh start scene, in which the
+  // interstitial screen, the settings panel, the loader and the VR switch are
+  // all in their first state again.
+  SceneManager::Get().LoadScene(kStartScene);
 }
 
 void StartSceneManager::SetVrSwitchEnabled(bool enabled) {
@@ -132,12 +152,8 @@ Routine StartSceneManager::LoadSceneAdditiveAsync() {
   const std::string* name = detail ? std::get_if<std::string>(&*detail) : nullptr;
   sceneName = name ? *name : std::string();
   SceneManager& scenes = SceneManager::Get();
-  if (sceneName.empty()) {
-    AbandonLaunch("no scene to load for '" + currentItem + "'");
-    co_return;
-  }
-  if (scenes.buildList().IndexOf(sceneName) < 0) {
-    AbandonLaunch("scene '" + sceneName + "' of '" + currentItem + "' is not in the build");
+  if (const std::string problem = LaunchProblem(); !problem.empty()) {
+    AbandonLaunch(problem);
     co_return;
   }
   SetVrSwitchEnabled(false);
@@ -207,7 +223,7 @@ std::string StartSceneManager::GetSceneName() const {
                                         "AutumnDemo3",  "AutumnDemo4", "AutumnDemo5", "TropicalNature1"};
   for (const char* s : kScenes)
     if (currentItem == s) return currentItem;
-  return "Start";
+  return kStartScene;
 }
 
 }  // namespace solvane
