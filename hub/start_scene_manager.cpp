@@ -5,6 +5,7 @@
 #include "hub/balances.h"
 #include "hub/debug_log_component.h"
 #include "hub/firebase_setup.h"
+#include "hub/interstitial_loader.h"
 #include "hub/labels.h"
 #include "hub/pref_keys.h"
 #include "hub/start_scene_menu.h"
@@ -94,6 +95,14 @@ void StartSceneManager::PlayGame() {
 
 void StartSceneManager::ShowInterstitialBeforeLoadingLevel() {
   AddOverlayLine("StartSceneManager: ShowInterstitialBeforeLoadingLevel");
+  SceneNode* screenNode = InterstitialLoader.Get();
+  auto* screen = screenNode ? screenNode->GetComponent<class InterstitialLoader>() : nullptr;
+  if (screen && !screen->TakeLoadedAd()) {
+    // The screen stopped waiting for this ad; showing it now would cover the
+    // launch that has gone on without it.
+    Log::Warning("StartSceneManager: the interstitial came after the screen went on without it; not shown");
+    return;
+  }
   if (!CallOnNode(GoogleAdMobController, "GoogleAdMobController", "ShowInterstitialAd")) {
     Log::Warning("StartSceneManager: no ad controller to show the interstitial");
     RemoveLoader();
