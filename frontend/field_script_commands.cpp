@@ -7,19 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/scene/scene.h"
 #include "platform/script/commands.h"
 
 namespace solvane {
 
 namespace {
-
-SceneNode* FindNode(Engine& engine, std::string_view path) {
-  for (auto& s : engine.scenes())
-    if (SceneNode* n = s->FindByPath(path)) return n;
-  if (SceneNode* n = engine.persistentScene().FindByPath(path)) return n;
-  return engine.Find(path);
-}
 
 // The word as a scene-file value: JSON when it reads as JSON, else text.
 Json ValueOf(const std::string& word) {
@@ -33,7 +27,7 @@ struct Target {
 };
 
 std::optional<Target> FindField(script::Context& ctx) {
-  SceneNode* n = FindNode(ctx.engine, ctx.Arg(0));
+  SceneNode* n = FindNodeByPath(ctx.engine, ctx.Arg(0));
   if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0))), std::nullopt;
   const TypeInfo* type = TypeRegistry::Find(ctx.Arg(1));
   if (!type) return ctx.Fail(fmt::format("no component type '{}'", ctx.Arg(1))), std::nullopt;

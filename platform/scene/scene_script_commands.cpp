@@ -5,20 +5,13 @@
 #include <charconv>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/script/commands.h"
 
 namespace solvane {
 
 namespace {
-
-// A node by path in any open scene (surviving nodes included), inactive ones too.
-SceneNode* FindByPath(Engine& engine, std::string_view path) {
-  for (auto& s : engine.scenes())
-    if (SceneNode* n = s->FindByPath(path)) return n;
-  if (SceneNode* n = engine.persistentScene().FindByPath(path)) return n;
-  return engine.Find(path);
-}
 
 std::string OpenScenes(Engine& engine) {
   std::string out;
@@ -54,7 +47,7 @@ std::optional<Arg> ParseArg(const std::string& word, ArgKind kind) {
 
 script::Status ExpectActive(script::Context& ctx, bool wantActive) {
   const std::string path = ctx.Rest(0);
-  SceneNode* n = FindByPath(ctx.engine, path);
+  SceneNode* n = FindNodeByPath(ctx.engine, path);
   if (!n) return ctx.Fail(fmt::format("no node at '{}'", path));
   if (n->activeInHierarchy() == wantActive) return script::Status::Done;
   if (wantActive)
@@ -120,7 +113,7 @@ SOLVANE_SCRIPT_COMMAND(unload_scene, "unload-scene NAME",
 SOLVANE_SCRIPT_COMMAND(call, "call PATH COMPONENT METHOD [ARG]",
                        "calls an operation of a component by name") {
   if (ctx.ArgCount() < 3 || ctx.ArgCount() > 4) return ctx.Fail("usage: call PATH COMPONENT METHOD [ARG]");
-  SceneNode* n = FindByPath(ctx.engine, ctx.Arg(0));
+  SceneNode* n = FindNodeByPath(ctx.engine, ctx.Arg(0));
   if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));
   const TypeInfo* type = TypeRegistry::Find(ctx.Arg(1));
   if (!type) return ctx.Fail(fmt::format("no component type '{}'", ctx.Arg(1)));
