@@ -7,6 +7,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/render/baked_font.h"
+#include "frontend/render/scene_renderer_parts.h"
+#include "frontend/render/scene_shaders.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -18,157 +20,10 @@
 
 namespace solvane {
 
+using render_detail::Rgb;
+using render_detail::Vec;
+
 namespace {
-
-// Locations: 0 position, 1 normal, 2 uv, 3..6 model matrix columns, 7 colour.
-// Single draws set 3..7 as constant attributes, instanced draws stream them.
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLight;
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPos, 1.0);
-  // Inverse-transpose of rotation x scale without a matrix inverse.
-  vec3 s2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
-  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = world.xyz;
-  vUv = aUv;
-  vColor = aColor;
-  vLight = uLightViewProj * world;
-  gl_Position = uViewProj * world;
-})";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vLight;
-uniform vec3 uCamPos;
-uniform vec3 uAmbient;
-uniform int uSunOn;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform int uPointCount;
-uniform vec4 uPointPosRange[8];
-uniform vec3 uPointColor[8];
-uniform int uShadowMode;
-uniform float uShadowStrength;
-uniform float uShadowTexel;
-uniform int uReceiveShadows;
-uniform sampler2DShadow uShadowMap;
-uniform sampler2D uTex;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-out vec4 fragColor;
-
-float Shadow(float ndl) {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = uShadowTexel * (1.5 + 3.0 * (1.0 - ndl));
-  float lit;
-  if (uShadowMode == 1) {
-    lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
-  } else {
-    lit = 0.0;
-    // 3x3 taps, each filtered over 2x2 texels: a penumbra about 4 texels wide.
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z - bias));
-    lit /= 9.0;
-  }
-  return mix(1.0, lit, uShadowStrength);
-}
-
-void main() {
-  vec3 n = normalize(vNormal);
-  vec4 base = vColor * texture(uTex, vUv);
-  vec3 light = uAmbient;
-  if (uSunOn == 1) {
-    float ndl = max(dot(n, -uSunDir), 0.0);
-    float shadow = (uShadowMode > 0 && uReceiveShadows == 1 && ndl > 0.0) ? Shadow(ndl) : 1.0;
-    light += uSunColor * ndl * shadow;
-  }
-  for (int i = 0; i < uPointCount; ++i) {
-    vec3 d = uPointPosRange[i].xyz - vWorld;
-    float dist = length(d);
-    float fall = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
-    light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
-  }
-  vec3 color = base.rgb * light;
-  if (uFogMode > 0) {
-    float dist = length(vWorld - uCamPos);
-    float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
-    else { float e = uFogParams.x * dist; f = exp(-e * e); }
-    color = mix(uFogColor, color, f);
-  }
-  fragColor = vec4(color, base.a);
-})";
-
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); })";
-
-const char* kDepthFragment = R"(#version 330 core
-void main() {})";
-
-const char* kUnlitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-})";
-
-const char* kUnlitFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() {
-  vec4 c = texture(uTex, vUv) * vColor;
-  if (c.a < 0.01) discard;
-  fragColor = c;
-})";
-
-glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-glm::vec3 Rgb(const Color& c, float k = 1) { return glm::vec3(c.r, c.g, c.b) * k; }
-
-uint32_t Hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-float Unit(uint32_t h) { return float(h & 0xFFFFFF) / float(0x1000000); }
 
 bool LessId(ObjectId a, ObjectId b) {
   return std::tie(a.index, a.generation) < std::tie(b.index, b.generation);
@@ -177,32 +32,6 @@ bool LessId(ObjectId a, ObjectId b) {
 constexpr int kInstanceFloats = 20;
 
 }  // namespace
-
-struct SceneRenderer::TerrainGpu {
-  uint64_t revision = 0;
-  GpuMesh ground;
-  GLuint groundColors = 0;
-  struct TreeBatch {
-    PrimitiveMesh mesh;
-    GLuint buffer = 0;
-    std::vector<Chunk> chunks;
-  };
-  std::vector<TreeBatch> trees;
-  GLuint grassBuffer = 0;
-  GLsizei grassCount = 0;
-  std::vector<Chunk> grassChunks;
-  glm::ivec2 grassCell{INT32_MIN};
-  float grassDensity = -1, grassDistance = -1;
-  uint64_t grassRevision = 0;
-  ~TerrainGpu() {
-    glDeleteVertexArrays(1, &ground.vao);
-    glDeleteBuffers(1, &ground.vbo);
-    glDeleteBuffers(1, &ground.ebo);
-    glDeleteBuffers(1, &groundColors);
-    for (auto& t : trees) glDeleteBuffers(1, &t.buffer);
-    glDeleteBuffers(1, &grassBuffer);
-  }
-};
 
 SceneRenderer::SceneRenderer() : terrainGpu_(&LessId) {}
 
@@ -225,6 +54,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
   font_ = font;
   fontAtlas_ = fontAtlas;
+  using namespace scene_shaders;
   if (!lit_.Build("lit", kLitVertex, kLitFragment) || !depth_.Build("shadow", kDepthVertex, kDepthFragment) ||
       !unlit_.Build("unlit", kUnlitVertex, kUnlitFragment))
     return false;
@@ -487,192 +317,11 @@ void SceneRenderer::Collect(Engine& engine) {
   }
 }
 
-SceneRenderer::TerrainGpu& SceneRenderer::TerrainData(const Terrain& terrain) {
-  auto& slot = terrainGpu_[terrain.id()];
-  if (!slot) slot = std::make_unique<TerrainGpu>();
-  TerrainGpu& gpu = *slot;
-  if (gpu.revision == terrain.revision() && gpu.ground.vao) return gpu;
-  gpu.revision = terrain.revision();
-  // Ground: one vertex per height sample, coloured by steepness.
-  const int res = std::max(terrain.resolution(), 2);
-  MeshData ground;
-  std::vector<float> colors;
-  for (int z = 0; z < res; ++z)
-    for (int x = 0; x < res; ++x) {
-      float lx = terrain.size.x * float(x) / float(res - 1), lz = terrain.size.z * float(z) / float(res - 1);
-      glm::vec3 n = terrain.NormalAtLocal(lx, lz);
-      ground.positions.push_back({lx, terrain.HeightAtLocal(lx, lz), lz});
-      ground.normals.push_back(n);
-      ground.uvs.push_back({float(x) / float(res - 1), float(z) / float(res - 1)});
-      float steep = std::clamp((0.92f - n.y) * 6.0f, 0.0f, 1.0f);
-      float vary = 0.92f + 0.16f * Unit(Hash(uint32_t(z * res + x)));
-      glm::vec3 c = glm::mix(Rgb(terrain.color), Rgb(terrain.steepColor), steep) * vary;
-      colors.insert(colors.end(), {c.r, c.g, c.b, 1});
-    }
-  for (int z = 0; z + 1 < res; ++z)
-    for (int x = 0; x + 1 < res; ++x) {
-      uint32_t a = uint32_t(z * res + x), b = a + 1, c = a + uint32_t(res), d = c + 1;
-      ground.indices.insert(ground.indices.end(), {a, c, d, a, d, b});
-    }
-  ground.FixWinding();
-  if (gpu.ground.vao) {
-    glDeleteVertexArrays(1, &gpu.ground.vao);
-    glDeleteBuffers(1, &gpu.ground.vbo);
-    glDeleteBuffers(1, &gpu.ground.ebo);
-    glDeleteBuffers(1, &gpu.groundColors);
-  }
-  gpu.ground = Upload(ground);
-  glBindVertexArray(gpu.ground.vao);
-  glGenBuffers(1, &gpu.groundColors);
-  glBindBuffer(GL_ARRAY_BUFFER, gpu.groundColors);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(colors.size() * sizeof(float)), colors.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(7);
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glBindVertexArray(0);
-
-  // Trees: one instance list per prototype part.
-  for (auto& t : gpu.trees) glDeleteBuffers(1, &t.buffer);
-  gpu.trees.clear();
-  const glm::vec3 origin = terrain.transform().position();
-  for (size_t p = 0; p < terrain.treePrototypes.size(); ++p) {
-    const TreePrototype& proto = terrain.treePrototypes[p];
-    std::vector<Instance> trunks, crowns;
-    const float trunkMin = Mesh(proto.mesh, 8).minY;
-    for (const TreeInstance& tree : terrain.treeInstances) {
-      if (tree.prototypeIndex != int(p)) continue;
-      glm::vec3 base = origin + tree.position;
-      glm::vec3 k(tree.widthScale, tree.heightScale, tree.widthScale);
-      glm::mat4 placed = glm::translate(glm::mat4(1), base) *
-                         glm::mat4_cast(glm::angleAxis(glm::radians(tree.rotation), glm::vec3(0, 1, 0)));
-      glm::mat4 trunk = placed * glm::scale(glm::mat4(1), proto.scale * k) *
-                        glm::translate(glm::mat4(1), glm::vec3(0, -trunkMin, 0));
-      trunks.push_back({trunk, Vec(proto.color)});
-      if (proto.hasCrown) {
-        glm::mat4 crown =
-            placed * glm::translate(glm::mat4(1), glm::vec3(0, proto.crownHeight * tree.heightScale, 0)) *
-            glm::scale(glm::mat4(1), proto.crownScale * k);
-        crowns.push_back({crown, Vec(proto.crownColor)});
-      }
-    }
-    auto add = [&](PrimitiveMesh mesh, std::vector<Instance>& items) {
-      if (items.empty()) return;
-      const GpuMesh& shape = Mesh(mesh, 8);
-      std::vector<std::pair<glm::vec3, glm::vec3>> bounds;
-      for (const Instance& it : items) {
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (int c = 0; c < 8; ++c) {
-          glm::vec3 corner(c & 1 ? shape.hi.x : shape.lo.x, c & 2 ? shape.hi.y : shape.lo.y,
-                           c & 4 ? shape.hi.z : shape.lo.z);
-          glm::vec3 w = glm::vec3(it.model * glm::vec4(corner, 1));
-          lo = glm::min(lo, w);
-          hi = glm::max(hi, w);
-        }
-        bounds.emplace_back(lo, hi);
-      }
-      TerrainGpu::TreeBatch batch{mesh, 0, SortIntoChunks(items, bounds, 32)};
-      glGenBuffers(1, &batch.buffer);
-      glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(),
-                   GL_STATIC_DRAW);
-      gpu.trees.push_back(std::move(batch));
-    };
-    add(proto.mesh, trunks);
-    if (proto.hasCrown) add(proto.crownMesh, crowns);
-  }
-  return gpu;
-}
-
-void SceneRenderer::UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::vec3 eye) {
-  const float density = std::clamp(terrain.detailObjectDensity, 0.0f, 1.0f);
-  const float distance = std::max(0.0f, std::min(terrain.detailObjectDistance, detailDistanceCap_));
-  const glm::vec3 origin = terrain.transform().position();
-  const glm::vec3 local = eye - origin;
-  // Rebuilt when the eye crosses a cell of 2 units or the settings change.
-  const glm::ivec2 cell(int(std::floor(local.x / 2)), int(std::floor(local.z / 2)));
-  if (cell == gpu.grassCell && density == gpu.grassDensity && distance == gpu.grassDistance &&
-      gpu.grassRevision == terrain.revision())
-    return;
-  gpu.grassCell = cell;
-  gpu.grassDensity = density;
-  gpu.grassDistance = distance;
-  gpu.grassRevision = terrain.revision();
-  std::vector<Instance> items;
-  const glm::vec2 centre(float(cell.x) * 2 + 1, float(cell.y) * 2 + 1);
-  if (density > 0 && distance > 0) {
-    for (size_t p = 0; p < terrain.detailPrototypes.size(); ++p) {
-      const DetailPrototype& proto = terrain.detailPrototypes[p];
-      if (proto.perSquareUnit <= 0) continue;
-      const float spacing = 1.0f / std::sqrt(proto.perSquareUnit);
-      int x0 = int(std::floor(std::max(0.0f, centre.x - distance) / spacing));
-      int x1 = int(std::ceil(std::min(terrain.size.x, centre.x + distance) / spacing));
-      int z0 = int(std::floor(std::max(0.0f, centre.y - distance) / spacing));
-      int z1 = int(std::ceil(std::min(terrain.size.z, centre.y + distance) / spacing));
-      for (int z = z0; z < z1; ++z)
-        for (int x = x0; x < x1; ++x) {
-          uint32_t h = Hash(uint32_t(x) * 73856093u ^ uint32_t(z) * 19349663u ^ uint32_t(p + 1) * 83492791u);
-          // The same clumps stay as the density falls: each has a fixed rank in 0..1.
-          if (Unit(h) >= density) continue;
-          uint32_t h2 = Hash(h), h3 = Hash(h2), h4 = Hash(h3);
-          float lx = (float(x) + Unit(h2)) * spacing, lz = (float(z) + Unit(h3)) * spacing;
-          glm::vec2 d(lx - centre.x, lz - centre.y);
-          if (d.x * d.x + d.y * d.y > distance * distance) continue;
-          if (lx > terrain.size.x || lz > terrain.size.z) continue;
-          if (terrain.NormalAtLocal(lx, lz).y < 0.8f) continue;
-          float height = proto.minHeight + (proto.maxHeight - proto.minHeight) * Unit(h4);
-          glm::mat4 m =
-              glm::translate(glm::mat4(1), origin + glm::vec3(lx, terrain.HeightAtLocal(lx, lz), lz)) *
-              glm::mat4_cast(glm::angleAxis(Unit(h4 >> 7) * 6.2831853f, glm::vec3(0, 1, 0))) *
-              glm::scale(glm::mat4(1), glm::vec3(proto.width, height, proto.width));
-          float shade = 0.85f + 0.3f * Unit(h3 >> 5);
-          items.push_back({m, glm::vec4(Rgb(proto.color, shade), 1)});
-        }
-    }
-  }
-  std::vector<std::pair<glm::vec3, glm::vec3>> bounds;
-  bounds.reserve(items.size());
-  for (const Instance& it : items) {
-    glm::vec3 at(it.model[3]);
-    float r = glm::length(glm::vec3(it.model[0])) * 0.7f, h = glm::length(glm::vec3(it.model[1])) * 1.2f;
-    bounds.emplace_back(at - glm::vec3(r, 0, r), at + glm::vec3(r, h, r));
-  }
-  gpu.grassChunks = SortIntoChunks(items, bounds, 8);
-  if (!gpu.grassBuffer) glGenBuffers(1, &gpu.grassBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, gpu.grassBuffer);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(), GL_DYNAMIC_DRAW);
-  gpu.grassCount = GLsizei(items.size());
-}
-
 // ---- drawing -----------------------------------------------------------------------
 
 void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& frustum) {
   gl::Program& program = shadowPass ? depth_ : lit_;
-  const glm::vec4 white(1);
-  for (const Terrain* terrain : terrains_) {
-    TerrainGpu& gpu = TerrainData(*terrain);
-    if (!shadowPass) glUniform1i(program["uReceiveShadows"], 1);
-    for (auto& batch : gpu.trees) {
-      // Far trees need fewer sides; both meshes share bounds, so placement is the same.
-      size_t drawn =
-          DrawChunks(Mesh(batch.mesh, 8), batch.buffer, batch.chunks, frustum, &Mesh(batch.mesh, 5), eye, 60);
-      if (!shadowPass) stats_.treeInstances += drawn;
-    }
-    if (!shadowPass) {
-      UpdateGrass(gpu, *terrain, eye);
-      glDisable(GL_CULL_FACE);
-      stats_.grassInstances += DrawChunks(grassMesh_, gpu.grassBuffer, gpu.grassChunks, frustum);
-      glEnable(GL_CULL_FACE);
-    }
-    // The ground goes last: most of it is hidden behind grass and trees, which the depth test then skips.
-    glBindVertexArray(gpu.ground.vao);
-    glm::mat4 m(1);
-    for (int i = 0; i < 4; ++i) {
-      glDisableVertexAttribArray(GLuint(3 + i));
-      glVertexAttrib4fv(GLuint(3 + i), glm::value_ptr(m[i]));
-    }
-    glDrawElements(GL_TRIANGLES, gpu.ground.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += size_t(gpu.ground.count / 3);
-  }
+  for (const Terrain* terrain : terrains_) DrawTerrain(*terrain, shadowPass, eye, frustum);
   for (auto& [key, items] : groups_) {
     if (shadowPass && !key.castShadows) continue;
     if (!shadowPass) {
@@ -692,7 +341,6 @@ void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_.White());
   }
-  (void)white;
   glBindVertexArray(0);
 }
 
@@ -820,106 +468,6 @@ void SceneRenderer::Draw(const ViewSetup& view) {
   DrawGeometry(false, view.eye, Frustum::Of(view.projection * view.view));
   glDisable(GL_CULL_FACE);
   DrawUnlit(view);
-}
-
-void SceneRenderer::DrawUnlit(const ViewSetup& view) {
-  struct Range {
-    GLuint texture;
-    GLint first;
-    GLsizei count;
-  };
-  std::vector<float> v;
-  std::vector<Range> ranges;
-  auto vertex = [&](glm::vec3 p, glm::vec2 uv, const Color& c) {
-    v.insert(v.end(), {p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
-  };
-  auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 uv, const Color& col) {
-    vertex(a, {uv.x, uv.y}, col);
-    vertex(b, {uv.z, uv.y}, col);
-    vertex(c, {uv.z, uv.w}, col);
-    vertex(a, {uv.x, uv.y}, col);
-    vertex(c, {uv.z, uv.w}, col);
-    vertex(d, {uv.x, uv.w}, col);
-  };
-  auto begin = [&](GLuint texture) {
-    GLint first = GLint(v.size() / 9);
-    if (!ranges.empty() && ranges.back().texture == texture) return;
-    ranges.push_back({texture, first, 0});
-  };
-  auto end = [&] {
-    if (!ranges.empty()) ranges.back().count = GLsizei(v.size() / 9) - ranges.back().first;
-  };
-
-  // Lines: ribbons turned towards the eye.
-  begin(textures_.White());
-  for (const Line& line : lines_) {
-    const size_t n = line.points.size();
-    for (size_t i = 0; i + 1 < n; ++i) {
-      glm::vec3 a = line.points[i], b = line.points[i + 1];
-      glm::vec3 seg = b - a;
-      if (glm::length(seg) < 1e-6f) continue;
-      glm::vec3 side = glm::cross(seg, view.eye - (a + b) * 0.5f);
-      if (glm::length(side) < 1e-6f) side = glm::vec3(0, 1, 0);
-      side = glm::normalize(side);
-      float t0 = float(i) / float(n - 1), t1 = float(i + 1) / float(n - 1);
-      float w0 = 0.5f * (line.startWidth + (line.endWidth - line.startWidth) * t0);
-      float w1 = 0.5f * (line.startWidth + (line.endWidth - line.startWidth) * t1);
-      quad(a - side * w0, a + side * w0, b + side * w1, b - side * w1, {0, 0, 1, 1}, line.color);
-    }
-  }
-  end();
-  for (const SpriteRenderer* sprite : sprites_) {
-    int tw = 0, th = 0;
-    GLuint tex = sprite->sprite.empty() ? textures_.White() : textures_.Get(sprite->sprite, &tw, &th);
-    float w = 1, h = 1;
-    if (!sprite->sprite.empty() && sprite->pixelsPerUnit > 0) {
-      w = float(tw) / sprite->pixelsPerUnit;
-      h = float(th) / sprite->pixelsPerUnit;
-    }
-    glm::mat4 m = sprite->transform().localToWorldMatrix();
-    auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };
-    glm::vec4 uv(sprite->flipX ? 1 : 0, sprite->flipY ? 1 : 0, sprite->flipX ? 0 : 1, sprite->flipY ? 0 : 1);
-    begin(tex);
-    quad(at(-w / 2, -h / 2), at(w / 2, -h / 2), at(w / 2, h / 2), at(-w / 2, h / 2), uv, sprite->color);
-    end();
-  }
-  if (font_ && font_->loaded()) {
-    begin(fontAtlas_);
-    for (const TextMesh* text : texts_) {
-      const float scale = text->lineHeight() / font_->lineHeight();  // world units per font pixel
-      glm::vec2 size = font_->Measure(text->text, scale);
-      int column = int(text->anchor) % 3, row = int(text->anchor) / 3;
-      float ox = -size.x * 0.5f * float(column), oy = size.y * 0.5f * float(row);
-      glm::mat4 m = text->transform().localToWorldMatrix();
-      auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(ox + x, oy - y, 0, 1)); };
-      font_->Layout(text->text, scale, [&](const GlyphQuad& q, float baseline) {
-        quad(at(q.x0, baseline + q.y1), at(q.x1, baseline + q.y1), at(q.x1, baseline + q.y0),
-             at(q.x0, baseline + q.y0), {q.s0, q.t1, q.s1, q.t0}, text->color);
-      });
-    }
-    end();
-  }
-  if (v.empty()) return;
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  unlit_.Use();
-  glm::mat4 vp = view.projection * view.view;
-  glUniformMatrix4fv(unlit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform1i(unlit_["uTex"], 0);
-  glBindVertexArray(unlitVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
-  for (const Range& r : ranges) {
-    if (r.count <= 0) continue;
-    glBindTexture(GL_TEXTURE_2D, r.texture);
-    glDrawArrays(GL_TRIANGLES, r.first, r.count);
-    ++stats_.drawCalls;
-  }
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
 }
 
 }  // namespace solvane

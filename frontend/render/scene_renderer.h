@@ -108,6 +108,8 @@ class SceneRenderer {
   TerrainGpu& TerrainData(const Terrain& terrain);
   void UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::vec3 eye);
   void DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& frustum);
+  // The passes live in files of their own: scene_renderer_terrain.cpp, scene_renderer_unlit.cpp.
+  void DrawTerrain(const Terrain& terrain, bool shadowPass, glm::vec3 eye, const Frustum& frustum);
   void DrawUnlit(const ViewSetup& view);
   void SetLitUniforms(const ViewSetup& view);
 

@@ -5,20 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/script/commands.h"
 
 namespace solvane {
 
 namespace {
-
-// A node by path in any open scene (surviving nodes included), inactive ones too.
-SceneNode* FindByPath(Engine& engine, std::string_view path) {
-  for (auto& s : engine.scenes())
-    if (SceneNode* n = s->FindByPath(path)) return n;
-  if (SceneNode* n = engine.persistentScene().FindByPath(path)) return n;
-  return engine.Find(path);
-}
 
 std::string OpenScenes(Engine& engine) {
   std::string out;
@@ -49,7 +42,7 @@ std::optional<Arg> ParseArg(const std::string& word, ArgKind kind) {
 // `self`: the node's own flag; otherwise active in the hierarchy (its parents shown too).
 script::Status ExpectActive(script::Context& ctx, bool wantActive, bool self) {
   const std::string& path = ctx.Arg(0);
-  SceneNode* n = FindByPath(ctx.engine, path);
+  SceneNode* n = FindNodeByPath(ctx.engine, path);
   if (!n) return ctx.Fail(fmt::format("no node at '{}'", path));
   const bool active = self ? n->activeSelf() : n->activeInHierarchy();
   if (active == wantActive) return script::Status::Done;
@@ -62,7 +55,7 @@ script::Status ExpectActive(script::Context& ctx, bool wantActive, bool self) {
 
 // The component of the named type on the node at PATH (words 0 and 1).
 Component* FindComponent(script::Context& ctx) {
-  SceneNode* n = FindByPath(ctx.engine, ctx.Arg(0));
+  SceneNode* n = FindNodeByPath(ctx.engine, ctx.Arg(0));
   if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0))), nullptr;
   const TypeInfo* type = TypeRegistry::Find(ctx.Arg(1));
   if (!type) return ctx.Fail(fmt::format("no component type '{}'", ctx.Arg(1))), nullptr;

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "platform/input/input.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/script/commands.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/gaze_pointer.h"
@@ -20,15 +21,6 @@ namespace {
 
 using script::Context;
 using script::Status;
-
-// A path from a scene's roots (inactive nodes too), else a node name or
-// partial path among the active nodes.
-SceneNode* FindNode(Engine& engine, std::string_view path) {
-  for (auto& scene : engine.scenes())
-    if (SceneNode* n = scene->FindByPath(path)) return n;
-  if (SceneNode* n = engine.persistentScene().FindByPath(path)) return n;
-  return engine.Find(path);
-}
 
 // The text a label node shows: its own Text or RichLabel, else the first one below it.
 const std::string* LabelText(const SceneNode& node, std::string& scratch) {
@@ -83,7 +75,7 @@ Status ClickNode(Context& ctx, SceneNode* node, std::string_view what) {
 SOLVANE_SCRIPT_COMMAND(click, "click PATH",
                        "clicks the control at PATH through the event system (pointer to its centre, press, "
                        "release); fails if it is hidden, covered or not interactable") {
-  return ClickNode(ctx, ctx.calls == 1 ? FindNode(ctx.engine, ctx.Arg(0)) : nullptr, ctx.Arg(0));
+  return ClickNode(ctx, ctx.calls == 1 ? FindNodeByPath(ctx.engine, ctx.Arg(0)) : nullptr, ctx.Arg(0));
 }
 
 SOLVANE_SCRIPT_COMMAND(click_text, "click-text TEXT", "clicks the control whose label shows TEXT") {
@@ -125,7 +117,7 @@ namespace {
 enum class Match { Exactly, Contains, NotContains, Regex };
 
 Status ExpectText(Context& ctx, Match match) {
-  SceneNode* node = FindNode(ctx.engine, ctx.Arg(0));
+  SceneNode* node = FindNodeByPath(ctx.engine, ctx.Arg(0));
   if (!node) return ctx.Fail(fmt::format("no node '{}'", ctx.Arg(0)));
   std::string scratch;
   const std::string* shown = LabelText(*node, scratch);
@@ -180,7 +172,7 @@ SOLVANE_SCRIPT_COMMAND(
 SOLVANE_SCRIPT_COMMAND(
     drag_slider, "drag-slider PATH VALUE",
     "drags the slider at PATH to VALUE: drag begin, the value change, drag end, one frame each") {
-  SceneNode* node = FindNode(ctx.engine, ctx.Arg(0));
+  SceneNode* node = FindNodeByPath(ctx.engine, ctx.Arg(0));
   if (!node) return ctx.Fail(fmt::format("no node '{}'", ctx.Arg(0)));
   auto* slider = node->GetComponent<Slider>();
   if (!slider) return ctx.Fail(fmt::format("'{}' has no Slider", node->path()));
