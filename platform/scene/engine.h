@@ -24,6 +24,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/async/main_thread.h"
+#include "platform/core/current_instance.h"
 #include "platform/core/reflection.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
@@ -116,6 +118,7 @@ class Engine {
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectOfType");
     T* found = nullptr;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       found = n.GetComponent<T>();
@@ -125,6 +128,7 @@ class Engine {
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectsOfType");
     std::vector<T*> out;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       for (T* t : n.GetComponents<T>()) out.push_back(t);
@@ -140,6 +144,8 @@ class Engine {
   // Calls an operation of `target` by its registered name; false (with an error
   // line) when there is none or the argument does not fit.
   bool CallMethod(Component& target, std::string_view method, const Arg& arg = {});
+  // The same with every argument of an operation that takes several.
+  bool CallMethod(Component& target, std::string_view method, const std::vector<Arg>& args);
   void ScheduleCall(Component& owner, std::string_view method, float delay, float interval);
   void CancelCalls(ObjectId owner, std::string_view method = {});
   bool IsCallScheduled(ObjectId owner, std::string_view method = {}) const;
@@ -156,6 +162,9 @@ class Engine {
   void OnComponentAdded(Component& component);
 
  private:
+  // First member: the main thread is known before anything of the engine runs.
+  async::MainThreadClaim mainThreadClaim_;
+
   struct System {
     SystemId id;
     Stage stage;
@@ -195,8 +204,7 @@ class Engine {
   void Call(Component& c, void (Component::*hook)(), const char* hookName);
   static void ReportHookFailure(Component* c, const char* hookName, const char* what);
 
-  static Engine* current_;
-  Engine* previous_ = nullptr;
+  CurrentInstance<Engine> current_;
   GameTime time_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* active_ = nullptr;

@@ -14,6 +14,7 @@
 #include "hub/interstitial_loader.h"
 #include "hub/start_scene_manager.h"
 #include "platform/ads/ads.h"
+#include "platform/async/dispatcher.h"
 #include "platform/core/log.h"
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"

@@ -16,6 +16,7 @@
 #include "economy/pop_up.h"
 #include "economy/random_generator.h"
 #include "platform/ads/ads.h"
+#include "platform/async/dispatcher.h"
 #include "platform/core/culture.h"
 #include "vr/vr_manager.h"
 
@@ -367,6 +368,8 @@ TEST_F(RewardedAdTest, AnAdClosedBeforeItsRewardLeavesTheVideoQuestion) {
 }
 
 TEST_F(RewardedAdTest, AShowThatFailsSetsItsFlagAndClosesThePopup) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   network->Configure(ads::AdKind::Rewarded, [](ads::AdKindSettings& k) { k.showFails = true; });
   AskForVideo();
   Seconds(0.6);
