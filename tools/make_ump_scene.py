@@ -9,7 +9,7 @@ Run it after changing the layout."""
 import json
 import os
 
-from scene_kit import ACCENT, WHITE, button, call, fill_rect, image, label, node, rect, ref, text
+from scene_kit import button, call, fill_rect, image, label, node, rect, ref, text, toggle
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "GoogleUmpScene.json")
@@ -40,18 +40,6 @@ def closed(n):
     return n
 
 
-def child_toggle():
-    """The whole row takes the click; the box shows the check while on."""
-    path = SCREEN + "/ChildUser"
-    return node("ChildUser", [rect((-190, 95), (300, 52)), image("#00000001"),
-                              {"type": "Toggle", "fields": {"isOn": False, "graphic": ref(path + "/Box/Check")}}], [
-        node("Box", [rect((-125, 0), (40, 40)), image(WHITE, raycast=False)], [
-            node("Check", [fill_rect(7), image(ACCENT, raycast=False)]),
-        ]),
-        label("Label", "Child user", (30, 0), (220, 44), 24, WHITE, "MiddleLeft"),
-    ])
-
-
 def geography_dropdown():
     path = SCREEN + "/DebugGeography"
     return node("DebugGeography", [rect((170, 95), (320, 52)), image("#37474F"),
@@ -67,7 +55,7 @@ def screen():
         label("Title", "Consent test", (0, 255), (800, 56), 38),
         label("TextConsent", "Consent status: press Update", (0, 200), (820, 44), 28, "#FFD54F"),
         label("TextStatus", "", (0, 155), (840, 40), 20, "#B0BEC5"),
-        child_toggle(),
+        toggle("ChildUser", "Child user", (-190, 95), (300, 52), SCREEN + "/ChildUser", font=24),
         geography_dropdown(),
         button("Update", "Update", (-210, 10), (380, 64), op("UpdateConsentInformation")),
         button("Reset", "Reset", (210, 10), (380, 64), op("ResetConsentInformation"), color=GREY),

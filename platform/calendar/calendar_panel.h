@@ -23,7 +23,7 @@ class CalendarPanel : public Behaviour {
   Ref<SceneNode> days;
   Ref<ui::Label> statusText;
   Color claimedColor = *Color::FromHex("#2E7D32");
-  Color todayColor = *Color::FromHex("#F9A825");
+  Color todayColor = *Color::FromHex("#00897B");
   Color lockedColor = *Color::FromHex("#37474F");
 
   void Update() override;
