@@ -11,7 +11,6 @@
 #include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
-#include "platform/scene/call_by_name.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 #include "vr/vr_manager.h"
@@ -141,13 +140,9 @@ void GoogleAdMobController::PrintStatus(const std::string& message) {
 
 void GoogleAdMobController::HandleInitCompleteAction(const ads::InitializationStatus&) {
   Log::Info("Initialization complete.");
-  AddOverlayLine("GoogleAdMobController: Initialization complete.");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Initialization complete.");
   OnMain(Ref<GoogleAdMobController>(this),
          [](GoogleAdMobController& c) { SetLabel(c.statusText, "Initialization complete."); });
-}
-
-void GoogleAdMobController::AddOverlayLine(const std::string& line) const {
-  solvane::AddOverlayLine(DebugLogComponent, line);
 }
 
 class StartSceneManager* GoogleAdMobController::FindStartSceneManager() const {
@@ -156,8 +151,10 @@ class StartSceneManager* GoogleAdMobController::FindStartSceneManager() const {
 
 class PopUp* GoogleAdMobController::FindPopUp() const { return ComponentOn<class PopUp>(PopUp); }
 
-void GoogleAdMobController::TellPopUp(const char* operation, const Arg& arg) const {
-  if (!CallByName(PopUp, "PopUp", operation, arg)) Log::Error("GoogleAdMobController: no PopUp for {}", operation);
+class PopUp* GoogleAdMobController::PopUpFor(const char* operation) const {
+  class PopUp* popup = FindPopUp();
+  if (!popup) Log::Error("GoogleAdMobController: no PopUp for {}", operation);
+  return popup;
 }
 
 void GoogleAdMobController::DisableVR() const {
@@ -227,16 +224,16 @@ const GoogleAdMobController::AdEventMessages& GoogleAdMobController::MessagesOf(
     rewarded[AdEvent::FailedToShow] = {"Rewarded ad failed to show with error: ", kOverlay};
     rewarded[AdEvent::Paid] = {"Rewarded ad received a paid event.", kOverlay};
     rewarded.afterClosed = [](C& c) {
-      c.AddOverlayLine("GoogleAdMobController: Disable VR");
+      AddOverlayLine(c.DebugLogComponent, "GoogleAdMobController: Disable VR");
       c.DisableVR();
-      c.TellPopUp("AdClosed");
+      if (class PopUp* p = c.PopUpFor("AdClosed")) p->AdClosed();
     };
     rewarded.afterShowFailed = [](C& c, const std::string& message) {
       if (class PopUp* popup = c.FindPopUp()) {
         popup->loading = false;
         popup->rewardedAdShowFail = true;
       }
-      c.TellPopUp("ShowRewardedAdFailed", message);
+      if (class PopUp* p = c.PopUpFor("ShowRewardedAdFailed")) p->ShowRewardedAdFailed(message);
     };
 
     AdEventMessages& rewardedInterstitial = row(ads::AdKind::RewardedInterstitial);
@@ -309,7 +306,7 @@ void GoogleAdMobController::HandleAdEvent(ads::AdKind kind, AdEvent event, const
                                   ? m.status + error
                                   : std::string(m.status);
   PrintStatus(message);
-  if (m.overlay) AddOverlayLine("GoogleAdMobController: " + message);
+  if (m.overlay) AddOverlayLine(DebugLogComponent, "GoogleAdMobController: " + message);
   switch (event) {
     case AdEvent::Loaded:
       OnAdLoadedEvent.Invoke();
@@ -369,14 +366,14 @@ void GoogleAdMobController::HandleInterstitialLoaded(std::shared_ptr<ads::Inters
   class StartSceneManager* manager = FindStartSceneManager();
   if (error) {
     PrintStatus("Interstitial ad failed to load with error: " + error->GetMessage());
-    AddOverlayLine("GoogleAdMobController: Interstitial ad failed to load with error: " +
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Interstitial ad failed to load with error: " +
                    error->GetMessage());
     if (manager) manager->RemoveLoader();
     return;
   }
   if (!ad) {
     PrintStatus("Interstitial ad failed to load.");
-    AddOverlayLine("GoogleAdMobController: Interstitial ad failed to load. ");
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Interstitial ad failed to load. ");
     if (manager) manager->RemoveLoader();
     return;
   }
@@ -385,7 +382,7 @@ void GoogleAdMobController::HandleInterstitialLoaded(std::shared_ptr<ads::Inters
   // Keeps the ad alive through the show even if the handler below replaces the field.
   std::shared_ptr<ads::InterstitialAd> held = interstitialAd;
   if (manager) manager->ShowInterstitialBeforeLoadingLevel();
-  AddOverlayLine("GoogleAdMobController: Interstitial Loaded");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Interstitial Loaded");
   SubscribeEvents(*held);
 }
 
@@ -395,7 +392,7 @@ void GoogleAdMobController::ShowInterstitialAd() {
     return;
   }
   PrintStatus("Interstitial ad is not ready yet.");
-  AddOverlayLine("Interstitial ad is not ready yet.");
+  AddOverlayLine(DebugLogComponent, "Interstitial ad is not ready yet.");
   StartLoaderFallback();
 }
 
@@ -413,7 +410,7 @@ void GoogleAdMobController::DestroyInterstitialAd() {
 
 void GoogleAdMobController::RequestAndLoadRewardedAd() {
   PrintStatus("Requesting Rewarded ad.");
-  AddOverlayLine("GoogleAdMobController: Requesting Rewarded ad.");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Requesting Rewarded ad.");
   if (class PopUp* popup = FindPopUp()) popup->loading = true;
   const std::string unit = AdDebug ? kTestRewardedUnit : configRewardedAd;
   Ref<GoogleAdMobController> self(this);
@@ -430,18 +427,18 @@ void GoogleAdMobController::HandleRewardedLoaded(std::shared_ptr<ads::RewardedAd
                                                  std::optional<ads::LoadAdError> error) {
   if (error) {
     PrintStatus("Rewarded ad failed to load with error: " + error->GetMessage());
-    AddOverlayLine("GoogleAdMobController: Rewarded ad failed to load with error: " + error->GetMessage());
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad failed to load with error: " + error->GetMessage());
     ReportRewardedLoadFailure(error->GetMessage());
     return;
   }
   if (!ad) {
     PrintStatus("Rewarded ad failed to load.");
-    AddOverlayLine("GoogleAdMobController: Rewarded ad failed to load.");
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad failed to load.");
     ReportRewardedLoadFailure("No ad");
     return;
   }
   PrintStatus("Rewarded ad loaded.");
-  AddOverlayLine("GoogleAdMobController: Rewarded ad loaded.");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad loaded.");
   rewardedAd = std::move(ad);
   // Keeps this ad for the subscriptions even if the show below replaces the field.
   std::shared_ptr<ads::RewardedAd> held = rewardedAd;
@@ -450,7 +447,7 @@ void GoogleAdMobController::HandleRewardedLoaded(std::shared_ptr<ads::RewardedAd
     popup->rewardedAdLoaded = true;
   }
   // The popup asks for the show; the ad's events come in a later frame, after the subscriptions.
-  TellPopUp("ShowRewardedAd");
+  if (class PopUp* p = PopUpFor("ShowRewardedAd")) p->ShowRewardedAd();
   SubscribeEvents(*held);
 }
 
@@ -460,13 +457,13 @@ void GoogleAdMobController::ReportRewardedLoadFailure(const std::string& text) {
     popup->rewardedAdLoaded = false;
     popup->rewardedAdLoadFail = true;
   }
-  TellPopUp("LoadRewardedAdFailed", text);
+  if (class PopUp* p = PopUpFor("LoadRewardedAdFailed")) p->LoadRewardedAdFailed(text);
 }
 
 void GoogleAdMobController::ShowRewardedAd() {
   if (!rewardedAd) {
     PrintStatus("Rewarded ad is not ready yet.");
-    AddOverlayLine("GoogleAdMobController: Rewarded ad is not ready yet.");
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad is not ready yet.");
     return;
   }
   Ref<GoogleAdMobController> self(this);
@@ -478,10 +475,10 @@ void GoogleAdMobController::ShowRewardedAd() {
 void GoogleAdMobController::HandleReward(const ads::Reward& reward) {
   const std::string amount = RewardAmount(reward.amount);
   PrintStatus("Rewarded ad granted a reward: " + amount);
-  AddOverlayLine("GoogleAdMobController: Rewarded ad granted a reward: " + amount);
-  AddOverlayLine("GoogleAdMobController: Try to Disable VR in ShowRewardedAd after reward granted");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad granted a reward: " + amount);
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Try to Disable VR in ShowRewardedAd after reward granted");
   DisableVR();
-  TellPopUp("GiveReward");
+  if (class PopUp* p = PopUpFor("GiveReward")) p->GiveReward();
 }
 
 // ---- rewarded interstitial ------------------------------------------------------------

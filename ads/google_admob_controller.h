@@ -122,12 +122,12 @@ class GoogleAdMobController : public Behaviour {
   void ReportRewardedLoadFailure(const std::string& text);
   // Lets the interstitial screen release itself when the held ad will never close.
   void StartLoaderFallback() const;
-  void AddOverlayLine(const std::string& line) const;
   class StartSceneManager* FindStartSceneManager() const;
-  // The popup's flags are its fields; its operations are called by name, as
-  // it calls this controller's.
+  // The popup's flags are its fields and its operations are called directly
+  // (the popup calls this controller's by name: the shop sits below the ads).
   class PopUp* FindPopUp() const;
-  void TellPopUp(const char* operation, const Arg& arg = {}) const;
+  // The popup, or null with an error line naming the operation it was wanted for.
+  class PopUp* PopUpFor(const char* operation) const;
   void DisableVR() const;
   // The reward's amount in its general form with the culture's decimal separator.
   static std::string RewardAmount(double amount);

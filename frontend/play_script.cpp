@@ -274,6 +274,21 @@ SOLVANE_SCRIPT_COMMAND(expect_no_error, "expect-no-error",
       fmt::format("{} error line{}, the first: \"{}\"", errors, errors == 1 ? "" : "s", first->text));
 }
 
+SOLVANE_SCRIPT_COMMAND(expect_only_errors, "expect-only-errors TEXT...",
+                       "the closing guard of a script that provokes errors: some line at error level since "
+                       "the script began, and every one contains TEXT") {
+  const std::string text = ctx.Rest(0);
+  size_t errors = 0;
+  for (const LogLine& l : ScriptLog()) {
+    if (l.level != LogLevel::Error) continue;
+    ++errors;
+    if (l.text.find(text) == std::string::npos)
+      return ctx.Fail(fmt::format("an error line without \"{}\": \"{}\"", text, l.text));
+  }
+  if (!errors) return ctx.Fail(fmt::format("no error line (expected some with \"{}\")", text));
+  return script::Status::Done;
+}
+
 SOLVANE_SCRIPT_COMMAND(log, "log info|warning|error TEXT...",
                        "writes TEXT to the engine log at that level (to mark a step of the script)") {
   Log::Write(*LevelNamed(ctx.Arg(0)), ctx.Rest(1));

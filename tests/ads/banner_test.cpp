@@ -9,6 +9,7 @@
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 #include "platform/script/commands.h"
+#include "script/run_line.h"
 
 namespace solvane::test {
 namespace {
@@ -62,13 +63,7 @@ class BannerOnScreen : public ::testing::Test {
   }
   // Runs one play-script line; "" when it is done, otherwise what it reported.
   std::string Run(const std::string& text) {
-    script::Line line{1, text, *script::SplitWords(text)};
-    const script::CommandInfo* command = script::Find(line.words.front());
-    if (!command) return "no command " + line.words.front();
-    script::Context ctx(engine, line);
-    ctx.calls = 1;
-    const script::Status status = command->run(ctx);
-    return status == script::Status::Done ? "" : ctx.failure.empty() ? "pending" : ctx.failure;
+    return RunScriptLine(engine, text);
   }
   std::shared_ptr<BannerView> Loaded(AdPosition position) {
     auto banner = BannerView::Create("unit-b", AdSize::Banner(), position);

@@ -10,6 +10,7 @@
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 #include "platform/script/commands.h"
+#include "script/run_line.h"
 
 namespace solvane::test {
 
@@ -20,13 +21,7 @@ class ServiceScript : public ::testing::Test {
   const async::Dispatcher::ScopedDefaultMode deterministic_{async::Dispatcher::Mode::Deterministic};
   ~ServiceScript() override { os::FeedFocus(true); }
   std::string Run(const std::string& text) {
-    script::Line line{1, text, *script::SplitWords(text)};
-    const script::CommandInfo* command = script::Find(line.words.front());
-    if (!command) return "no command " + line.words.front();
-    script::Context ctx(engine, line);
-    ctx.calls = 1;
-    const script::Status status = command->run(ctx);
-    return status == script::Status::Done ? "" : ctx.failure.empty() ? "pending" : ctx.failure;
+    return RunScriptLine(engine, text);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Step(0.1f);

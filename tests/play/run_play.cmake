@@ -1,5 +1,6 @@
 # Runs one play script headless in a data directory emptied first.
-#   cmake -DGAME=... -DSCRIPT=... -DDATA_DIR=... -DASSETS=... [-DEXPECT_FAIL=ON] -P run_play.cmake
+#   cmake -DGAME=... -DSCRIPT=... -DDATA_DIR=... -DASSETS=... [-DEXPECT_FAIL=ON] [-DSIZE=WxH] -P run_play.cmake
+# SIZE is the screen the UI lays out for (--size).
 # A script may give more options for the game in a comment line:
 #   # run-with: --frames 30
 # With EXPECT_FAIL the script must fail in the way its comment lines say, so
@@ -28,6 +29,10 @@ foreach(line IN LISTS comments)
     set(must_exit ${CMAKE_MATCH_1})
   endif()
 endforeach()
+
+if(SIZE)
+  list(APPEND extra_args --size ${SIZE})
+endif()
 
 execute_process(
   COMMAND ${GAME} --headless --data-dir ${DATA_DIR} --assets ${ASSETS} --seed 1 --script ${SCRIPT} ${extra_args}

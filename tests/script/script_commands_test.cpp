@@ -9,6 +9,7 @@
 #include "platform/scene/engine.h"
 #include "platform/script/commands.h"
 #include "platform/ui/text.h"
+#include "script/run_line.h"
 
 namespace solvane::test {
 
@@ -53,13 +54,7 @@ class ScriptCommands : public ::testing::Test {
  protected:
   // Runs one line once; "" when it is done, otherwise what it reported.
   std::string Run(const std::string& text) {
-    script::Line line{1, text, *script::SplitWords(text)};
-    const script::CommandInfo* command = script::Find(line.words.front());
-    if (!command) return "no command " + line.words.front();
-    script::Context ctx(engine, line);
-    ctx.calls = 1;
-    const script::Status status = command->run(ctx);
-    return status == script::Status::Done ? "" : ctx.failure.empty() ? "pending" : ctx.failure;
+    return RunScriptLine(engine, text);
   }
 
   Engine engine;
