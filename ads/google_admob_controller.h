@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/test_device.h"
 #include "platform/ads/ads.h"
 #include "platform/core/date_time.h"
 #include "platform/scene/engine.h"
@@ -56,7 +57,7 @@ class GoogleAdMobController : public Behaviour {
   std::string configInterstitial;
   std::string configRewardedAd;
   // Listed after "SIMULATOR" among the test devices of every request.
-  std::string testDeviceId = "5A0C3E1F9B7D4C26A8E1F03D7B9C4E52";
+  std::string testDeviceId = kTestDeviceId;
 
   void Start() override;
   void Update() override;

@@ -7,7 +7,7 @@ labels, buttons, shop entries) in one place. Run it after changing the layout.""
 import json
 import os
 
-from scene_kit import ACCENT, WHITE, button, call, fill_rect, image, label, node, rect, ref, text
+from scene_kit import ACCENT, WHITE, button, call, fill_rect, image, label, node, rect, ref, text, toggle
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "Start.json")
@@ -229,6 +229,7 @@ def settings_panel(path, active=False):
         node("Quality", [rect((140, -120), (240, 52)), image("#37474F"),
                          {"type": "Dropdown", "fields": {"options": [], "captionText": ref(path + "/Quality/Label")}}],
              [node("Label", [fill_rect(), text("Quality", 20)])], active=False),
+        consent_button(),
     ], active=active)
 
 
@@ -280,7 +281,7 @@ def debug_overlay():
     return [
         node("DebugLog", [rect((0, 0), (-40, -160), (0, 0), (1, 1)), image("#000000B0"),
                           {"type": "DebugLogComponent", "fields": {"LogOutput": ref("Canvas/DebugLog/Output")}}],
-             [node("Output", [fill_rect(12), text("", 16, "#B9F6CA", "LowerLeft")])]),
+             [node("Output", [fill_rect(12), text("", 16, "#B9F6CA", "LowerLeft")]), debug_controls()]),
         button("DebugToggle", "Log", (-50, 40), (80, 44),
                [call("Canvas/DebugLog", "DebugLogComponent", "ToggleLogVisibility")], (1, 0), "#37474F", 18,
                active=False),
@@ -302,20 +303,87 @@ def rate_popup():
     ], active=False)
 
 
+# ---- rewards, consent and the debug area's controls --------------------------
+
+# The daily calendar's prizes, day 1 first. The bridge pays coins for the unit
+# "Coins" and diamonds for any other, so the units are the bridge's words; the
+# panel shows the same prizes in the player's words.
+DAILY_PRIZES = [("Coins", 2), ("Coins", 3), ("Diamonds", 1), ("Coins", 5), ("Coins", 6), ("Diamonds", 2),
+                ("Coins", 10)]
+CALENDAR = "Canvas/DailyRewardsLandscapeCanvas"
+
+
+def prize_text(unit, amount):
+    word = unit.lower()
+    return "%d %s" % (amount, word[:-1] if amount == 1 else word)
+
+
 def daily_rewards():
-    days = [node("Day%d" % d, [rect((-330 + (d - 1) * 110, 0), (96, 120)), image("#37474F")],
-                 [label("Text", "Day %d" % d, (0, 30), (96, 30), 18),
-                  label("Prize", prize, (0, -20), (96, 40), 20, GOLD)])
-            for d, prize in enumerate(["2 coins", "3 coins", "1 gem", "5 coins", "6 coins", "2 gems", "10 coins"], 1)]
-    return node("DailyRewardsLandscapeCanvas", [fill_rect(), image("#000000C0"), {"type": "PanelToggle", "fields": {}}], [
-        node("Box", [rect((0, 0), (860, 360)), image(PANEL)], [
-            label("Title", "Daily rewards", (0, 130), (600, 50), 34),
+    """The calendar's panel: one tile per day with its prize; the panel view
+    marks the claimed days and today's, and says what comes next."""
+    days = [node("Day%d" % d, [rect((-330 + (d - 1) * 110, 10), (96, 130)), image("#37474F")],
+                 [label("Text", "Day %d" % d, (0, 40), (96, 30), 18),
+                  label("Prize", prize_text(unit, amount), (0, 2), (96, 40), 18, GOLD),
+                  label("State", "", (0, -40), (96, 28), 16)])
+            for d, (unit, amount) in enumerate(DAILY_PRIZES, 1)]
+    return node("DailyRewardsLandscapeCanvas", [fill_rect(), image("#000000C0"), {"type": "PanelToggle", "fields": {}},
+                                                {"type": "CalendarPanel", "fields": {
+                                                    "calendar": ref("RewardManager"),
+                                                    "days": ref(CALENDAR + "/Box/Days"),
+                                                    "statusText": ref(CALENDAR + "/Box/Status")}}], [
+        node("Box", [rect((0, 0), (860, 380)), image(PANEL)], [
+            label("Title", "Daily rewards", (0, 145), (600, 50), 34),
             node("Days", [fill_rect()], days),
-            button("Claim", "Claim", (-110, -130), (180, 56), [call("RewardManager", "DailyRewardCalendar", "ClaimToday")]),
-            button("Close", "Close", (110, -130), (180, 56),
-                   [call("Canvas/DailyRewardsLandscapeCanvas", "PanelToggle", "Hide")], color="#455A64"),
+            label("Status", "", (0, -80), (800, 36), 22),
+            button("Claim", "Claim", (-110, -140), (180, 56), [call("RewardManager", "DailyRewardCalendar", "ClaimToday")]),
+            button("Close", "Close", (110, -140), (180, 56),
+                   [call(CALENDAR, "PanelToggle", "Hide")], color="#455A64"),
         ]),
     ], active=False)
+
+
+def reward_manager():
+    """The calendar and its bridge, which pays each claim; the start scene
+    manager activates it when it shows the rewards."""
+    return node("RewardManager", [
+        {"type": "DailyRewardCalendar", "fields": {
+            "prizes": [{"unit": u, "amount": a} for u, a in DAILY_PRIZES],
+            "restartAfterMissedDay": True, "keyPrefix": "DailyReward"}},
+        {"type": "RewardManager", "fields": {"StartSceneManager": ref(MANAGER), "isDebug": False}},
+    ], active=False)
+
+
+def timed_rewards():
+    """The daily ladder and the timed clocks; the countdown owns the top bar's
+    reward label (the manager does not write it)."""
+    return node("RewardSystem", [{"type": "RewardSystem", "fields": {
+        "timeToNextRewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward"), "StartSceneManager": ref(MANAGER)}}])
+
+
+def consent_manager():
+    return node("UmpManager", [{"type": "UmpManager", "fields": {}}])
+
+
+def consent_button():
+    """In the settings: the consent form again, on request."""
+    return button("Privacy", "Privacy choices", (0, -168), (260, 36),
+                  [call("UmpManager", "UmpManager", "ShowConsentFormOnDemand")], color="#37474F", font=18)
+
+
+def debug_controls():
+    """The debug area's controls, at the top right of the log panel, below the
+    strip under the top bar that the VR warning keeps to: the timed reward
+    clocks and the consent test screen."""
+    path = "Canvas/DebugLog/Controls"
+    rewards = "RewardSystem"
+    return node("Controls", [rect((-180, -160), (320, 180), (1, 1))], [
+        toggle("MinuteReward", "1 coin a minute", (0, 60), (300, 44), path + "/MinuteReward",
+               [call(rewards, "RewardSystem", "ActivateMinuteReward")], font=18),
+        toggle("FiveMinutesReward", "1 diamond each 5 minutes", (0, 10), (300, 44), path + "/FiveMinutesReward",
+               [call(rewards, "RewardSystem", "ActivateFiveMinutesReward")], font=18),
+        button("ConsentTest", "Consent test", (0, -50), (300, 48),
+               [call("GoogleAdMobController", "GoogleAdMobController", "LoadUmpScene")], color="#37474F", font=18),
+    ])
 
 
 def main():
@@ -345,7 +413,7 @@ def main():
         "DailyRewardsLandscape": ref("Canvas/Menu/MainView/DailyRewardsLandscape"),
         "diamondsTextObj": ref("Canvas/Menu/MainView/TopBar/Diamonds"),
         "coinsTextObj": ref("Canvas/Menu/MainView/TopBar/Coins"),
-        "rewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward"),
+        "rewardTextObj": None,  # the countdown label belongs to the timed rewards
         "progressBarImgObject": ref("Canvas/Menu/Loader/Bar/Fill"),
         "appList": app_list,
         "MiniAppsList": [{"AppName": n} for n, _, _ in MINI_GAMES],
@@ -380,10 +448,9 @@ def main():
             node("FirebaseSetup", [{"type": "FirebaseSetup", "fields": {"StartSceneManager": ref(MANAGER, "StartSceneManager")}}]),
             node("RateAppPopup", [{"type": "RateAppPopup", "fields": {"popup": ref("Canvas/RatePopup")}}]),
             node("Promotion", [{"type": "PromotionButton", "fields": {}}]),
-            node("RewardManager", [{"type": "DailyRewardCalendar", "fields": {
-                "prizes": [{"unit": u, "amount": a} for u, a in
-                           [("coins", 2), ("coins", 3), ("diamonds", 1), ("coins", 5), ("coins", 6), ("diamonds", 2), ("coins", 10)]],
-                "restartAfterMissedDay": True, "keyPrefix": "DailyReward"}}], active=False),
+            reward_manager(),
+            timed_rewards(),
+            consent_manager(),
             canvas,
         ],
     }

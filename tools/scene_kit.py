@@ -58,3 +58,18 @@ def button(name, caption, pos, size, on_click, amin=(0.5, 0.5), color=ACCENT, fo
     return node(name, [rect(pos, size, amin), image(color),
                        {"type": "Button", "fields": {"onClick": on_click}}],
                 [node("Text", [fill_rect(), text(caption, font)])], active=active)
+
+
+def toggle(name, caption, pos, size, path, on_change=(), is_on=False, amin=(0.5, 0.5), font=22):
+    """An on/off switch as one row: a box with its check and a caption. The
+    whole row takes the click; `path` is the row's own path, for the check."""
+    w, h = size
+    box = h - 12
+    return node(name, [rect(pos, size, amin), image("#00000001"),
+                       {"type": "Toggle", "fields": {"isOn": is_on, "graphic": ref(path + "/Box/Check"),
+                                                     "onValueChanged": list(on_change)}}], [
+        node("Box", [rect((-w / 2 + box / 2 + 4, 0), (box, box)), image(WHITE, raycast=False)], [
+            node("Check", [fill_rect(box // 6), image(ACCENT, raycast=False)]),
+        ]),
+        label("Label", caption, (box / 2 + 8, 0), (w - box - 16, h - 4), font, WHITE, "MiddleLeft"),
+    ])

@@ -1,0 +1,34 @@
+#pragma once
+// The daily-reward calendar's screen: colours each day tile by its state
+// (claimed, today's claimable day, locked), names the state on the tile, and
+// tells the player what comes next. The tiles are the children of `days`, day 1
+// first; each has an image and a child "State" label.
+
+#include "platform/core/color.h"
+#include "platform/scene/component.h"
+
+namespace solvane::ui {
+class Label;
+}
+
+namespace solvane::calendar {
+
+class DailyRewardCalendar;
+
+class CalendarPanel : public Behaviour {
+  SOLVANE_COMPONENT(CalendarPanel, Behaviour)
+
+ public:
+  Ref<DailyRewardCalendar> calendar;
+  Ref<SceneNode> days;
+  Ref<ui::Label> statusText;
+  Color claimedColor = *Color::FromHex("#2E7D32");
+  Color todayColor = *Color::FromHex("#00897B");
+  Color lockedColor = *Color::FromHex("#37474F");
+
+  void Update() override;
+  // Brings the tiles and the status line up to date with the calendar.
+  void Refresh();
+};
+
+}  // namespace solvane::calendar
