@@ -16,12 +16,6 @@ namespace solvane::ads {
 
 namespace {
 
-std::mutex& CurrentMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-Network* g_current = nullptr;
-
 using nlohmann::json;
 
 bool ReadNumber(const json& v, double& out, bool nonNegative) {
@@ -151,25 +145,17 @@ Network::Network(Engine& engine, NetworkSettings settings)
   focusListener_ = os::AddFocusListener(
       [this](bool focused) { SetAppState(focused ? AppState::Foreground : AppState::Background); });
   systemId_ = engine_.AddSystem(Stage::Input, "ad network", [this] { Frame(); });
-  std::lock_guard lock(CurrentMutex());
-  previous_ = g_current;
-  g_current = this;
+  current_.Enter(this);
 }
 
 Network::~Network() {
-  {
-    std::lock_guard lock(CurrentMutex());
-    if (g_current == this) g_current = previous_;
-  }
+  current_.Leave();
   os::RemoveFocusListener(focusListener_);
   engine_.RemoveSystem(systemId_);
   dispatcher_.reset();
 }
 
-Network* Network::Current() {
-  std::lock_guard lock(CurrentMutex());
-  return g_current;
-}
+Network* Network::Current() { return CurrentInstance<Network>::Get(); }
 
 void Network::Frame() {
   dispatcher_->Advance(engine_.time().unscaledTime);

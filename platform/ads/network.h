@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/ads/ad_types.h"
+#include "platform/core/current_instance.h"
 #include "platform/core/random.h"
 
 namespace solvane {
@@ -177,7 +178,7 @@ class Network {
   Engine& engine_;
   uint64_t systemId_ = 0;
   uint64_t focusListener_ = 0;
-  Network* previous_ = nullptr;
+  CurrentInstance<Network> current_;
 
   mutable std::mutex mutex_;
   NetworkSettings settings_;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/async/dispatcher.h"
@@ -23,12 +24,6 @@ constexpr std::array<std::string_view, 8> kStatusNames = {
     "Available",           "UnavailableDisabled",   "UnavailableInvalid",
     "UnavailableMissing",  "UnavailablePermission", "UnavailableUpdateRequired",
     "UnavailableUpdating", "UnavailableOther"};
-
-std::mutex& CurrentMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-Service* g_current = nullptr;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -135,23 +130,15 @@ Service::Service(Options options)
       sessionId_(options.sessionId.empty() ? FreshSessionId() : std::move(options.sessionId)),
       dependencyStatus_(options.dependencyStatus),
       dispatcher_(std::make_unique<async::Dispatcher>("Analytics service")) {
-  std::lock_guard lock(CurrentMutex());
-  previous_ = g_current;
-  g_current = this;
+  current_.Enter(this);
 }
 
 Service::~Service() {
-  {
-    std::lock_guard lock(CurrentMutex());
-    if (g_current == this) g_current = previous_;
-  }
+  current_.Leave();
   dispatcher_.reset();
 }
 
-Service* Service::Current() {
-  std::lock_guard lock(CurrentMutex());
-  return g_current;
-}
+Service* Service::Current() { return CurrentInstance<Service>::Get(); }
 
 void Service::SetDependencyStatus(DependencyStatus status) {
   std::lock_guard lock(mutex_);
@@ -201,6 +188,8 @@ void Service::Log(std::string_view name) {
 
   std::lock_guard lock(mutex_);
   events_.push_back(std::move(event));
+  if (events_.size() > kKeptEvents) events_.pop_front();
+  ++sentCount_;
   if (eventsFile_.empty()) return;
   std::error_code ec;
   if (eventsFile_.has_parent_path()) std::filesystem::create_directories(eventsFile_.parent_path(), ec);
@@ -216,7 +205,35 @@ void Service::Log(std::string_view name) {
 
 std::vector<RecordedEvent> Service::Events() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  return {events_.begin(), events_.end()};
+}
+
+std::size_t Service::SentCount() const {
+  std::lock_guard lock(mutex_);
+  return sentCount_;
+}
+
+std::optional<std::vector<std::string>> Service::AllEventNames() const {
+  std::vector<std::string> names;
+  {
+    std::lock_guard lock(mutex_);
+    if (sentCount_ == events_.size()) {
+      for (const auto& e : events_) names.push_back(e.name);
+      return names;
+    }
+    if (eventsFile_.empty() || fileErrorReported_) return std::nullopt;
+  }
+  // Appends happen under the lock and whole lines at a time, so a line read here is complete or absent.
+  std::ifstream in(eventsFile_);
+  if (!in) return std::nullopt;
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.contains("session") || !j.contains("name") || !j["name"].is_string()) continue;
+    if (j["session"] == sessionId_) names.push_back(j["name"].get<std::string>());
+  }
+  // The file must account for every event sent; otherwise it is not the whole record.
+  if (names.size() < SentCount()) return std::nullopt;
+  return names;
 }
 
 }  // namespace solvane::analytics

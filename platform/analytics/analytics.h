@@ -2,12 +2,15 @@
 // The analytics service: a dependency check that completes on a worker
 // thread, the default app instance, and events logged by name. Sent events go
 // to a JSON-lines file (one object a line: time, session, name, and a warning
-// when the name would be refused upstream) and stay in memory for tests and
-// play scripts. A name that an analytics backend would drop (empty, longer
+// when the name would be refused upstream), which has them all. Memory keeps
+// only the last kKeptEvents of them, for tests and play scripts, so that a long
+// run does not grow without bound; AllEventNames() reads older ones back from
+// the file. A name that an analytics backend would drop (empty, longer
 // than 40 characters, not starting with a letter, characters other than
 // letters, digits and underscores) is still recorded as sent, with a warning
 // line saying why it would be dropped.
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/current_instance.h"
 
 namespace solvane::async {
 class Dispatcher;
@@ -76,7 +81,10 @@ struct RecordedEvent {
 // Why a backend would drop this event name; empty when it would accept it.
 std::string RejectionReason(std::string_view name);
 
-// The events sent to the current service since it started.
+// How many recent events a service keeps in memory.
+inline constexpr std::size_t kKeptEvents = 1024;
+
+// The current service's recent events (the last kKeptEvents since it started), oldest first.
 std::vector<RecordedEvent> RecordedEvents();
 
 // Where the running game appends its events: "analytics_events.jsonl" in the data directory.
@@ -109,16 +117,24 @@ class Service {
 
   DependencyTask CheckDependencies();
   void Log(std::string_view name);
+  // The last kKeptEvents events sent, oldest first.
   std::vector<RecordedEvent> Events() const;
+  // All events sent since the start, also those no longer kept.
+  std::size_t SentCount() const;
+  // The names of every event sent since the start, in order: from memory while
+  // it holds them all, else from this session's lines in the events file;
+  // nothing when the file cannot give them (memory only, unreadable).
+  std::optional<std::vector<std::string>> AllEventNames() const;
 
  private:
   const std::filesystem::path eventsFile_;
   const std::string sessionId_;
-  Service* previous_ = nullptr;
+  CurrentInstance<Service> current_;
 
   mutable std::mutex mutex_;
   DependencyStatus dependencyStatus_;
-  std::vector<RecordedEvent> events_;
+  std::deque<RecordedEvent> events_;  // the newest kKeptEvents
+  std::size_t sentCount_ = 0;
   bool fileErrorReported_ = false;
 
   std::unique_ptr<async::Dispatcher> dispatcher_;  // last: stops first

@@ -1,26 +1,16 @@
 #include "platform/consent/consent_service.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/async/dispatcher.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/core/stored_file.h"
 #include "platform/scene/engine.h"
 
 namespace solvane::consent {
-
-namespace {
-
-std::mutex& CurrentMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-Service* g_current = nullptr;
-
-}  // namespace
 
 Service::Service(Engine& engine, Settings settings, std::filesystem::path stateFile)
     : engine_(engine),
@@ -31,24 +21,16 @@ Service::Service(Engine& engine, Settings settings, std::filesystem::path stateF
   dispatcher_->Advance(engine_.time().unscaledTime);
   systemId_ = engine_.AddSystem(Stage::Input, "consent service",
                                 [this] { dispatcher_->Advance(engine_.time().unscaledTime); });
-  std::lock_guard lock(CurrentMutex());
-  previous_ = g_current;
-  g_current = this;
+  current_.Enter(this);
 }
 
 Service::~Service() {
-  {
-    std::lock_guard lock(CurrentMutex());
-    if (g_current == this) g_current = previous_;
-  }
+  current_.Leave();
   engine_.RemoveSystem(systemId_);
   dispatcher_.reset();
 }
 
-Service* Service::Current() {
-  std::lock_guard lock(CurrentMutex());
-  return g_current;
-}
+Service* Service::Current() { return CurrentInstance<Service>::Get(); }
 
 Settings Service::settings() const {
   std::lock_guard lock(mutex_);
@@ -210,52 +192,90 @@ void Service::Reset() {
 
 // ---- stored state ---------------------------------------------------------------------------
 
+std::string EncodeState(const StoredState& state) {
+  const nlohmann::json j = {{"status", static_cast<int>(state.status)},
+                            {"statusName", ConsentStatusName(state.status)},
+                            {"obtained", state.obtained},
+                            {"underAgeOfConsent", state.underAgeOfConsent}};
+  return j.dump(2) + "\n";
+}
+
+std::optional<StoredState> DecodeState(std::string_view bytes, std::string& problem) {
+  try {
+    const nlohmann::json j = nlohmann::json::parse(bytes);
+    if (!j.is_object()) {
+      problem = "not a JSON object";
+      return std::nullopt;
+    }
+    const auto status = j.find("status");
+    if (status == j.end() || !status->is_number_integer() || *status < 0 || *status > 3) {
+      problem = "\"status\" is not a number from 0 to 3";
+      return std::nullopt;
+    }
+    const auto obtained = j.find("obtained");
+    if (obtained == j.end() || !obtained->is_boolean()) {
+      problem = "\"obtained\" is not true or false";
+      return std::nullopt;
+    }
+    const auto underAge = j.find("underAgeOfConsent");
+    if (underAge != j.end() && !underAge->is_boolean()) {
+      problem = "\"underAgeOfConsent\" is not true or false";
+      return std::nullopt;
+    }
+    return StoredState{static_cast<ConsentStatus>(status->get<int>()), obtained->get<bool>(),
+                       underAge != j.end() && underAge->get<bool>()};
+  } catch (const std::exception& e) {
+    // Syntax errors, and numbers too large to read ("1e999").
+    problem = std::string("not valid JSON: ") + e.what();
+    return std::nullopt;
+  }
+}
+
 void Service::ReadState() {
   if (stateFile_.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::exists(stateFile_, ec)) return;
-  std::ifstream in(stateFile_);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  const bool ok = j.is_object() && j.value("status", -1) >= 0 && j.value("status", -1) <= 3 &&
-                  j.contains("obtained") && j["obtained"].is_boolean();
-  if (!ok) {
+  std::string problem;
+  const auto temp = AtomicTempPath(stateFile_);
+  if (const StoredFileRead left = ReadStoredFile(temp); left.state != StoredFileRead::State::Missing) {
+    // Whole and of the right shape: the newest state, stopped just before its rename.
+    std::string error;
+    if (left.state == StoredFileRead::State::Read && DecodeState(left.bytes, problem)) {
+      if (InstallTempFile(stateFile_, error))
+        Log::Info("Consent: finished the save that was left in {}", temp.string());
+      else
+        Log::Error("Consent: could not finish the save left in {}: {}", temp.string(), error);
+    } else {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+    }
+  }
+
+  const StoredFileRead read = ReadStoredFile(stateFile_);
+  if (read.state == StoredFileRead::State::Missing) return;
+  std::optional<StoredState> state;
+  if (read.state == StoredFileRead::State::Read)
+    state = DecodeState(read.bytes, problem);
+  else
+    problem = read.error;
+  if (!state) {
     // Kept aside rather than overwritten, so that it can still be looked at.
-    auto aside = stateFile_;
-    aside += ".damaged";
-    in.close();
-    std::filesystem::rename(stateFile_, aside, ec);
-    Log::Warning(
-        "Consent: the stored consent state {} is damaged; it was moved to {} and consent starts unknown",
-        stateFile_.string(), aside.string());
+    std::string error;
+    const auto aside = SetFileAside(stateFile_, error);
+    Log::Error("Consent: the stored consent state {} is damaged ({}); {}; consent starts unknown",
+               stateFile_.string(), problem,
+               aside ? "moved it to " + aside->string() : "it could not be moved aside (" + error + ")");
     return;
   }
   std::lock_guard lock(mutex_);
-  status_ = static_cast<ConsentStatus>(j["status"].get<int>());
-  obtained_ = j["obtained"].get<bool>();
-  underAge_ = j.value("underAgeOfConsent", false);
+  status_ = state->status;
+  obtained_ = state->obtained;
+  underAge_ = state->underAgeOfConsent;
 }
 
 void Service::WriteStateLocked() {
   if (stateFile_.empty()) return;
-  nlohmann::json j = {{"status", static_cast<int>(status_)},
-                      {"statusName", ConsentStatusName(status_)},
-                      {"obtained", obtained_},
-                      {"underAgeOfConsent", underAge_}};
-  std::error_code ec;
-  if (stateFile_.has_parent_path()) std::filesystem::create_directories(stateFile_.parent_path(), ec);
-  auto temp = stateFile_;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << j.dump(2) << '\n';
-    out.flush();
-    if (!out) {
-      Log::Error("Consent: cannot write {}", temp.string());
-      return;
-    }
-  }
-  std::filesystem::rename(temp, stateFile_, ec);
-  if (ec) Log::Error("Consent: cannot replace {}: {}", stateFile_.string(), ec.message());
+  std::string error;
+  if (!WriteFileAtomically(stateFile_, EncodeState({status_, obtained_, underAge_}), error))
+    Log::Error("Consent: cannot save the consent state {}: {}", stateFile_.string(), error);
 }
 
 std::filesystem::path DefaultStateFile() { return DataDirectory() / "consent_state.json"; }

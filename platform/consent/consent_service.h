@@ -7,6 +7,11 @@
 // per frame in the input stage). A shown form is state the front end draws as
 // an overlay; dismissing it obtains consent.
 //
+// The state file is replaced atomically and synced (WriteFileAtomically); a
+// complete "<file>.tmp" left by a crash is finished on start. A state file that
+// cannot be read or decoded is moved aside ("<file>.damaged-...") with one error
+// line, and consent starts unknown.
+//
 // One service runs at a time (the most recently created one that lives).
 
 #include <filesystem>
@@ -15,8 +20,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/consent/consent_information.h"
+#include "platform/core/current_instance.h"
 
 namespace solvane {
 class Engine;
@@ -93,7 +100,7 @@ class Service {
 
   Engine& engine_;
   uint64_t systemId_ = 0;
-  Service* previous_ = nullptr;
+  CurrentInstance<Service> current_;
   const std::filesystem::path stateFile_;
 
   mutable std::mutex mutex_;
@@ -107,6 +114,17 @@ class Service {
 
   std::unique_ptr<async::Dispatcher> dispatcher_;  // last: stops first
 };
+
+// The stored consent state: {"status": 0..3, "statusName": text,
+// "obtained": bool, "underAgeOfConsent": bool (may be missing)}.
+struct StoredState {
+  ConsentStatus status = ConsentStatus::Unknown;
+  bool obtained = false;
+  bool underAgeOfConsent = false;
+};
+std::string EncodeState(const StoredState& state);
+// Never throws: nothing and a problem text for anything but a whole object of that shape.
+std::optional<StoredState> DecodeState(std::string_view bytes, std::string& problem);
 
 // Where the running game keeps the consent state: "consent_state.json" in the data directory.
 std::filesystem::path DefaultStateFile();

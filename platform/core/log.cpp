@@ -3,15 +3,64 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/utf8.h"
+
 namespace solvane {
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
+}
+
+std::string EscapeLogText(std::string_view text) {
+  const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7f; };
+  // Nearly every line is plain ASCII: no copy-by-character for those.
+  if (std::all_of(text.begin(), text.end(), plain)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (plain(c)) {
+      out += char(c);
+      ++i;
+      continue;
+    }
+    if (c == '\n') {
+      if (i + 1 == text.size()) {
+        out += "\\n";
+      } else {
+        out += '\n';
+        if (text[i + 1] != ' ') out += "  ";
+      }
+      ++i;
+      continue;
+    }
+    if (c == '\t' || c == '\r') {
+      out += c == '\t' ? "\\t" : "\\r";
+      ++i;
+      continue;
+    }
+    std::uint32_t code = 0;
+    const std::size_t length = c < 0x80 ? 0 : Utf8CharLength(text, i, &code);
+    if (length == 0) {  // a C0 control, DEL or a byte that starts no character
+      out += fmt::format("\\x{:02x}", c);
+      ++i;
+    } else if (code < 0xA0) {
+      out += fmt::format("\\u{:04x}", code);
+      i += length;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
 }
 
 namespace {
@@ -34,11 +83,11 @@ namespace Log {
 
 void Write(LogLevel level, std::string_view text) {
   LogState& s = State();
-  LogLine line{level, std::string(text)};
+  LogLine line{level, EscapeLogText(text)};
   std::lock_guard lock(s.mutex);
   if (s.stderrEnabled && level >= s.stderrLevel) {
     std::fprintf(stderr, "[%.*s] %.*s\n", int(LogLevelName(level).size()), LogLevelName(level).data(),
-                 int(text.size()), text.data());
+                 int(line.text.size()), line.text.data());
   }
   for (auto& sink : s.sinks) sink->Write(line);
 }

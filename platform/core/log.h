@@ -1,6 +1,13 @@
 #pragma once
 // Engine log: info / warning / error lines delivered to sinks. Safe to call
 // from any thread (the ads and consent stand-ins log from their workers).
+//
+// Log text often quotes what came from outside (damaged files, refused
+// addresses), so every line is made safe before any sink sees it: the log
+// file stays valid UTF-8 and nothing reaches a terminal as a control sequence.
+// See EscapeLogText.
+
+#include <fmt/format.h>
 
 #include <memory>
 #include <mutex>
@@ -8,13 +15,19 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace solvane {
 
 enum class LogLevel { Info, Warning, Error };
 
 std::string_view LogLevelName(LogLevel level);
+
+// What Log::Write does to every text: bytes that are not valid UTF-8 become
+// "\xHH", control characters become "\t", "\r" or "\xHH" (C1 controls
+// "\u0080".."\u009f"). A line feed inside the text still breaks the line, but
+// the continuation always starts with a blank, so it cannot pass for a line of
+// its own ("[error] ..."); a line feed at the end is escaped. Backslashes are
+// left as they are.
+std::string EscapeLogText(std::string_view text);
 
 struct LogLine {
   LogLevel level;
@@ -35,11 +48,17 @@ inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 template <class... A>
-void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+void Info(fmt::format_string<A...> f, A&&... a) {
+  Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+void Warning(fmt::format_string<A...> f, A&&... a) {
+  Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+void Error(fmt::format_string<A...> f, A&&... a) {
+  Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+}
 
 void AddSink(std::shared_ptr<LogSink> sink);
 void RemoveSink(const std::shared_ptr<LogSink>& sink);

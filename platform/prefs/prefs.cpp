@@ -1,14 +1,9 @@
 #include "platform/prefs/prefs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <ctime>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/stored_file.h"
 
 namespace solvane {
 
@@ -16,126 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Far beyond any real store; a larger file is damage, not something to load whole.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
-
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-enum class ReadState { Missing, Read, Unreadable };
-
-struct FileRead {
-  ReadState state = ReadState::Missing;
-  std::string bytes;
-  std::string error;
-};
-
-FileRead ReadWholeFile(const fs::path& path) {
-  FileRead result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // A missing directory on the way means a missing file, not an unreadable one.
-    if (errno == ENOENT || errno == ENOTDIR) return result;
-    result.state = ReadState::Unreadable;
-    result.error = "cannot be opened: " + ErrnoText(errno);
-    return result;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxFileSize) {
-    ::close(fd);
-    result.state = ReadState::Unreadable;
-    result.error = "too large (" + std::to_string(st.st_size) + " bytes)";
-    return result;
-  }
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result.state = ReadState::Unreadable;
-      result.error = "cannot be read: " + ErrnoText(errno);
-      ::close(fd);
-      return result;
-    }
-    if (n == 0) break;
-    result.bytes.append(buffer, std::size_t(n));
-    if (result.bytes.size() > std::size_t(kMaxFileSize)) {
-      result.state = ReadState::Unreadable;
-      result.error = "too large";
-      ::close(fd);
-      return result;
-    }
-  }
-  ::close(fd);
-  result.state = ReadState::Read;
-  return result;
-}
+using FileRead = StoredFileRead;
+using ReadState = StoredFileRead::State;
 
 PrefsDecoded Decode(const FileRead& read) {
   if (read.state == ReadState::Unreadable) return PrefsDecoded{std::nullopt, read.error};
   return DecodePrefsFile(read.bytes);
-}
-
-// Writes the file and waits until its bytes are on the device.
-bool WriteDurably(const fs::path& path, std::string_view bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + path.string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot write " + path.string() + ": " + ErrnoText(errno);
-      ::close(fd);
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = "cannot sync " + path.string() + ": " + ErrnoText(errno);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = "cannot close " + path.string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  return true;
-}
-
-// Makes the renames in `dir` durable.
-bool SyncDirectory(const fs::path& dir, std::string& error) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open directory " + dir.string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  // Some file systems cannot sync a directory (EINVAL); their renames are as durable as they get.
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  if (!ok) error = "cannot sync directory " + dir.string() + ": " + ErrnoText(errno);
-  ::close(fd);
-  return ok;
-}
-
-std::string LocalTimeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// "<file>.damaged-<stamp>", then "-2", "-3", ... if that name is taken.
-fs::path FreeDamagedName(const fs::path& file) {
-  const std::string base = file.string() + ".damaged-" + LocalTimeStamp();
-  fs::path candidate = base;
-  std::error_code ec;
-  for (int n = 2; fs::symlink_status(candidate, ec).type() != fs::file_type::not_found; ++n)
-    candidate = base + "-" + std::to_string(n);
-  return candidate;
 }
 
 }  // namespace
@@ -149,7 +30,7 @@ Prefs::~Prefs() {
 }
 
 fs::path Prefs::BackupPath() const { return fs::path(file_.string() + ".bak"); }
-fs::path Prefs::TempPath() const { return fs::path(file_.string() + ".tmp"); }
+fs::path Prefs::TempPath() const { return AtomicTempPath(file_); }
 
 void Prefs::MarkDirty() {
   dirty_ = true;
@@ -157,36 +38,36 @@ void Prefs::MarkDirty() {
 }
 
 void Prefs::Load() {
-  // Never renamed into place, so never committed; a later commit would truncate it anyway.
-  std::error_code ec;
-  if (fs::remove(TempPath(), ec))
-    Log::Info("Prefs: removed \"{}\" left by an unfinished save", TempPath().string());
+  // A backup being made when the process stopped; the previous backup is whole.
+  ::unlink(AtomicTempPath(BackupPath()).c_str());
 
   const fs::path backup = BackupPath();
-  const FileRead main = ReadWholeFile(file_);
+  const FileRead main = ReadStoredFile(file_);
+  PrefsDecoded decoded = main.state == ReadState::Missing ? PrefsDecoded{} : Decode(main);
+  if (FinishInterruptedCommit(main.state != ReadState::Missing, decoded)) return;
+
   if (main.state == ReadState::Missing) {
-    const FileRead bak = ReadWholeFile(backup);
+    const FileRead bak = ReadStoredFile(backup);
     if (bak.state == ReadState::Missing) return;
-    PrefsDecoded decoded = Decode(bak);
-    if (decoded.entries) {
-      entries_ = std::move(*decoded.entries);
+    PrefsDecoded fromBackup = Decode(bak);
+    if (fromBackup.entries) {
+      entries_ = std::move(*fromBackup.entries);
       MarkDirty();
       Log::Warning("Prefs: \"{}\" is missing; restored the values from \"{}\"", file_.string(),
                    backup.string());
     } else {
-      blocked_ = !SetAside(backup, decoded.problem, "starting empty");
+      blocked_ = !SetAside(backup, fromBackup.problem, "starting empty");
     }
     return;
   }
 
-  PrefsDecoded decoded = Decode(main);
   if (decoded.entries) {
     entries_ = std::move(*decoded.entries);
     fileIsGood_ = true;
     return;
   }
 
-  const FileRead bak = ReadWholeFile(backup);
+  const FileRead bak = ReadStoredFile(backup);
   PrefsDecoded fallback = bak.state == ReadState::Missing ? PrefsDecoded{} : Decode(bak);
   const bool useBackup = fallback.entries.has_value();
   const std::string outcome = useBackup ? "starting from the last good copy \"" + backup.string() + "\""
@@ -201,17 +82,52 @@ void Prefs::Load() {
   }
 }
 
+bool Prefs::FinishInterruptedCommit(bool mainPresent, PrefsDecoded& main) {
+  const fs::path temp = TempPath();
+  const FileRead read = ReadStoredFile(temp);
+  if (read.state == ReadState::Missing) return false;
+  PrefsDecoded decoded = Decode(read);
+  if (!decoded.entries) {
+    // Cut off before it was complete, so never committed; the file before it stands.
+    std::error_code ec;
+    if (fs::remove(temp, ec)) Log::Info("Prefs: removed \"{}\" left by an unfinished save", temp.string());
+    return false;
+  }
+  // Whole and checksummed: the newest commit, stopped just before its rename.
+  entries_ = std::move(*decoded.entries);
+  if (mainPresent && !main.entries &&
+      !SetAside(file_, main.problem, "starting from the newer save in \"" + temp.string() + "\"")) {
+    blocked_ = true;
+    return true;
+  }
+  AtomicWriteOptions options;
+  if (main.entries) options.keepPreviousAs = BackupPath();
+  std::string error;
+  if (InstallTempFile(file_, error, options)) {
+    fileIsGood_ = true;
+    Log::Info("Prefs: finished the save that was left in \"{}\"", temp.string());
+    return true;
+  }
+  fileIsGood_ = main.entries.has_value();
+  MarkDirty();
+  failing_ = true;
+  Log::Error("Prefs: could not finish the save left in \"{}\" ({}); its values are kept in memory",
+             temp.string(), error);
+  return true;
+}
+
 bool Prefs::SetAside(const fs::path& file, const std::string& problem, const std::string& outcome) {
-  const fs::path aside = FreeDamagedName(file);
-  if (::rename(file.c_str(), aside.c_str()) != 0) {
+  std::string error;
+  const std::optional<fs::path> aside = SetFileAside(file, error);
+  if (!aside) {
     Log::Error(
         "Prefs: \"{}\" is unusable ({}) and could not be moved aside ({}); left it in place, {}, "
         "changes stay in memory only",
-        file.string(), problem, ErrnoText(errno), outcome);
+        file.string(), problem, error, outcome);
     return false;
   }
-  Log::Error("Prefs: \"{}\" is unusable ({}); moved it to \"{}\"; {}", file.string(), problem, aside.string(),
-             outcome);
+  Log::Error("Prefs: \"{}\" is unusable ({}); moved it to \"{}\"; {}", file.string(), problem,
+             aside->string(), outcome);
   return true;
 }
 
@@ -317,7 +233,6 @@ bool Prefs::Commit() {
     failing_ = false;
     return true;
   }
-  ::unlink(TempPath().c_str());
   // Once per run of failures: a frame loop retrying every frame must not flood the log.
   if (!failing_)
     Log::Error("Prefs: could not save \"{}\" ({}); the values are kept in memory", file_.string(), error);
@@ -326,27 +241,12 @@ bool Prefs::Commit() {
 }
 
 bool Prefs::TryCommit(std::string& error) {
-  const std::string bytes = EncodePrefsFile(entries_);
-  const fs::path dir = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create directory " + dir.string() + ": " + ec.message();
-    return false;
-  }
-  const fs::path temp = TempPath();
-  if (!WriteDurably(temp, bytes, error)) return false;
+  AtomicWriteOptions options;
   // Only a file known to be sound may become the last good copy.
-  if (fileIsGood_ && ::rename(file_.c_str(), BackupPath().c_str()) != 0 && errno != ENOENT) {
-    error = "cannot keep the previous file as " + BackupPath().string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    error = "cannot rename " + temp.string() + ": " + ErrnoText(errno);
-    return false;
-  }
+  if (fileIsGood_) options.keepPreviousAs = BackupPath();
+  if (!WriteFileAtomically(file_, EncodePrefsFile(entries_), error, options)) return false;
   fileIsGood_ = true;
-  return SyncDirectory(dir, error);
+  return true;
 }
 
 }  // namespace solvane

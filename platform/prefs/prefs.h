@@ -7,20 +7,26 @@
 // Persistence: writes stay in memory until the engine calls CommitFrame() at the
 // end of the frame, which commits all of that frame's writes together; Save()
 // commits at once, and the destructor commits what is left (normal exit). A
-// commit writes "<file>.tmp", syncs it, renames the previous file to
-// "<file>.bak" (the last good copy) and the new one over "<file>", then syncs
-// the directory. A crash therefore leaves the store as it was at the end of some
-// commit, never half of one. The backup is one commit behind the file. Writing
-// the value a key already holds changes nothing and commits nothing.
+// commit is one WriteFileAtomically (platform/core/stored_file.h): it writes
+// "<file>.tmp" and syncs it, keeps the current file as "<file>.bak" (the last
+// good copy, by a hard link), renames the new one over "<file>" in one step and
+// syncs the directory. "<file>" is there at every moment, and a crash leaves the
+// store as it was at the end of some commit, never half of one. The backup is
+// one commit behind the file. Writing the value a key already holds changes
+// nothing and commits nothing.
 //
-// Opening: a leftover "<file>.tmp" is an unfinished commit and is removed. A file
-// that cannot be read or is damaged (bad JSON, wrong structure or value type,
-// checksum mismatch) is renamed to "<file>.damaged-YYYYMMDD-HHMMSS" (never over
-// an existing name) and reported with one error line; the store then starts from
-// "<file>.bak" if that is sound, or empty. A missing "<file>" with a sound
-// "<file>.bak" is what a crash between the two renames leaves, so the backup is
-// used then too. If a damaged file cannot be moved aside, the store keeps its
-// values in memory only rather than overwrite it.
+// Opening: a leftover "<file>.tmp" that decodes soundly (whole JSON of the
+// store's shape whose checksum matches its entries) is a commit stopped just
+// before its rename; it is finished and the store starts from it. Any other
+// leftover temp file was cut off before it was complete and is removed. A file
+// that cannot be read or is damaged (bad JSON, a number out of range, wrong
+// structure or value type, checksum mismatch) is renamed to
+// "<file>.damaged-YYYYMMDD-HHMMSS" (never over an existing name) and reported
+// with one error line; the store then starts from "<file>.bak" if that is
+// sound, or empty. A missing "<file>" with a sound "<file>.bak" (what the
+// renames of older versions could leave) starts from the backup too. If a
+// damaged file cannot be moved aside, the store keeps its values in memory
+// only rather than overwrite it.
 //
 // A failed commit (unwritable directory, full disk) is reported once per run of
 // failures; the values stay in memory and the next commit tries again.
@@ -73,6 +79,8 @@ class Prefs {
 
  private:
   void Load();
+  // Puts a complete temp file left by a crash in place; false if there is none.
+  bool FinishInterruptedCommit(bool mainPresent, PrefsDecoded& main);
   // Moves a damaged file aside and reports it; false if it had to stay.
   bool SetAside(const std::filesystem::path& file, const std::string& problem, const std::string& outcome);
   bool Commit();

@@ -79,7 +79,7 @@ std::string EntryProblem(const std::string& key, const json& entry, PrefsValue& 
 }
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] ".
-std::string ParseMessage(const json::parse_error& e) {
+std::string ParseMessage(const json::exception& e) {
   std::string_view what = e.what();
   if (auto end = what.find("] "); what.starts_with('[') && end != std::string_view::npos)
     what.remove_prefix(end + 2);
@@ -114,8 +114,11 @@ PrefsDecoded DecodePrefsFile(std::string_view bytes) {
   json doc;
   try {
     doc = json::parse(bytes);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Not only syntax: a number too large for a double ("1e999") is out_of_range.
     return Problem("not valid JSON: " + ParseMessage(e));
+  } catch (const std::exception& e) {
+    return Problem(std::string("cannot be parsed: ") + e.what());
   }
   try {
     if (!doc.is_object()) return Problem("wrong structure: the document is not a JSON object");
@@ -143,43 +146,10 @@ PrefsDecoded DecodePrefsFile(std::string_view bytes) {
       return Problem(fmt::format("checksum mismatch (file says {}, entries give {})", stored, expected));
     return PrefsDecoded{std::move(entries), {}};
   } catch (const json::exception& e) {
-    return Problem(std::string("wrong structure: ") + e.what());
+    return Problem("wrong structure: " + ParseMessage(e));
+  } catch (const std::exception& e) {
+    return Problem(std::string("cannot be decoded: ") + e.what());
   }
-}
-
-bool IsValidUtf8(std::string_view text) {
-  static constexpr std::uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    std::uint32_t cp;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      cp = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto cont = static_cast<unsigned char>(text[i + k]);
-      if ((cont & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    if (cp < kMinForLength[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
 }
 
 }  // namespace solvane

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/core/utf8.h"
+
 namespace solvane {
 
 using PrefsValue = std::variant<std::int32_t, std::string>;
@@ -39,8 +41,5 @@ struct PrefsDecoded {
 
 // Never throws; any fault of the bytes comes back as a problem text.
 PrefsDecoded DecodePrefsFile(std::string_view bytes);
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view text);
 
 }  // namespace solvane

@@ -25,11 +25,7 @@ void CollectSubtree(SceneNode& node, std::vector<SceneNode*>& out) {
 
 }  // namespace
 
-Engine* Engine::current_ = nullptr;
-
-Engine::Engine() : previous_(current_), ownPrefs_(std::make_unique<Prefs>()), prefs_(ownPrefs_.get()) {
-  current_ = this;
-}
+Engine::Engine() : ownPrefs_(std::make_unique<Prefs>()), prefs_(ownPrefs_.get()) { current_.Enter(this); }
 
 void Engine::SetPrefs(Prefs* prefs) { prefs_ = prefs ? prefs : ownPrefs_.get(); }
 
@@ -47,11 +43,11 @@ Engine::~Engine() {
       DestroyNow(*r);
   }
   persistent_ = nullptr;
-  current_ = previous_;
+  current_.Leave();
 }
 
-Engine& Engine::Current() { return *current_; }
-Engine* Engine::CurrentOrNull() { return current_; }
+Engine& Engine::Current() { return *CurrentInstance<Engine>::Get(); }
+Engine* Engine::CurrentOrNull() { return CurrentInstance<Engine>::Get(); }
 
 // ---- frame ---------------------------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/reflection.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
@@ -195,8 +196,7 @@ class Engine {
   void Call(Component& c, void (Component::*hook)(), const char* hookName);
   static void ReportHookFailure(Component* c, const char* hookName, const char* what);
 
-  static Engine* current_;
-  Engine* previous_ = nullptr;
+  CurrentInstance<Engine> current_;
   GameTime time_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* active_ = nullptr;

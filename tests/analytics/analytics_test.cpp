@@ -11,6 +11,8 @@
 
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
+#include "platform/scene/engine.h"
+#include "platform/script/commands.h"
 
 namespace solvane::test {
 
@@ -102,6 +104,74 @@ TEST(Analytics, NamesABackendWouldDropAreRecordedWithTheirWarning) {
     }
   }
   EXPECT_EQ(RecordedEvents().size(), cases.size());
+}
+
+TEST(Analytics, MemoryKeepsARecentWindowAndTheFileKeepsEveryEvent) {
+  const fs::path file = fs::temp_directory_path() /
+                        ("solvane-analytics-window-" + std::to_string(::getpid())) / "analytics_events.jsonl";
+  fs::remove_all(file.parent_path());
+  const size_t sent = kKeptEvents + 10;
+  const auto name = [](size_t i) { return "event_" + std::to_string(i); };
+  {
+    Service earlier({file, DependencyStatus::Available, "earlier"});
+    LogEvent("from_another_session");
+  }
+  {
+    Service service({file, DependencyStatus::Available, "now"});
+    for (size_t i = 0; i < sent; ++i) LogEvent(name(i));
+    const auto events = RecordedEvents();
+    ASSERT_EQ(events.size(), kKeptEvents);
+    EXPECT_EQ(events.front().name, name(10));
+    EXPECT_EQ(events.back().name, name(sent - 1));
+    EXPECT_EQ(service.SentCount(), sent);
+
+    // Checks of the whole run still see the events memory dropped, from this session's lines.
+    const auto all = service.AllEventNames();
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), sent);
+    EXPECT_EQ(all->front(), name(0));
+    EXPECT_EQ(all->back(), name(sent - 1));
+  }
+  fs::remove_all(file.parent_path());
+
+  // Memory only: past the window the whole run cannot be told, and says so.
+  Service memoryOnly;
+  for (size_t i = 0; i < kKeptEvents; ++i) LogEvent(name(i));
+  ASSERT_TRUE(memoryOnly.AllEventNames());
+  EXPECT_EQ(memoryOnly.AllEventNames()->size(), kKeptEvents);
+  LogEvent("one_more");
+  EXPECT_EQ(RecordedEvents().size(), kKeptEvents);
+  EXPECT_FALSE(memoryOnly.AllEventNames());
+}
+
+// Runs one play-script line; "" when it is done, otherwise what it reported.
+std::string RunScript(Engine& engine, const std::string& text) {
+  script::Line line{1, text, *script::SplitWords(text)};
+  const script::CommandInfo* command = script::Find(line.words.front());
+  if (!command) return "no command " + line.words.front();
+  script::Context ctx(engine, line);
+  ctx.calls = 1;
+  return command->run(ctx) == script::Status::Done ? "" : ctx.failure;
+}
+
+TEST(Analytics, ScriptChecksSeeTheWholeRunOrSayTheyCannot) {
+  Engine engine;
+  const fs::path file = fs::temp_directory_path() /
+                        ("solvane-analytics-script-" + std::to_string(::getpid())) / "analytics_events.jsonl";
+  fs::remove_all(file.parent_path());
+  {
+    Service service({file, DependencyStatus::Available, "s"});
+    LogEvent("load_minigame");
+    for (size_t i = 0; i < kKeptEvents; ++i) LogEvent("tick");
+    EXPECT_EQ(RunScript(engine, "expect-event load_minigame"), "");
+    EXPECT_EQ(RunScript(engine, "expect-events load_minigame tick"), "");
+    EXPECT_NE(RunScript(engine, "expect-no-event load_minigame"), "");
+  }
+  fs::remove_all(file.parent_path());
+  Service memoryOnly;
+  for (size_t i = 0; i <= kKeptEvents; ++i) LogEvent("tick");
+  const std::string failure = RunScript(engine, "expect-no-event load_minigame");
+  EXPECT_NE(failure.find("only the last 1024 are kept"), std::string::npos) << failure;
 }
 
 TEST(Analytics, WithoutAServiceEventsAreDroppedWithAnErrorLine) {

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "async/trace.h"
 #include "platform/consent/consent_information.h"
 #include "platform/consent/consent_service.h"
 #include "platform/core/log.h"
+#include "platform/core/stored_file.h"
 #include "platform/scene/engine.h"
+#include "prefs/temp_dir.h"
 
 namespace solvane::test {
 
@@ -53,6 +57,15 @@ class Consent : public ::testing::Test {
     });
     Frames();
     return *form;
+  }
+
+  // The state files set aside in the folder.
+  std::vector<std::string> AsideNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().starts_with("consent.json.damaged-"))
+        out.push_back(e.path().filename());
+    return out;
   }
 
   const std::thread::id mainThread = std::this_thread::get_id();
@@ -170,8 +183,99 @@ TEST_F(Consent, ADamagedStateFileIsKeptAsideAndConsentStartsUnknown) {
   LogCapture log;
   Start(Geography::EEA);
   EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
-  EXPECT_TRUE(fs::exists(dir / "consent.json.damaged"));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "is damaged"));
+  EXPECT_EQ(AsideNames().size(), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is damaged"));
+}
+
+// A state file of the wrong shape: the game must start, with consent unknown.
+TEST_F(Consent, AnyDamageOfTheStateFileIsSetAsideWithOneErrorLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"status of the wrong type", R"({"status": "x", "obtained": true})"},
+      {"status out of range", R"({"status": 7, "obtained": true})"},
+      {"status too large to read", R"({"status": 1e999, "obtained": true})"},
+      {"fractional status", R"({"status": 1.5, "obtained": true})"},
+      {"obtained of the wrong type", R"({"status": 3, "obtained": "yes"})"},
+      {"under age of the wrong type", R"({"status": 3, "obtained": true, "underAgeOfConsent": 1})"},
+      {"no obtained", R"({"status": 3})"},
+      {"not an object", "[3, true]"},
+      {"empty", ""},
+      {"garbage", std::string("\x00\xff\x1b[2J", 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.reset();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    testing::WriteBytes(dir / "consent.json", c.bytes);
+    LogCapture log;
+    Start(Geography::EEA);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
+    ASSERT_EQ(AsideNames().size(), 1u);
+    EXPECT_EQ(testing::ReadBytes(dir / AsideNames()[0]), c.bytes);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.Texts());
+    EXPECT_NE(errors[0].find("consent.json"), std::string::npos) << errors[0];
+    // And consent works from there: the new state is stored.
+    Update();
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
+    std::string problem;
+    const auto stored = DecodeState(testing::ReadBytes(dir / "consent.json"), problem);
+    ASSERT_TRUE(stored) << problem;
+    EXPECT_EQ(stored->status, ConsentStatus::Required);
+  }
+}
+
+TEST_F(Consent, TheStateIsSavedDurablyOrTheFailureIsReported) {
+  service->SetGeography(Geography::EEA);
+  Update();
+  const std::string before = testing::ReadBytes(dir / "consent.json");
+  LogCapture log;
+  {
+    // A sync that fails must not pass for a save: the new state was never known to be on the device.
+    ScopedFileFault fault(FileStep::SyncTemp, EIO);
+    service->SetGeography(Geography::Other);
+    Update();
+  }
+  EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::NotRequired);
+  EXPECT_EQ(testing::ReadBytes(dir / "consent.json"), before) << "the old state stays whole";
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot save the consent state"))
+      << ::testing::PrintToString(log.Texts());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, std::error_code(EIO, std::generic_category()).message()));
+  EXPECT_FALSE(fs::exists(dir / "consent.json.tmp"));
+}
+
+TEST_F(Consent, ACompleteStateLeftByACrashBeforeItsRenameIsFinished) {
+  service->SetGeography(Geography::EEA);
+  Update();
+  service.reset();
+  const std::string older = testing::ReadBytes(dir / "consent.json");
+  const std::string newer = EncodeState({ConsentStatus::Obtained, true, false});
+  struct Case {
+    const char* name;
+    std::string temp;
+    ConsentStatus status;
+  };
+  const std::vector<Case> cases = {
+      {"complete", newer, ConsentStatus::Obtained},
+      {"cut off", newer.substr(0, newer.size() / 2), ConsentStatus::Required},
+      {"empty", "", ConsentStatus::Required},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.reset();
+    testing::WriteBytes(dir / "consent.json", older);
+    testing::WriteBytes(dir / "consent.json.tmp", c.temp);
+    LogCapture log;
+    Start(Geography::EEA);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), c.status);
+    EXPECT_FALSE(fs::exists(dir / "consent.json.tmp"));
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(AsideNames().empty());
+  }
 }
 
 TEST(ConsentWithoutService, CallsAreReportedAndAnswerNothing) {

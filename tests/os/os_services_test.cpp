@@ -68,6 +68,33 @@ TEST_F(UrlGuard, OpensOnlyWebAndStoreAddresses) {
   EXPECT_FALSE(IsOpenableAddress(std::string(5000, 'a').insert(0, "https://x/")));
 }
 
+TEST_F(UrlGuard, ARefusedAddressReachesTheLogEscaped) {
+  // A link from a damaged file could carry terminal controls and broken text.
+  const std::string address = "https://example.com/\x1b]0;owned\x07\x1b[2J\xff\xfe\ny";
+  const fs::path file =
+      fs::temp_directory_path() / ("solvane-url-log-" + std::to_string(::getpid()) + ".log");
+  fs::remove(file);
+  {
+    auto sink = std::make_shared<FileLogSink>(file.string());
+    Log::AddSink(sink);
+    Log::SetStderrEnabled(false);
+    EXPECT_FALSE(OpenURL(address));
+    Log::SetStderrEnabled(true);
+    Log::RemoveSink(sink);
+  }
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("https://example.com/\\x1b]0;owned\\x07\\x1b[2J\\xff\\xfe\n  y"),
+            std::string::npos)
+      << errors[0];
+  std::ifstream in(file, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.find('\x1b'), std::string::npos) << written;
+  EXPECT_EQ(written.find('\xff'), std::string::npos) << written;
+  EXPECT_NE(written.find("\\x1b[2J"), std::string::npos) << written;
+  fs::remove(file);
+}
+
 TEST_F(UrlGuard, StoreSchemeIsASettingThatCannotOpenTheGuard) {
   ASSERT_TRUE(SetStoreScheme("appstore://"));
   EXPECT_TRUE(IsOpenableAddress("appstore://app/id1"));

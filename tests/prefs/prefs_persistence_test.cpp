@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <optional>
+#include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/stored_file.h"
 #include "platform/prefs/prefs.h"
 #include "prefs/temp_dir.h"
 
@@ -181,13 +185,15 @@ struct CrashPoint {
   bool file;         // "prefs.json" still holds kEarlier
   bool backup;       // "prefs.json.bak" holds kEarlier
   size_t tempBytes;  // bytes of kLater's file written to the temp file; npos for all
+  bool later;        // the complete temp file is the newest commit, and reopening finishes it
   friend void PrintTo(const CrashPoint& p, std::ostream* os) { *os << p.name; }
 };
 
 class CrashDuringCommit : public PrefsFiles, public ::testing::WithParamInterface<CrashPoint> {};
 
-TEST_P(CrashDuringCommit, ReopeningShowsTheEarlierStateWhole) {
+TEST_P(CrashDuringCommit, ReopeningShowsOneCommitWhole) {
   const CrashPoint& point = GetParam();
+  const PrefsEntries& expected = point.later ? kLater : kEarlier;
   const std::string earlier = EncodePrefsFile(kEarlier);
   const std::string later = EncodePrefsFile(kLater);
   if (point.file) WriteBytes(File(), earlier);
@@ -196,24 +202,97 @@ TEST_P(CrashDuringCommit, ReopeningShowsTheEarlierStateWhole) {
 
   {
     Prefs reopened(File());
-    EXPECT_EQ(Snapshot(reopened), kEarlier);
+    EXPECT_EQ(Snapshot(reopened), expected);
     EXPECT_FALSE(fs::exists(Temp()));
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
     EXPECT_TRUE(DamagedNames().empty());
+    if (point.later) {
+      // Finished on disk, with the commit before it as the last good copy.
+      EXPECT_EQ(ReadBytes(File()), later);
+      if (point.file) {
+        EXPECT_EQ(ReadBytes(Backup()), earlier);
+      }
+    }
     reopened.SetInt("Coins", 11);
     ASSERT_TRUE(reopened.CommitFrame());
   }
   Prefs after(File());
   EXPECT_EQ(after.GetInt("Coins"), 11);
-  EXPECT_EQ(after.GetInt("Diamonds"), 2);
+  EXPECT_EQ(after.GetInt("Diamonds"), std::get<std::int32_t>(expected.at("Diamonds")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Prefs, CrashDuringCommit,
-    ::testing::Values(CrashPoint{"TempHalfWritten", true, false, 40}, CrashPoint{"TempEmpty", true, true, 0},
-                      CrashPoint{"TempWrittenNotRenamed", true, true, std::string::npos},
-                      CrashPoint{"PreviousMovedToBackupTempNotRenamed", false, true, std::string::npos}),
+    ::testing::Values(
+        CrashPoint{"TempHalfWritten", true, false, 40, false}, CrashPoint{"TempEmpty", true, true, 0, false},
+        CrashPoint{"TempWithoutItsClosingBrace", true, true, EncodePrefsFile(kLater).size() - 2, false},
+        CrashPoint{"TempWrittenNotRenamed", true, true, std::string::npos, true},
+        CrashPoint{"TempWrittenNoBackupYet", true, false, std::string::npos, true},
+        // What the two renames of earlier versions could leave.
+        CrashPoint{"PreviousMovedToBackupTempNotRenamed", false, true, std::string::npos, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A commit of kLater over kEarlier killed at each step of the atomic write.
+struct KillPoint {
+  const char* name;
+  FileStep step;
+  bool later;  // the new commit was complete when the process died
+  friend void PrintTo(const KillPoint& p, std::ostream* os) { *os << p.name; }
+};
+
+class KilledDuringCommit : public PrefsFiles, public ::testing::WithParamInterface<KillPoint> {
+ protected:
+  static void Set(Prefs& prefs, const PrefsEntries& entries) {
+    prefs.DeleteAll();
+    for (const auto& [key, value] : entries) {
+      if (const auto* i = std::get_if<std::int32_t>(&value))
+        prefs.SetInt(key, *i);
+      else
+        prefs.SetString(key, std::get<std::string>(value));
+    }
+  }
+};
+
+TEST_P(KilledDuringCommit, TheStoreIsThereAtEveryMomentAndReopensWhole) {
+  const KillPoint& point = GetParam();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Prefs prefs(File());
+    Set(prefs, kEarlier);
+    if (!prefs.CommitFrame()) ::_exit(2);
+    Set(prefs, kLater);
+    ScopedFileFault kill(point.step, ScopedFileFault::Kill{});
+    prefs.CommitFrame();
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+  ASSERT_TRUE(fs::exists(File())) << "no store on disk: " << ::testing::PrintToString(dir.Names());
+  {
+    Prefs reopened(File());
+    EXPECT_EQ(Snapshot(reopened), point.later ? kLater : kEarlier);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << ::testing::PrintToString(log.Texts());
+    EXPECT_FALSE(reopened.HasUnsavedChanges());
+  }
+  EXPECT_EQ(dir.Names(), point.later ? (std::vector<std::string>{"prefs.json", "prefs.json.bak"})
+                                     : (std::vector<std::string>{"prefs.json"}));
+  if (point.later) {
+    Prefs backup(Backup());
+    EXPECT_EQ(Snapshot(backup), kEarlier);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, KilledDuringCommit,
+                         ::testing::Values(KillPoint{"BeforeTheTempFile", FileStep::CreateTemp, false},
+                                           KillPoint{"HalfWayThroughTheTempFile", FileStep::WriteTemp, false},
+                                           KillPoint{"BeforeTheTempFileIsSynced", FileStep::SyncTemp, true},
+                                           KillPoint{"BeforeTheBackup", FileStep::KeepPrevious, true},
+                                           KillPoint{"BeforeTheRename", FileStep::Replace, true},
+                                           KillPoint{"BeforeTheFolderIsSynced", FileStep::SyncFolder, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsFiles, TheBackupIsThePreviousCommit) {
   {
@@ -264,6 +343,9 @@ std::vector<Damage> Damages() {
       {"FractionInAnIntEntry", Edited("\"value\": 10", "\"value\": 10.5"), "wrong value type"},
       {"UnknownType", Edited("\"type\": \"int\"", "\"type\": \"float\""), "wrong value type"},
       {"NewerVersion", Edited("\"version\": 1", "\"version\": 2"), "unsupported version 2"},
+      {"NumberTooLargeToRead", Edited("\"value\": 10", "\"value\": 1e999"), "not valid JSON"},
+      {"VersionTooLargeToRead", Edited("\"version\": 1", "\"version\": -1e999"), "not valid JSON"},
+      {"DeeplyNested", std::string(100000, '[') + std::string(100000, ']'), "wrong structure"},
   };
 }
 
@@ -414,6 +496,83 @@ TEST_F(PrefsFiles, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_EQ(prefs.GetInt("Coins"), 3);
   }
   EXPECT_EQ(ReadBytes(file), "{damaged");
+}
+
+// What the permission tests above show where permissions bind, planted so that
+// it holds for every user: a commit that fails at any step of the atomic write.
+struct FailingStep {
+  const char* name;
+  FileStep step;
+  int error;
+  bool replaced;  // the new file was already in place when the step failed
+  friend void PrintTo(const FailingStep& f, std::ostream* os) { *os << f.name; }
+};
+
+class FailingCommit : public PrefsFiles, public ::testing::WithParamInterface<FailingStep> {};
+
+TEST_P(FailingCommit, IsReportedOnceKeepsTheValuesAndSucceedsOnceTheFaultIsGone) {
+  const FailingStep& failing = GetParam();
+  Prefs prefs(File());
+  prefs.SetInt("Coins", 1);
+  ASSERT_TRUE(prefs.Save());
+  const std::string committed = ReadBytes(File());
+  {
+    ScopedFileFault fault(failing.step, failing.error);
+    prefs.SetInt("Coins", 5);
+    EXPECT_FALSE(prefs.CommitFrame());
+    prefs.SetString("MinuteRewardLastTime", "30.12.2026 01:45:12");
+    EXPECT_FALSE(prefs.CommitFrame());
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(prefs.GetInt("Coins"), 5);
+    EXPECT_EQ(prefs.GetString("MinuteRewardLastTime", ""), "30.12.2026 01:45:12");
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(std::error_code(failing.error, std::generic_category()).message()),
+              std::string::npos)
+        << errors[0];
+    EXPECT_FALSE(fs::exists(Temp())) << "a failed write must not look like a finished one";
+    if (!failing.replaced) {
+      EXPECT_EQ(ReadBytes(File()), committed);
+    }
+  }
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "saved"));
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  Prefs reopened(File());
+  EXPECT_EQ(reopened.GetInt("Coins"), 5);
+  EXPECT_EQ(reopened.GetString("MinuteRewardLastTime", ""), "30.12.2026 01:45:12");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, FailingCommit,
+    ::testing::Values(FailingStep{"FolderNotCreated", FileStep::CreateFolder, EACCES, false},
+                      FailingStep{"TempNotCreated", FileStep::CreateTemp, EACCES, false},
+                      FailingStep{"DiskFull", FileStep::WriteTemp, ENOSPC, false},
+                      FailingStep{"SyncFails", FileStep::SyncTemp, EIO, false},
+                      FailingStep{"BackupNotKept", FileStep::KeepPrevious, EACCES, false},
+                      FailingStep{"RenameRefused", FileStep::Replace, EACCES, false},
+                      FailingStep{"FolderSyncFails", FileStep::SyncFolder, EIO, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFiles, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  WriteBytes(File(), "{damaged");
+  {
+    std::optional<Prefs> prefs;
+    {
+      ScopedFileFault fault(FileStep::SetAside, EACCES);
+      prefs.emplace(File());
+    }
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be moved aside"));
+    prefs->SetInt("Coins", 3);
+    EXPECT_FALSE(prefs->Save());
+    EXPECT_EQ(prefs->GetInt("Coins"), 3);
+  }
+  EXPECT_EQ(ReadBytes(File()), "{damaged");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#pragma once
+// Files the game writes and reads back on a later run (the preference store,
+// the consent state): reading them whole, replacing them so that a crash or a
+// power cut leaves the old file or the new one and never neither, and moving
+// a damaged one aside under a name of its own.
+//
+// WriteFileAtomically writes "<file>.tmp", syncs it, optionally keeps the
+// current file as a backup (hard link, or a synced copy where links are not
+// possible), renames the temp file over "<file>" and syncs the directory.
+// "<file>" exists through the whole replacement whenever it existed before, so
+// a crash at any point leaves it; a complete "<file>.tmp" left beside it is
+// the newer content, which InstallTempFile can finish putting in place.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace solvane {
+
+// Far beyond any real stored file; a larger one is damage, not something to load whole.
+inline constexpr std::size_t kMaxStoredFileSize = 16 * 1024 * 1024;
+
+struct StoredFileRead {
+  enum class State { Missing, Read, Unreadable };
+  State state = State::Missing;
+  std::string bytes;  // State::Read
+  std::string error;  // State::Unreadable: what went wrong
+};
+
+// A missing file (or a missing folder on the way) is Missing, not Unreadable.
+StoredFileRead ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoredFileSize);
+
+// "<file>.tmp", where WriteFileAtomically writes before it renames.
+std::filesystem::path AtomicTempPath(const std::filesystem::path& file);
+
+struct AtomicWriteOptions {
+  // Not empty: the current file (if any) is kept under this name, in the same
+  // folder, before it is replaced. Left as it was when there is no current file.
+  std::filesystem::path keepPreviousAs;
+};
+
+// Creates the folder if needed. On failure returns false with `error` saying
+// which step failed and why; the temp file is removed, and "<file>" still holds
+// its old bytes unless only the final directory sync failed (then it holds the
+// new ones, not yet known to be durable).
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error,
+                         const AtomicWriteOptions& options = {});
+
+// Finishes a replacement interrupted after "<file>.tmp" was complete (the
+// caller has verified it): syncs it, keeps the previous file as asked, renames
+// it over "<file>" and syncs the directory. On failure the temp file stays.
+bool InstallTempFile(const std::filesystem::path& file, std::string& error,
+                     const AtomicWriteOptions& options = {});
+
+// Renames a file that cannot be used to "<file>.damaged-YYYYMMDD-HHMMSS" (then
+// "-2", "-3", ... so that it never replaces an earlier one), where it can still
+// be looked at. The new path, or nothing with `error` set.
+std::optional<std::filesystem::path> SetFileAside(const std::filesystem::path& file, std::string& error);
+
+// ---- fault injection, for tests ------------------------------------------------------
+
+// The steps above at which a fault can be planted.
+enum class FileStep {
+  CreateFolder,
+  CreateTemp,
+  WriteTemp,
+  SyncTemp,
+  KeepPrevious,
+  Replace,
+  SyncFolder,
+  SetAside,
+};
+
+// While it lives, every operation at `step` fails with `error` (an errno
+// value), or, with `kill`, the process is killed there by SIGKILL (at WriteTemp
+// after half of the bytes are written), as a crash or power cut would stop it.
+// Tests plant faults that file permissions cannot produce, e.g. when run as root.
+class ScopedFileFault {
+ public:
+  struct Kill {};
+  ScopedFileFault(FileStep step, int error);
+  ScopedFileFault(FileStep step, Kill);
+  ~ScopedFileFault();
+  ScopedFileFault(const ScopedFileFault&) = delete;
+  ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+
+ private:
+  FileStep step_;
+};
+
+}  // namespace solvane
