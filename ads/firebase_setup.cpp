@@ -139,8 +139,12 @@ void RateAppPopup::RatePopClose() {
 }
 
 void RateAppPopup::RatePopOk() {
-  os::OpenURL(StoreDetailsAddress(os::identifier()));
-  Engine::Current().prefs()->SetInt(keys::kRated, 1);
+  // "Rated" ends the prompt for good, so it is stored only once the store page
+  // is on its way to the player.
+  if (os::OpenURL(StoreDetailsAddress(os::identifier())))
+    Engine::Current().prefs()->SetInt(keys::kRated, 1);
+  else
+    Log::Error("RateAppPopup: the store page could not be opened; \"Rated\" is not stored");
   analytics::LogEvent("rate_pop_ok_" + std::to_string(appOpensCount_));
   SetActive(popup, false);
 }

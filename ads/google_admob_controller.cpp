@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 
 #include "economy/pop_up.h"
@@ -10,7 +11,6 @@
 #include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
-#include "platform/scene/call_by_name.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 #include "vr/vr_manager.h"
@@ -140,13 +140,9 @@ void GoogleAdMobController::PrintStatus(const std::string& message) {
 
 void GoogleAdMobController::HandleInitCompleteAction(const ads::InitializationStatus&) {
   Log::Info("Initialization complete.");
-  AddOverlayLine("GoogleAdMobController: Initialization complete.");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Initialization complete.");
   OnMain(Ref<GoogleAdMobController>(this),
          [](GoogleAdMobController& c) { SetLabel(c.statusText, "Initialization complete."); });
-}
-
-void GoogleAdMobController::AddOverlayLine(const std::string& line) const {
-  solvane::AddOverlayLine(DebugLogComponent, line);
 }
 
 class StartSceneManager* GoogleAdMobController::FindStartSceneManager() const {
@@ -155,8 +151,10 @@ class StartSceneManager* GoogleAdMobController::FindStartSceneManager() const {
 
 class PopUp* GoogleAdMobController::FindPopUp() const { return ComponentOn<class PopUp>(PopUp); }
 
-void GoogleAdMobController::TellPopUp(const char* operation, const Arg& arg) const {
-  if (!CallByName(PopUp, "PopUp", operation, arg)) Log::Error("GoogleAdMobController: no PopUp for {}", operation);
+class PopUp* GoogleAdMobController::PopUpFor(const char* operation) const {
+  class PopUp* popup = FindPopUp();
+  if (!popup) Log::Error("GoogleAdMobController: no PopUp for {}", operation);
+  return popup;
 }
 
 void GoogleAdMobController::DisableVR() const {
@@ -170,50 +168,177 @@ std::string GoogleAdMobController::RewardAmount(double amount) {
   return Culture::Current().FormatShortest(amount);
 }
 
+// ---- ad events ----------------------------------------------------------------------
+
+// One row per ad kind: the status message of each event the kind raises (a
+// failure's message or the paid values follow it) and whether that message is
+// also an overlay line after the class name; then what the kind does besides,
+// after its lines. For every kind, opening and closing raise the scene's
+// opening and closed lists last; the banner's load and load failure raise theirs.
+struct GoogleAdMobController::AdEventMessages {
+  struct Message {
+    const char* status = nullptr;  // nullptr: the kind has no such event
+    bool overlay = false;
+  };
+  std::array<Message, kAdEventCount> messages;
+  void (*afterClosed)(GoogleAdMobController&) = nullptr;
+  void (*afterShowFailed)(GoogleAdMobController&, const std::string& message) = nullptr;
+
+  Message& operator[](AdEvent event) { return messages[static_cast<size_t>(event)]; }
+  const Message& operator[](AdEvent event) const { return messages[static_cast<size_t>(event)]; }
+};
+
+const GoogleAdMobController::AdEventMessages& GoogleAdMobController::MessagesOf(ads::AdKind kind) {
+  using C = GoogleAdMobController;
+  constexpr bool kOverlay = true;
+  static const std::array<AdEventMessages, ads::kAdKindCount> table = [] {
+    std::array<AdEventMessages, ads::kAdKindCount> t;
+    auto row = [&t](ads::AdKind k) -> AdEventMessages& { return t[static_cast<size_t>(k)]; };
+
+    AdEventMessages& banner = row(ads::AdKind::Banner);
+    banner[AdEvent::Loaded] = {"Banner ad loaded."};
+    banner[AdEvent::FailedToLoad] = {"Banner ad failed to load with error: "};
+    banner[AdEvent::Impression] = {"Banner ad recorded an impression."};
+    banner[AdEvent::Clicked] = {"Banner ad recorded a click."};
+    banner[AdEvent::Opened] = {"Banner ad opening."};
+    banner[AdEvent::Closed] = {"Banner ad closed."};
+    banner[AdEvent::Paid] = {"Banner ad received a paid event."};
+
+    AdEventMessages& interstitial = row(ads::AdKind::Interstitial);
+    interstitial[AdEvent::Impression] = {"Interstitial ad recorded an impression."};
+    interstitial[AdEvent::Clicked] = {"Interstitial ad recorded a click."};
+    interstitial[AdEvent::Opened] = {"Interstitial ad opening."};
+    interstitial[AdEvent::Closed] = {"Interstitial ad closed.", kOverlay};
+    interstitial[AdEvent::FailedToShow] = {"Interstitial ad failed to show with error: "};
+    interstitial[AdEvent::Paid] = {"Interstitial ad received a paid event."};
+    interstitial.afterClosed = [](C& c) {
+      if (class StartSceneManager* manager = c.FindStartSceneManager()) manager->RemoveLoader();
+    };
+    interstitial.afterShowFailed = [](C& c, const std::string&) { c.StartLoaderFallback(); };
+
+    AdEventMessages& rewarded = row(ads::AdKind::Rewarded);
+    rewarded[AdEvent::Impression] = {"Rewarded ad recorded an impression.", kOverlay};
+    rewarded[AdEvent::Clicked] = {"Rewarded ad recorded a click.", kOverlay};
+    rewarded[AdEvent::Opened] = {"Rewarded ad opening.", kOverlay};
+    rewarded[AdEvent::Closed] = {"Rewarded ad closed.", kOverlay};
+    rewarded[AdEvent::FailedToShow] = {"Rewarded ad failed to show with error: ", kOverlay};
+    rewarded[AdEvent::Paid] = {"Rewarded ad received a paid event.", kOverlay};
+    rewarded.afterClosed = [](C& c) {
+      AddOverlayLine(c.DebugLogComponent, "GoogleAdMobController: Disable VR");
+      c.DisableVR();
+      if (class PopUp* p = c.PopUpFor("AdClosed")) p->AdClosed();
+    };
+    rewarded.afterShowFailed = [](C& c, const std::string& message) {
+      if (class PopUp* popup = c.FindPopUp()) {
+        popup->loading = false;
+        popup->rewardedAdShowFail = true;
+      }
+      if (class PopUp* p = c.PopUpFor("ShowRewardedAdFailed")) p->ShowRewardedAdFailed(message);
+    };
+
+    AdEventMessages& rewardedInterstitial = row(ads::AdKind::RewardedInterstitial);
+    rewardedInterstitial[AdEvent::Impression] = {"Rewarded interstitial ad recorded an impression."};
+    rewardedInterstitial[AdEvent::Clicked] = {"Rewarded interstitial ad recorded a click."};
+    rewardedInterstitial[AdEvent::Opened] = {"Rewarded interstitial ad opening."};
+    rewardedInterstitial[AdEvent::Closed] = {"Rewarded interstitial ad closed."};
+    rewardedInterstitial[AdEvent::FailedToShow] = {"Rewarded interstitial ad failed to show with error: "};
+    rewardedInterstitial[AdEvent::Paid] = {"Rewarded interstitial ad received a paid event."};
+
+    AdEventMessages& appOpen = row(ads::AdKind::AppOpen);
+    appOpen[AdEvent::Impression] = {"App open ad recorded an impression."};
+    appOpen[AdEvent::Clicked] = {"App open ad recorded a click."};
+    appOpen[AdEvent::Opened] = {"App open ad opened."};
+    appOpen[AdEvent::Closed] = {"App open ad closed."};
+    appOpen[AdEvent::FailedToShow] = {"App open ad failed to show with error: "};
+    appOpen[AdEvent::Paid] = {"App open ad received a paid event."};
+    return t;
+  }();
+  return table[static_cast<size_t>(kind)];
+}
+
+namespace {
+
+// What an event carries to its handler: a failure's message or a paid value.
+void Carry(const ads::AdError& e, std::string& error, ads::AdValue&) { error = e.GetMessage(); }
+void Carry(const ads::AdValue& v, std::string&, ads::AdValue& value) { value = v; }
+
+}  // namespace
+
+auto GoogleAdMobController::EventHandler(ads::AdKind kind, AdEvent event) {
+  return [self = Ref<GoogleAdMobController>(this), kind, event](const auto&... carried) {
+    std::string error;
+    ads::AdValue value;
+    (Carry(carried, error, value), ...);
+    OnMain(self, [kind, event, error, value](GoogleAdMobController& c) {
+      c.HandleAdEvent(kind, event, error, value);
+    });
+  };
+}
+
+void GoogleAdMobController::SubscribeEvents(ads::BannerView& banner) {
+  const auto on = [this](AdEvent event) { return EventHandler(ads::AdKind::Banner, event); };
+  banner.OnBannerAdLoaded += on(AdEvent::Loaded);
+  banner.OnBannerAdLoadFailed += on(AdEvent::FailedToLoad);
+  banner.OnAdImpressionRecorded += on(AdEvent::Impression);
+  banner.OnAdClicked += on(AdEvent::Clicked);
+  banner.OnAdFullScreenContentOpened += on(AdEvent::Opened);
+  banner.OnAdFullScreenContentClosed += on(AdEvent::Closed);
+  banner.OnAdPaid += on(AdEvent::Paid);
+}
+
+void GoogleAdMobController::SubscribeEvents(ads::FullScreenAd& ad) {
+  const auto on = [this, kind = ad.kind()](AdEvent event) { return EventHandler(kind, event); };
+  ad.OnAdFullScreenContentOpened += on(AdEvent::Opened);
+  ad.OnAdFullScreenContentClosed += on(AdEvent::Closed);
+  ad.OnAdImpressionRecorded += on(AdEvent::Impression);
+  ad.OnAdClicked += on(AdEvent::Clicked);
+  ad.OnAdFullScreenContentFailed += on(AdEvent::FailedToShow);
+  ad.OnAdPaid += on(AdEvent::Paid);
+}
+
+void GoogleAdMobController::HandleAdEvent(ads::AdKind kind, AdEvent event, const std::string& error,
+                                          const ads::AdValue& value) {
+  const AdEventMessages& row = MessagesOf(kind);
+  const AdEventMessages::Message& m = row[event];
+  if (!m.status) return;
+  const std::string message = event == AdEvent::Paid ? PaidMessage(m.status, value)
+                              : event == AdEvent::FailedToLoad || event == AdEvent::FailedToShow
+                                  ? m.status + error
+                                  : std::string(m.status);
+  PrintStatus(message);
+  if (m.overlay) AddOverlayLine(DebugLogComponent, "GoogleAdMobController: " + message);
+  switch (event) {
+    case AdEvent::Loaded:
+      OnAdLoadedEvent.Invoke();
+      break;
+    case AdEvent::FailedToLoad:
+      OnAdFailedToLoadEvent.Invoke();
+      break;
+    case AdEvent::Opened:
+      OnAdOpeningEvent.Invoke();
+      break;
+    case AdEvent::Closed:
+      if (row.afterClosed) row.afterClosed(*this);
+      OnAdClosedEvent.Invoke();
+      break;
+    case AdEvent::FailedToShow:
+      if (row.afterShowFailed) row.afterShowFailed(*this, error);
+      break;
+    case AdEvent::Impression:
+    case AdEvent::Clicked:
+    case AdEvent::Paid:
+      break;
+  }
+}
+
 // ---- banner -------------------------------------------------------------------------
 
 void GoogleAdMobController::RequestBannerAd() {
   PrintStatus("Requesting Banner ad.");
   if (bannerView) bannerView->Destroy();
   bannerView = ads::BannerView::Create(kTestBannerUnit, ads::AdSize::Banner(), ads::AdPosition::Top);
-  Ref<GoogleAdMobController> self(this);
-  ads::BannerView& b = *bannerView;
-  b.OnBannerAdLoaded += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Banner ad loaded.");
-      c.OnAdLoadedEvent.Invoke();
-    });
-  };
-  b.OnBannerAdLoadFailed += [self](const ads::LoadAdError& e) {
-    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
-      c.PrintStatus("Banner ad failed to load with error: " + message);
-      c.OnAdFailedToLoadEvent.Invoke();
-    });
-  };
-  b.OnAdImpressionRecorded += [self] {
-    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("Banner ad recorded an impression."); });
-  };
-  b.OnAdClicked += [self] {
-    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("Banner ad recorded a click."); });
-  };
-  b.OnAdFullScreenContentOpened += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Banner ad opening.");
-      c.OnAdOpeningEvent.Invoke();
-    });
-  };
-  b.OnAdFullScreenContentClosed += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Banner ad closed.");
-      c.OnAdClosedEvent.Invoke();
-    });
-  };
-  b.OnAdPaid += [self](const ads::AdValue& value) {
-    OnMain(self, [value](GoogleAdMobController& c) {
-      c.PrintStatus(PaidMessage("Banner ad received a paid event.", value));
-    });
-  };
-  b.LoadAd(CreateAdRequest());
+  SubscribeEvents(*bannerView);
+  bannerView->LoadAd(CreateAdRequest());
 }
 
 void GoogleAdMobController::DestroyBannerAd() {
@@ -241,14 +366,14 @@ void GoogleAdMobController::HandleInterstitialLoaded(std::shared_ptr<ads::Inters
   class StartSceneManager* manager = FindStartSceneManager();
   if (error) {
     PrintStatus("Interstitial ad failed to load with error: " + error->GetMessage());
-    AddOverlayLine("GoogleAdMobController: Interstitial ad failed to load with error: " +
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Interstitial ad failed to load with error: " +
                    error->GetMessage());
     if (manager) manager->RemoveLoader();
     return;
   }
   if (!ad) {
     PrintStatus("Interstitial ad failed to load.");
-    AddOverlayLine("GoogleAdMobController: Interstitial ad failed to load. ");
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Interstitial ad failed to load. ");
     if (manager) manager->RemoveLoader();
     return;
   }
@@ -257,43 +382,8 @@ void GoogleAdMobController::HandleInterstitialLoaded(std::shared_ptr<ads::Inters
   // Keeps the ad alive through the show even if the handler below replaces the field.
   std::shared_ptr<ads::InterstitialAd> held = interstitialAd;
   if (manager) manager->ShowInterstitialBeforeLoadingLevel();
-  AddOverlayLine("GoogleAdMobController: Interstitial Loaded");
-  SubscribeInterstitial(*held);
-}
-
-void GoogleAdMobController::SubscribeInterstitial(ads::InterstitialAd& ad) {
-  Ref<GoogleAdMobController> self(this);
-  ad.OnAdFullScreenContentOpened += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Interstitial ad opening.");
-      c.OnAdOpeningEvent.Invoke();
-    });
-  };
-  ad.OnAdFullScreenContentClosed += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Interstitial ad closed.");
-      c.AddOverlayLine("GoogleAdMobController: Interstitial ad closed.");
-      if (class StartSceneManager* manager = c.FindStartSceneManager()) manager->RemoveLoader();
-      c.OnAdClosedEvent.Invoke();
-    });
-  };
-  ad.OnAdImpressionRecorded += [self] {
-    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("Interstitial ad recorded an impression."); });
-  };
-  ad.OnAdClicked += [self] {
-    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("Interstitial ad recorded a click."); });
-  };
-  ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
-    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
-      c.PrintStatus("Interstitial ad failed to show with error: " + message);
-      c.StartLoaderFallback();
-    });
-  };
-  ad.OnAdPaid += [self](const ads::AdValue& value) {
-    OnMain(self, [value](GoogleAdMobController& c) {
-      c.PrintStatus(PaidMessage("Interstitial ad received a paid event.", value));
-    });
-  };
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Interstitial Loaded");
+  SubscribeEvents(*held);
 }
 
 void GoogleAdMobController::ShowInterstitialAd() {
@@ -302,7 +392,7 @@ void GoogleAdMobController::ShowInterstitialAd() {
     return;
   }
   PrintStatus("Interstitial ad is not ready yet.");
-  AddOverlayLine("Interstitial ad is not ready yet.");
+  AddOverlayLine(DebugLogComponent, "Interstitial ad is not ready yet.");
   StartLoaderFallback();
 }
 
@@ -320,7 +410,7 @@ void GoogleAdMobController::DestroyInterstitialAd() {
 
 void GoogleAdMobController::RequestAndLoadRewardedAd() {
   PrintStatus("Requesting Rewarded ad.");
-  AddOverlayLine("GoogleAdMobController: Requesting Rewarded ad.");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Requesting Rewarded ad.");
   if (class PopUp* popup = FindPopUp()) popup->loading = true;
   const std::string unit = AdDebug ? kTestRewardedUnit : configRewardedAd;
   Ref<GoogleAdMobController> self(this);
@@ -337,18 +427,18 @@ void GoogleAdMobController::HandleRewardedLoaded(std::shared_ptr<ads::RewardedAd
                                                  std::optional<ads::LoadAdError> error) {
   if (error) {
     PrintStatus("Rewarded ad failed to load with error: " + error->GetMessage());
-    AddOverlayLine("GoogleAdMobController: Rewarded ad failed to load with error: " + error->GetMessage());
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad failed to load with error: " + error->GetMessage());
     ReportRewardedLoadFailure(error->GetMessage());
     return;
   }
   if (!ad) {
     PrintStatus("Rewarded ad failed to load.");
-    AddOverlayLine("GoogleAdMobController: Rewarded ad failed to load.");
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad failed to load.");
     ReportRewardedLoadFailure("No ad");
     return;
   }
   PrintStatus("Rewarded ad loaded.");
-  AddOverlayLine("GoogleAdMobController: Rewarded ad loaded.");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad loaded.");
   rewardedAd = std::move(ad);
   // Keeps this ad for the subscriptions even if the show below replaces the field.
   std::shared_ptr<ads::RewardedAd> held = rewardedAd;
@@ -357,8 +447,8 @@ void GoogleAdMobController::HandleRewardedLoaded(std::shared_ptr<ads::RewardedAd
     popup->rewardedAdLoaded = true;
   }
   // The popup asks for the show; the ad's events come in a later frame, after the subscriptions.
-  TellPopUp("ShowRewardedAd");
-  SubscribeRewarded(*held);
+  if (class PopUp* p = PopUpFor("ShowRewardedAd")) p->ShowRewardedAd();
+  SubscribeEvents(*held);
 }
 
 void GoogleAdMobController::ReportRewardedLoadFailure(const std::string& text) {
@@ -367,13 +457,13 @@ void GoogleAdMobController::ReportRewardedLoadFailure(const std::string& text) {
     popup->rewardedAdLoaded = false;
     popup->rewardedAdLoadFail = true;
   }
-  TellPopUp("LoadRewardedAdFailed", text);
+  if (class PopUp* p = PopUpFor("LoadRewardedAdFailed")) p->LoadRewardedAdFailed(text);
 }
 
 void GoogleAdMobController::ShowRewardedAd() {
   if (!rewardedAd) {
     PrintStatus("Rewarded ad is not ready yet.");
-    AddOverlayLine("GoogleAdMobController: Rewarded ad is not ready yet.");
+    AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad is not ready yet.");
     return;
   }
   Ref<GoogleAdMobController> self(this);
@@ -385,61 +475,10 @@ void GoogleAdMobController::ShowRewardedAd() {
 void GoogleAdMobController::HandleReward(const ads::Reward& reward) {
   const std::string amount = RewardAmount(reward.amount);
   PrintStatus("Rewarded ad granted a reward: " + amount);
-  AddOverlayLine("GoogleAdMobController: Rewarded ad granted a reward: " + amount);
-  AddOverlayLine("GoogleAdMobController: Try to Disable VR in ShowRewardedAd after reward granted");
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Rewarded ad granted a reward: " + amount);
+  AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Try to Disable VR in ShowRewardedAd after reward granted");
   DisableVR();
-  TellPopUp("GiveReward");
-}
-
-void GoogleAdMobController::SubscribeRewarded(ads::RewardedAd& ad) {
-  Ref<GoogleAdMobController> self(this);
-  ad.OnAdFullScreenContentOpened += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded ad opening.");
-      c.AddOverlayLine("GoogleAdMobController: Rewarded ad opening.");
-      c.OnAdOpeningEvent.Invoke();
-    });
-  };
-  ad.OnAdFullScreenContentClosed += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded ad closed.");
-      c.AddOverlayLine("GoogleAdMobController: Rewarded ad closed.");
-      c.AddOverlayLine("GoogleAdMobController: Disable VR");
-      c.DisableVR();
-      c.TellPopUp("AdClosed");
-      c.OnAdClosedEvent.Invoke();
-    });
-  };
-  ad.OnAdImpressionRecorded += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded ad recorded an impression.");
-      c.AddOverlayLine("GoogleAdMobController: Rewarded ad recorded an impression.");
-    });
-  };
-  ad.OnAdClicked += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded ad recorded a click.");
-      c.AddOverlayLine("GoogleAdMobController: Rewarded ad recorded a click.");
-    });
-  };
-  ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
-    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded ad failed to show with error: " + message);
-      c.AddOverlayLine("GoogleAdMobController: Rewarded ad failed to show with error: " + message);
-      if (class PopUp* popup = c.FindPopUp()) {
-        popup->loading = false;
-        popup->rewardedAdShowFail = true;
-      }
-      c.TellPopUp("ShowRewardedAdFailed", message);
-    });
-  };
-  ad.OnAdPaid += [self](const ads::AdValue& value) {
-    OnMain(self, [value](GoogleAdMobController& c) {
-      const std::string message = PaidMessage("Rewarded ad received a paid event.", value);
-      c.PrintStatus(message);
-      c.AddOverlayLine("GoogleAdMobController: " + message);
-    });
-  };
+  if (class PopUp* p = PopUpFor("GiveReward")) p->GiveReward();
 }
 
 // ---- rewarded interstitial ------------------------------------------------------------
@@ -468,42 +507,7 @@ void GoogleAdMobController::HandleRewardedInterstitialLoaded(std::shared_ptr<ads
   }
   PrintStatus("Rewarded interstitial ad loaded.");
   rewardedInterstitialAd = std::move(ad);
-  SubscribeRewardedInterstitial(*rewardedInterstitialAd);
-}
-
-void GoogleAdMobController::SubscribeRewardedInterstitial(ads::RewardedInterstitialAd& ad) {
-  Ref<GoogleAdMobController> self(this);
-  ad.OnAdFullScreenContentOpened += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded interstitial ad opening.");
-      c.OnAdOpeningEvent.Invoke();
-    });
-  };
-  ad.OnAdFullScreenContentClosed += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded interstitial ad closed.");
-      c.OnAdClosedEvent.Invoke();
-    });
-  };
-  ad.OnAdImpressionRecorded += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded interstitial ad recorded an impression.");
-    });
-  };
-  ad.OnAdClicked += [self] {
-    OnMain(self,
-           [](GoogleAdMobController& c) { c.PrintStatus("Rewarded interstitial ad recorded a click."); });
-  };
-  ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
-    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
-      c.PrintStatus("Rewarded interstitial ad failed to show with error: " + message);
-    });
-  };
-  ad.OnAdPaid += [self](const ads::AdValue& value) {
-    OnMain(self, [value](GoogleAdMobController& c) {
-      c.PrintStatus(PaidMessage("Rewarded interstitial ad received a paid event.", value));
-    });
-  };
+  SubscribeEvents(*rewardedInterstitialAd);
 }
 
 void GoogleAdMobController::ShowRewardedInterstitialAd() {
@@ -557,39 +561,7 @@ void GoogleAdMobController::HandleAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> 
   PrintStatus("App Open ad loaded. Please background the app and return.");
   appOpenAd = std::move(ad);
   appOpenExpireTime = LocalClock::Shared().Now() + APPOPEN_TIMEOUT;
-  SubscribeAppOpen(*appOpenAd);
-}
-
-void GoogleAdMobController::SubscribeAppOpen(ads::AppOpenAd& ad) {
-  Ref<GoogleAdMobController> self(this);
-  ad.OnAdFullScreenContentOpened += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("App open ad opened.");
-      c.OnAdOpeningEvent.Invoke();
-    });
-  };
-  ad.OnAdFullScreenContentClosed += [self] {
-    OnMain(self, [](GoogleAdMobController& c) {
-      c.PrintStatus("App open ad closed.");
-      c.OnAdClosedEvent.Invoke();
-    });
-  };
-  ad.OnAdImpressionRecorded += [self] {
-    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("App open ad recorded an impression."); });
-  };
-  ad.OnAdClicked += [self] {
-    OnMain(self, [](GoogleAdMobController& c) { c.PrintStatus("App open ad recorded a click."); });
-  };
-  ad.OnAdFullScreenContentFailed += [self](const ads::AdError& e) {
-    OnMain(self, [message = e.GetMessage()](GoogleAdMobController& c) {
-      c.PrintStatus("App open ad failed to show with error: " + message);
-    });
-  };
-  ad.OnAdPaid += [self](const ads::AdValue& value) {
-    OnMain(self, [value](GoogleAdMobController& c) {
-      c.PrintStatus(PaidMessage("App open ad received a paid event.", value));
-    });
-  };
+  SubscribeEvents(*appOpenAd);
 }
 
 void GoogleAdMobController::DestroyAppOpenAd() {

@@ -93,29 +93,40 @@ class GoogleAdMobController : public Behaviour {
   static ads::AdRequest CreateAdRequest();
 
  private:
+  // What an ad can raise; which of them a kind has, and what each reports, is
+  // the kind's row of the event table (in the .cpp).
+  enum class AdEvent { Loaded, FailedToLoad, Impression, Clicked, Opened, Closed, FailedToShow, Paid };
+  static constexpr size_t kAdEventCount = 8;
+  struct AdEventMessages;
+  static const AdEventMessages& MessagesOf(ads::AdKind kind);
+
   void PrintStatus(const std::string& message);
   void HandleInitCompleteAction(const ads::InitializationStatus& status);
   void HandleInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad,
                                 std::optional<ads::LoadAdError> error);
-  void SubscribeInterstitial(ads::InterstitialAd& ad);
   void HandleRewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadAdError> error);
-  void SubscribeRewarded(ads::RewardedAd& ad);
   void HandleReward(const ads::Reward& reward);
   void HandleRewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterstitialAd> ad,
                                         std::optional<ads::LoadAdError> error);
-  void SubscribeRewardedInterstitial(ads::RewardedInterstitialAd& ad);
   void HandleAppOpenLoaded(std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::LoadAdError> error);
-  void SubscribeAppOpen(ads::AppOpenAd& ad);
+  // The SDK-thread handler of one event: queues the whole of it on the executor.
+  auto EventHandler(ads::AdKind kind, AdEvent event);
+  // Subscribes the handlers of the ad's kind, in the SDK's event order.
+  void SubscribeEvents(ads::BannerView& banner);
+  void SubscribeEvents(ads::FullScreenAd& ad);
+  // Main thread: one event's status and overlay line, then its effects.
+  // `error` is the failure's message; `value` the paid event's.
+  void HandleAdEvent(ads::AdKind kind, AdEvent event, const std::string& error, const ads::AdValue& value);
   // The rewarded load's end as the popup sees it: flags, then its call.
   void ReportRewardedLoadFailure(const std::string& text);
   // Lets the interstitial screen release itself when the held ad will never close.
   void StartLoaderFallback() const;
-  void AddOverlayLine(const std::string& line) const;
   class StartSceneManager* FindStartSceneManager() const;
-  // The popup's flags are its fields; its operations are called by name, as
-  // it calls this controller's.
+  // The popup's flags are its fields and its operations are called directly
+  // (the popup calls this controller's by name: the shop sits below the ads).
   class PopUp* FindPopUp() const;
-  void TellPopUp(const char* operation, const Arg& arg = {}) const;
+  // The popup, or null with an error line naming the operation it was wanted for.
+  class PopUp* PopUpFor(const char* operation) const;
   void DisableVR() const;
   // The reward's amount in its general form with the culture's decimal separator.
   static std::string RewardAmount(double amount);

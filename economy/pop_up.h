@@ -56,12 +56,12 @@ class PopUp : public Behaviour {
   void clickedNo();
   void clickedOk();
 
-  // Called by the ad controller.
-  void ShowRewardedAd();
-  void LoadRewardedAdFailed(const std::string& text);
-  void ShowRewardedAdFailed(const std::string& text);
-  void AdClosed();
-  void GiveReward();
+  // Called by the ad controller (virtual so a test can watch the calls).
+  virtual void ShowRewardedAd();
+  virtual void LoadRewardedAdFailed(const std::string& text);
+  virtual void ShowRewardedAdFailed(const std::string& text);
+  virtual void AdClosed();
+  virtual void GiveReward();
 
  private:
   void UpdateView();

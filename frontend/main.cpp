@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "frontend/options.h"
 #include "frontend/runner.h"
@@ -18,10 +19,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->listCommands) {
+    // Rows of a Markdown table (docs/play-scripts.md holds them), so '|' is escaped.
+    auto cell = [](std::string text) {
+      for (size_t at = 0; (at = text.find('|', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+      return text;
+    };
     for (const script::CommandInfo* c : script::All())
-      std::printf("| `%s` | %s |\n", c->usage.c_str(), c->help.c_str());
+      std::printf("| `%s` | %s |\n", cell(c->usage).c_str(), cell(c->help).c_str());
     return 0;
   }
+  if (!Runner::CheckPaths(*options)) return 2;
   std::unique_ptr<Presenter> presenter;
   // A headless run that wants a screenshot draws into a hidden window.
   if (!options->headless || !options->screenshot.empty()) {

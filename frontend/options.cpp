@@ -22,7 +22,7 @@ std::string DefaultAssetsDir() {
 std::string UsageText() {
   return "usage: solvane [--headless] [--step SECONDS] [--frames N] [--script FILE] [--scene NAME]\n"
          "               [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH]\n"
-         "               [--screenshot FILE]\n"
+         "               [--screenshot FILE] [--ads FILE]\n"
          "  --headless       no window; frames run back to back with a fixed time step\n"
          "  --step SECONDS   game time per frame (default 1/60)\n"
          "  --frames N       stop after N frames\n"
@@ -33,6 +33,7 @@ std::string UsageText() {
          "  --seed N         seed of every random generator\n"
          "  --size WxH       window size in pixels (default 1280x720; also the headless screen)\n"
          "  --screenshot F   write the last frame as a PNG (headless: drawn in a hidden window)\n"
+         "  --ads FILE       the simulated ad network's settings (docs/ads-settings.md)\n"
          "  --commands       list the play-script commands\n";
 }
 
@@ -100,7 +101,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       auto v = value();
       if (!v) return std::nullopt;
       o.screenshot = std::string(*v);
-    } else if (flag == "--data-dir" || flag == "--script" || flag == "--scene" || flag == "--assets") {
+    } else if (flag == "--data-dir" || flag == "--script" || flag == "--scene" || flag == "--assets" ||
+               flag == "--ads") {
       auto v = value();
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -110,6 +112,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       std::string& target = flag == "--data-dir" ? o.dataDir
                             : flag == "--script" ? o.script
                             : flag == "--scene"  ? o.scene
+                            : flag == "--ads"    ? o.ads
                                                  : o.assets;
       target = std::string(*v);
     } else {

@@ -20,6 +20,7 @@ struct Options {
   std::string scene;             // first scene; empty: the build list's first
   std::string assets;            // the assets directory
   std::string screenshot;        // a PNG of the last frame; headless, drawn in a hidden window
+  std::string ads;               // the simulated ad network's settings file (docs/ads-settings.md)
   bool help = false;
   bool listCommands = false;     // print the play-script commands and stop
 };

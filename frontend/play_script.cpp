@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +13,11 @@ namespace solvane {
 namespace {
 
 const LogCapture* g_log = nullptr;
+// Set by the quit command; the script that ran it reads it.
+bool g_quitAsked = false;
+
+// The longest a wait or a wait-until may take, in game time.
+constexpr double kMaxWaitSeconds = 86400;
 
 // Splits "wait-until CMD ARGS... [within SECONDS]" into the retried line and its time-out.
 struct Retry {
@@ -26,11 +30,9 @@ Retry ParseRetry(const script::Line& outer) {
   Retry r;
   std::vector<std::string> words(outer.words.begin() + 1, outer.words.end());
   if (words.size() >= 2 && words[words.size() - 2] == "within") {
-    const std::string& s = words.back();
-    char* end = nullptr;
-    double t = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0' || !std::isfinite(t) || t < 0) r.ok = false;
-    r.timeout = t;
+    auto t = script::ParseNumber(words.back(), 0, kMaxWaitSeconds);
+    if (!t) r.ok = false;
+    r.timeout = t.value_or(0);
     words.resize(words.size() - 2);
   }
   r.line.number = outer.number;
@@ -38,6 +40,22 @@ Retry ParseRetry(const script::Line& outer) {
   r.line.words = std::move(words);
   if (r.line.words.empty()) r.ok = false;
   return r;
+}
+
+// What is wrong with a line before it runs: an unknown command, words that do
+// not fit its signature, and for wait-until the same of the retried line.
+std::optional<std::string> CheckLine(const script::Line& line) {
+  const script::CommandInfo* command = script::Find(line.words[0]);
+  if (!command) return fmt::format("unknown command '{}'", line.words[0]);
+  if (line.words[0] != "wait-until") return script::CheckWords(*command, line.words);
+  Retry r = ParseRetry(line);
+  if (!r.ok)
+    return fmt::format("usage: wait-until <expect-command ...> [within SECONDS], SECONDS from 0 to {}",
+                       kMaxWaitSeconds);
+  const script::CommandInfo* inner = script::Find(r.line.words[0]);
+  if (!inner) return fmt::format("unknown command '{}'", r.line.words[0]);
+  if (r.line.words[0] == "wait-until") return "wait-until cannot retry another wait-until";
+  return script::CheckWords(*inner, r.line.words);
 }
 
 }  // namespace
@@ -80,24 +98,13 @@ std::optional<PlayScript> PlayScript::Parse(std::string file, const std::string&
       continue;
     }
     script::Line line{number, trimmed, std::move(*words)};
-    if (!script::Find(line.words[0])) {
-      problems.push_back(fmt::format("{}\n  unknown command '{}'", where, line.words[0]));
+    if (auto problem = CheckLine(line)) {
+      problems.push_back(fmt::format("{}\n  {}", where, *problem));
       continue;
     }
-    if (line.words[0] == "wait-until") {
-      Retry r = ParseRetry(line);
-      if (!r.ok) {
-        problems.push_back(where + "\n  usage: wait-until <expect-command ...> [within SECONDS]");
-        continue;
-      }
-      if (!script::Find(r.line.words[0])) {
-        problems.push_back(fmt::format("{}\n  unknown command '{}'", where, r.line.words[0]));
-        continue;
-      }
-      if (r.line.words[0] == "wait-until") {
-        problems.push_back(where + "\n  wait-until cannot retry another wait-until");
-        continue;
-      }
+    if (!s.lines_.empty() && s.lines_.back().words[0] == "quit") {
+      problems.push_back(where + "\n  no command runs after quit");
+      continue;
     }
     s.lines_.push_back(std::move(line));
   }
@@ -112,6 +119,7 @@ std::optional<PlayScript> PlayScript::Parse(std::string file, const std::string&
 void PlayScript::Begin() {
   log_ = std::make_unique<LogCapture>();
   g_log = log_.get();
+  g_quitAsked = false;
 }
 
 script::Status PlayScript::Tick(Engine& engine) {
@@ -119,7 +127,7 @@ script::Status PlayScript::Tick(Engine& engine) {
   // ends at the first one that needs time (a wait, a click, a wait-until).
   for (int ran = 0; ran < kMaxCommandsPerFrame; ++ran) {
     script::Status status = TickOne(engine);
-    if (status != script::Status::Done || cursor_ >= lines_.size()) return status;
+    if (status != script::Status::Done || cursor_ >= lines_.size() || quit_) return status;
     if (!advancedThisCall_) return script::Status::Pending;
   }
   return script::Status::Pending;
@@ -128,7 +136,7 @@ script::Status PlayScript::Tick(Engine& engine) {
 script::Status PlayScript::TickOne(Engine& engine) {
   advancedThisCall_ = false;
   if (!failure_.empty()) return script::Status::Failed;
-  if (cursor_ >= lines_.size()) return script::Status::Done;
+  if (cursor_ >= lines_.size() || quit_) return script::Status::Done;
   const script::Line& line = lines_[cursor_];
   const bool fresh = !context_;
   if (fresh) {
@@ -138,10 +146,17 @@ script::Status PlayScript::TickOne(Engine& engine) {
   ++context_->calls;
   const script::CommandInfo* command = script::Find(line.words[0]);
   script::Status status = script::Status::Failed;
+  g_quitAsked = false;
   try {
     status = command->run(*context_);
   } catch (const std::exception& e) {
     context_->failure = fmt::format("the command threw: {}", e.what());
+  }
+  // A command that reads its own words must not leave any unread.
+  if (status != script::Status::Failed && fresh && !command->params &&
+      context_->ArgsRead() < context_->ArgCount()) {
+    status = context_->Fail(fmt::format("unexpected word '{}' after the command; usage: {}",
+                                        context_->Arg(context_->ArgsRead()), command->usage));
   }
   if (status == script::Status::Failed) {
     failure_ = fmt::format("script {}:{}: {}\n  found: {}", file_, line.number, line.text,
@@ -149,6 +164,7 @@ script::Status PlayScript::TickOne(Engine& engine) {
     return status;
   }
   if (status == script::Status::Done) {
+    quit_ = g_quitAsked;
     context_.reset();
     ++cursor_;
     // Only a command done on its first call lets the next one run in the same frame.
@@ -161,10 +177,9 @@ script::Status PlayScript::TickOne(Engine& engine) {
 // ---- the runner's own commands ------------------------------------------------------
 
 SOLVANE_SCRIPT_COMMAND(wait, "wait SECONDS", "lets SECONDS of game time pass") {
-  auto s = ctx.FloatArg(0);
-  if (!s || *s < 0) return ctx.Fail(fmt::format("'{}' is not a number of seconds", ctx.Arg(0)));
-  return ctx.engine.time().time - ctx.startedAt >= double(*s) - 1e-6 ? script::Status::Done
-                                                                     : script::Status::Pending;
+  auto s = ctx.NumberArg(0, 0, kMaxWaitSeconds);
+  if (!s) return ctx.Fail(fmt::format("'{}' is not a number of seconds", ctx.Arg(0)));
+  return ctx.engine.time().time - ctx.startedAt >= *s - 1e-6 ? script::Status::Done : script::Status::Pending;
 }
 
 SOLVANE_SCRIPT_COMMAND(wait_frames, "wait-frames N", "lets N frames pass") {
@@ -174,7 +189,9 @@ SOLVANE_SCRIPT_COMMAND(wait_frames, "wait-frames N", "lets N frames pass") {
 }
 
 SOLVANE_SCRIPT_COMMAND(wait_until, "wait-until COMMAND ARGS... [within SECONDS]",
-                       "retries an expectation every frame until it holds (default time-out 10 s)") {
+                       "runs the expectation COMMAND every frame until it holds; fails after the time-out "
+                       "(10 s by default) with what COMMAND last found") {
+  ctx.Rest(0);  // the words are the retried line's
   Retry r = ParseRetry(ctx.line);
   const script::CommandInfo* inner = r.ok ? script::Find(r.line.words[0]) : nullptr;
   if (!inner) return ctx.Fail("usage: wait-until <expect-command ...> [within SECONDS]");
@@ -189,30 +206,92 @@ SOLVANE_SCRIPT_COMMAND(wait_until, "wait-until COMMAND ARGS... [within SECONDS]"
   return script::Status::Pending;
 }
 
-SOLVANE_SCRIPT_COMMAND(quit, "quit", "ends the game after this frame, as the player quitting would") {
+SOLVANE_SCRIPT_COMMAND(quit, "quit",
+                       "ends the game after this frame, as the player quitting would; the script passes") {
   ctx.engine.Quit();
+  g_quitAsked = true;
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(expect_log, "expect-log TEXT...",
-                       "some log line since the script began contains TEXT") {
-  const LogCapture* log = PlayScript::Log();
-  const std::string text = ctx.Rest(0);
-  if (text.empty()) return ctx.Fail("expect-log needs a text");
-  if (log && log->Contains(text)) return script::Status::Done;
-  auto lines = log ? log->Texts() : std::vector<std::string>{};
-  return ctx.Fail(fmt::format("no log line contains \"{}\" ({} lines, last: \"{}\")", text, lines.size(),
-                              lines.empty() ? "" : lines.back()));
+namespace {
+
+std::optional<LogLevel> LevelNamed(std::string_view name) {
+  for (LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (LogLevelName(l) == name) return l;
+  return std::nullopt;
 }
 
-SOLVANE_SCRIPT_COMMAND(expect_no_log, "expect-no-log TEXT...",
-                       "no log line since the script began contains TEXT") {
+// The log since the script began; empty when no script runs (unit tests).
+std::vector<LogLine> ScriptLog() {
   const LogCapture* log = PlayScript::Log();
+  return log ? log->Lines() : std::vector<LogLine>{};
+}
+
+std::string Quoted(const LogLine& line) {
+  return fmt::format("[{}] {}", LogLevelName(line.level), line.text);
+}
+
+// Some line (at `level`, if given) contains `text`.
+script::Status ExpectLog(script::Context& ctx, std::optional<LogLevel> level, const std::string& text) {
+  const auto lines = ScriptLog();
+  for (const LogLine& l : lines)
+    if ((!level || l.level == *level) && l.text.find(text) != std::string::npos) return script::Status::Done;
+  return ctx.Fail(fmt::format("no {}log line contains \"{}\" ({} lines, last: \"{}\")",
+                              level ? fmt::format("{} ", LogLevelName(*level)) : "", text, lines.size(),
+                              lines.empty() ? "" : Quoted(lines.back())));
+}
+
+}  // namespace
+
+SOLVANE_SCRIPT_COMMAND(expect_log, "expect-log TEXT...",
+                       "some log line since the script began contains TEXT (at any level)") {
+  return ExpectLog(ctx, std::nullopt, ctx.Rest(0));
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_log_level, "expect-log-level info|warning|error TEXT...",
+                       "some log line at that level since the script began contains TEXT") {
+  return ExpectLog(ctx, LevelNamed(ctx.Arg(0)), ctx.Rest(1));
+}
+
+SOLVANE_SCRIPT_COMMAND(
+    expect_no_log, "expect-no-log TEXT...",
+    "no log line since the script began contains TEXT (the level is not part of the line)") {
   const std::string text = ctx.Rest(0);
-  if (text.empty()) return ctx.Fail("expect-no-log needs a text");
-  if (log)
-    for (auto& l : log->Texts())
-      if (l.find(text) != std::string::npos) return ctx.Fail(fmt::format("the log has \"{}\"", l));
+  for (const LogLine& l : ScriptLog())
+    if (l.text.find(text) != std::string::npos) return ctx.Fail(fmt::format("the log has \"{}\"", Quoted(l)));
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_no_error, "expect-no-error",
+                       "no log line at error level since the script began (the closing guard of a script)") {
+  const auto lines = ScriptLog();
+  size_t errors = 0;
+  const LogLine* first = nullptr;
+  for (const LogLine& l : lines)
+    if (l.level == LogLevel::Error && !errors++) first = &l;
+  if (!errors) return script::Status::Done;
+  return ctx.Fail(
+      fmt::format("{} error line{}, the first: \"{}\"", errors, errors == 1 ? "" : "s", first->text));
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_only_errors, "expect-only-errors TEXT...",
+                       "the closing guard of a script that provokes errors: some line at error level since "
+                       "the script began, and every one contains TEXT") {
+  const std::string text = ctx.Rest(0);
+  size_t errors = 0;
+  for (const LogLine& l : ScriptLog()) {
+    if (l.level != LogLevel::Error) continue;
+    ++errors;
+    if (l.text.find(text) == std::string::npos)
+      return ctx.Fail(fmt::format("an error line without \"{}\": \"{}\"", text, l.text));
+  }
+  if (!errors) return ctx.Fail(fmt::format("no error line (expected some with \"{}\")", text));
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(log, "log info|warning|error TEXT...",
+                       "writes TEXT to the engine log at that level (to mark a step of the script)") {
+  Log::Write(*LevelNamed(ctx.Arg(0)), ctx.Rest(1));
   return script::Status::Done;
 }
 
@@ -229,24 +308,32 @@ std::optional<std::string> PrefText(const Prefs& prefs, const std::string& key) 
 
 }  // namespace
 
-SOLVANE_SCRIPT_COMMAND(set_pref, "set-pref KEY int|string VALUE", "writes a preference") {
+SOLVANE_SCRIPT_COMMAND(
+    set_pref, "set-pref KEY int|string VALUE...",
+    "writes a preference (a string is the rest of the line); fails if the store refuses it") {
   Prefs* prefs = ctx.engine.prefs();
   if (!prefs) return ctx.Fail("there is no preference store");
-  if (ctx.ArgCount() < 3) return ctx.Fail("usage: set-pref KEY int|string VALUE");
   const std::string& key = ctx.Arg(0);
+  std::string want;
   if (ctx.Arg(1) == "int") {
     auto v = ctx.IntArg(2);
-    if (!v) return ctx.Fail(fmt::format("'{}' is not an int", ctx.Arg(2)));
+    if (!v || ctx.ArgCount() != 3) return ctx.Fail(fmt::format("'{}' is not an int", ctx.Rest(2)));
     prefs->SetInt(key, *v);
-  } else if (ctx.Arg(1) == "string") {
-    prefs->SetString(key, ctx.Rest(2));
+    want = std::to_string(*v);
   } else {
-    return ctx.Fail(fmt::format("the type is int or string, not '{}'", ctx.Arg(1)));
+    want = ctx.Rest(2);
+    prefs->SetString(key, want);
   }
+  // The store refuses some writes (texts that are not UTF-8) with an error line only.
+  const auto held = PrefText(*prefs, key);
+  if (held != want)
+    return ctx.Fail(fmt::format("the store refused the write; '{}' {}", key,
+                                held ? fmt::format("holds \"{}\"", *held) : std::string("is not set")));
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(expect_pref, "expect-pref KEY VALUE", "the store holds VALUE at KEY") {
+SOLVANE_SCRIPT_COMMAND(expect_pref, "expect-pref KEY VALUE",
+                       "the store holds VALUE at KEY (ints compared as decimal text)") {
   Prefs* prefs = ctx.engine.prefs();
   if (!prefs) return ctx.Fail("there is no preference store");
   auto found = PrefText(*prefs, ctx.Arg(0));

@@ -18,7 +18,9 @@ namespace solvane {
 class PlayScript {
  public:
   // Reads and checks the whole script: every command (and every command that
-  // wait-until retries) must be known. Nothing, with `error` set, otherwise.
+  // wait-until retries) must be known and its words must fit its usage
+  // (script::CheckWords), and nothing may follow quit. Nothing, with `error`
+  // naming every refused line, otherwise.
   static std::optional<PlayScript> Load(const std::string& file, std::string& error);
   static std::optional<PlayScript> Parse(std::string file, const std::string& text, std::string& error);
 
@@ -26,7 +28,7 @@ class PlayScript {
   PlayScript& operator=(PlayScript&&) = default;
   ~PlayScript();
 
-  // Starts capturing the log (expect-log looks at lines since this call).
+  // Starts capturing the log (expect-log and expect-no-error look at lines since this call).
   void Begin();
   // Runs the current command once. Done when the last command is done.
   script::Status Tick(Engine& engine);
@@ -34,6 +36,8 @@ class PlayScript {
   const std::string& file() const { return file_; }
   int commandCount() const { return int(lines_.size()); }
   int finishedCommands() const { return int(cursor_); }
+  // The script ran its quit command (which ends it, as its last line).
+  bool quit() const { return quit_; }
   // The line being run (or the one that failed); null once done.
   const script::Line* current() const { return cursor_ < lines_.size() ? &lines_[cursor_] : nullptr; }
   // "script FILE:LINE: <line>" and what was found instead, after a failure.
@@ -50,6 +54,7 @@ class PlayScript {
   static constexpr int kMaxCommandsPerFrame = 10000;
   size_t cursor_ = 0;
   bool advancedThisCall_ = false;
+  bool quit_ = false;
   std::unique_ptr<script::Context> context_;
   std::unique_ptr<LogCapture> log_;
   std::string failure_;

@@ -21,8 +21,14 @@ class Runner {
   explicit Runner(Options options) : options_(std::move(options)) {}
   // Not owned; null for headless runs. Set before Run.
   void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
-  // The process exit code: 0 when the run (and its script) went well.
+  // The process exit code: 0 when the run (and its script) went well, 1 when
+  // the script failed, 2 when the run could not start (a bad script, assets
+  // folder, data directory, first scene or screenshot path) or its screenshot
+  // could not be written. Each such problem is one error line.
   int Run();
+  // The assets folder exists and the screenshot can be written; otherwise one
+  // error line and false. Run checks this too; main checks it before it opens a window.
+  static bool CheckPaths(const Options& options);
 
  private:
   Options options_;

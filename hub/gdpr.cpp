@@ -25,7 +25,7 @@ void Gdpr::Start() {
 
   StartSceneManager = ComponentOn<class StartSceneManager>(Engine::Current().Find("StartSceneManager"));
   SceneNode* parent = node().parent();
-  auto* menu = parent ? parent->GetComponent<StartSceneMenu>() : nullptr;
+  auto* menu = ComponentOn<StartSceneMenu>(parent);
   if (menu) menu->ChangeState("MainView");
   else Log::Error("Gdpr: no StartSceneMenu on the parent of '{}'", node().name());
   if (auto* manager = StartSceneManager.Get()) {

@@ -13,6 +13,7 @@ SOLVANE_REGISTER(InterstitialLoader) {
   t.Field("NextButton", &L::NextButton);
   t.Field("LoadingImg", &L::LoadingImg);
   t.Field("LoadingText", &L::LoadingText);
+  t.Field("answerTimeout", &L::answerTimeout);
   t.Method("RemoveLoader", &L::RemoveLoader);
   t.Method("UpdateUI", &L::UpdateUI);
   t.Method("StartCountdown", &L::StartCountdown);
@@ -20,7 +21,30 @@ SOLVANE_REGISTER(InterstitialLoader) {
 
 SOLVANE_REGISTER(Loader) { t.Field("Debuger", &Loader::Debuger); }
 
-void InterstitialLoader::RemoveLoader() { Invoke("UpdateUI", 1.0f); }
+void InterstitialLoader::OnEnable() {
+  // The wait runs while the screen is shown (a routine stops with its node).
+  if (!answered_ && !timedOut_) StartRoutine(WaitForAnswer());
+}
+
+Routine InterstitialLoader::WaitForAnswer() {
+  co_await Seconds(answerTimeout);
+  if (answered_ || timedOut_) co_return;
+  timedOut_ = true;
+  Log::Warning("InterstitialLoader: no answer from the ad network in {} s, going on without an ad",
+               answerTimeout);
+  UpdateUI();
+}
+
+void InterstitialLoader::RemoveLoader() {
+  answered_ = true;
+  Invoke("UpdateUI", 1.0f);
+}
+
+bool InterstitialLoader::TakeLoadedAd() {
+  if (timedOut_) return false;
+  answered_ = true;
+  return true;
+}
 
 void InterstitialLoader::UpdateUI() {
   SetActive(LoadingImg, false);
@@ -33,6 +57,7 @@ void InterstitialLoader::StartCountdown() {
   // Only a screen on show waits for a release.
   if (isCountdownStarted || !isActiveAndEnabled()) return;
   isCountdownStarted = true;
+  answered_ = true;
   Log::Info("InterstitialLoader: no release from the ad, counting down");
   countdownRoutine = StartRoutine(Countdown());
 }

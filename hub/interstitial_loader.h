@@ -15,6 +15,12 @@ class InterstitialLoader : public Behaviour {
   Ref<SceneNode> LoadingText;
   bool isCountdownStarted = false;
   RoutineHandle countdownRoutine;
+  // Seconds the shown screen waits for the ad network's answer to the request
+  // before it goes on without an ad, so no answer, however late, holds the
+  // launch up.
+  float answerTimeout = 5;
+
+  void OnEnable() override;
 
   // Released by the start scene manager: the ready look follows one second later.
   void RemoveLoader();
@@ -23,9 +29,17 @@ class InterstitialLoader : public Behaviour {
   // The fall-back when no release will come (the ad could not be shown): the
   // waiting text counts down five seconds, then the screen is ready. Once only.
   void StartCountdown();
+  // The requested interstitial has loaded. True when the screen still waits for
+  // it; false once the screen has gone on without it, so it is not shown.
+  bool TakeLoadedAd();
+  // The screen stopped waiting for the network's answer and turned ready.
+  bool timedOut() const { return timedOut_; }
 
  private:
   Routine Countdown();
+  Routine WaitForAnswer();
+  bool answered_ = false;
+  bool timedOut_ = false;
 };
 
 // Hides the `Debuger` object on its start.

@@ -61,6 +61,11 @@ void StartSceneManager::Start() {
 }
 
 void StartSceneManager::PlayGame() {
+  // Nothing of a launch that cannot load is started: no ad is requested for it.
+  if (const std::string problem = LaunchProblem(); !problem.empty()) {
+    AbandonLaunch(problem);
+    return;
+  }
   AddOverlayLine(DebugLogComponent, "StartSceneManager: Requset load interstitial");
   bool requested = CallByName(GoogleAdMobController, "GoogleAdMobController", "RequestAndLoadInterstitialAd");
   if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("InterstitialLoader");
@@ -73,6 +78,12 @@ void StartSceneManager::PlayGame() {
 
 void StartSceneManager::ShowInterstitialBeforeLoadingLevel() {
   AddOverlayLine(DebugLogComponent, "StartSceneManager: ShowInterstitialBeforeLoadingLevel");
+  if (auto* screen = InterstitialLoader.Get(); screen && !screen->TakeLoadedAd()) {
+    // The screen stopped waiting for this ad; showing it now would cover the
+    // launch that has gone on without it.
+    Log::Warning("StartSceneManager: the interstitial came after the screen went on without it; not shown");
+    return;
+  }
   if (!CallByName(GoogleAdMobController, "GoogleAdMobController", "ShowInterstitialAd")) {
     Log::Warning("StartSceneManager: no ad controller to show the interstitial");
     RemoveLoader();
@@ -91,17 +102,33 @@ void StartSceneManager::RemoveLoader() {
 }
 
 void StartSceneManager::LoadSceneAdditive() {
+  // Checked before the launch is reported, so no event tells of a launch that never happened.
+  if (const std::string problem = LaunchProblem(); !problem.empty()) {
+    AbandonLaunch(problem);
+    return;
+  }
   if (ComponentByName(FirebaseSetup, "FirebaseSetup"))
     CallByName(FirebaseSetup, "FirebaseSetup", "LogSavedPrefsToAnalytics");
   if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("Loader");
   StartRoutine(LoadSceneAdditiveAsync());
 }
 
+std::string StartSceneManager::LaunchProblem() const {
+  auto detail = CheckAppDetails(currentItem, "SceneName");
+  const std::string* name = detail ? std::get_if<std::string>(&*detail) : nullptr;
+  if (!name || name->empty()) return "no scene to load for '" + currentItem + "'";
+  if (SceneManager::Get().buildList().IndexOf(*name) < 0)
+    return "scene '" + *name + "' of '" + currentItem + "' is not in the build";
+  return {};
+}
+
 void StartSceneManager::AbandonLaunch(const std::string& why) {
   Log::Error("StartSceneManager: {}", why);
   AddOverlayLine(DebugLogComponent, "StartSceneManager: " + why);
-  SetVrSwitchEnabled(true);
-  if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("MainView");
+  // Back the way every return goes: a fresh start scene, in which the
+  // interstitial screen, the settings panel, the loader and the VR switch are
+  // all in their first state again.
+  SceneManager::Get().LoadScene(kStartScene);
 }
 
 void StartSceneManager::SetVrSwitchEnabled(bool enabled) {
@@ -115,12 +142,8 @@ Routine StartSceneManager::LoadSceneAdditiveAsync() {
   const std::string* name = detail ? std::get_if<std::string>(&*detail) : nullptr;
   sceneName = name ? *name : std::string();
   SceneManager& scenes = SceneManager::Get();
-  if (sceneName.empty()) {
-    AbandonLaunch("no scene to load for '" + currentItem + "'");
-    co_return;
-  }
-  if (scenes.buildList().IndexOf(sceneName) < 0) {
-    AbandonLaunch("scene '" + sceneName + "' of '" + currentItem + "' is not in the build");
+  if (const std::string problem = LaunchProblem(); !problem.empty()) {
+    AbandonLaunch(problem);
     co_return;
   }
   SetVrSwitchEnabled(false);
@@ -190,7 +213,7 @@ std::string StartSceneManager::GetSceneName() const {
                                         "AutumnDemo3",  "AutumnDemo4", "AutumnDemo5", "TropicalNature1"};
   for (const char* s : kScenes)
     if (currentItem == s) return currentItem;
-  return "Start";
+  return kStartScene;
 }
 
 }  // namespace solvane

@@ -23,6 +23,9 @@ class Slider;
 class InterstitialLoader;
 class StartSceneMenu;
 
+// The hub's scene, to which every way back leads.
+inline constexpr const char* kStartScene = "Start";
+
 class StartSceneManager : public Behaviour {
   SOLVANE_COMPONENT(StartSceneManager, Behaviour)
 
@@ -72,8 +75,11 @@ class StartSceneManager : public Behaviour {
 
  private:
   Routine LoadSceneAdditiveAsync();
-  // Back to the main view when a launch cannot go on, so the player is never
-  // left on a panel that waits for nothing.
+  // Why the chosen app cannot be launched (no catalogue scene, or a scene that
+  // is not in the build); empty when it can.
+  std::string LaunchProblem() const;
+  // Ends a launch that cannot go on with an error line and a fresh start
+  // scene, so the player is never left on a panel that waits for nothing.
   void AbandonLaunch(const std::string& why);
   void SetVrSwitchEnabled(bool enabled);
 };

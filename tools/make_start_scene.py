@@ -121,12 +121,17 @@ def main_view(apps):
             button("Promotion", "More games", (-85, 0), (150, 56),
                    [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 18),
         ]),
-        label("ShopTitle", "Choose your place", (0, -130), (700, 50), 32, amin=(0.5, 1)),
+        # The strip right under the top bar (90 to 134 units from the top) is
+        # kept free for the VR switch's warning (vr/vr_manager.cpp) on every
+        # panel; the title sits below it.
+        label("ShopTitle", "Choose your place", (0, -165), (700, 50), 32, amin=(0.5, 1)),
         # Below the title and above the daily reward strip, whatever the screen's shape.
         node("Shop", [rect((0, -40), (-40, -320), (0, 0), (1, 1)),
                       {"type": "GridLayout", "fields": {"cellSize": [180, 184], "spacing": [16, 16], "padding": 8}}],
              [shop_entry(i, a) for i, a in enumerate(apps)]),
         balance_binder(),
+        button("Settings", "Settings", (160, 70), (180, 56), [call(MENU, "StartSceneMenu", "ChangeState", "Settings")],
+               (0, 0), "#455A64", 22),
         node("DailyRewardsLandscape", [rect((-170, 60), (300, 80), (1, 0)), image("#00695C")], [
             label("Text", "Daily reward", (-50, 0), (180, 40), 22),
             button("Open", "Open", (85, 0), (110, 52), [call(MANAGER, "StartSceneManager", "ShowRewardCanvas")],
@@ -139,7 +144,7 @@ def item_settings():
     sprites = [{"appName": n, "sprite": "icons/%s.png" % n} for n, _, _ in ENVIRONMENTS + MINI_GAMES]
     return node("ItemSettings", [fill_rect(), image(PANEL),
                                  {"type": "ItemSettings", "fields": {"StartSceneManager": ref(MANAGER)}}], [
-        label("ItemTitle", "", (0, 220), (640, 60), 40, rich=True),
+        label("ItemTitle", "", (0, 200), (640, 60), 40, rich=True),
         node("ItemIcon", [rect((0, 60), (220, 220)), image(WHITE, raycast=False, preserveAspect=True)]),
         button("Play", "Play", (120, -150), (220, 70), [call(MANAGER, "StartSceneManager", "PlayGame")]),
         button("Back", "Back", (-120, -150), (220, 70), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
@@ -180,11 +185,13 @@ def popup():
 
 SCREEN = "Canvas/Menu/InterstitialLoader"
 SETTINGS = SCREEN + "/GameSettings"
+# The settings as a state of the start menu, reached from the main view.
+MENU_SETTINGS = MENU + "/Settings"
 
 
-def switch(key, caption, y):
+def switch(panel, key, caption, y):
     """A yes/no pair storing 1 or 0 under `key`; the labels come from here."""
-    path = SETTINGS + "/" + key
+    path = panel + "/" + key
 
     def half(name, yes, x):
         return node(name, [rect((x, 0), (120, 52)), image(WHITE),
@@ -201,25 +208,39 @@ def switch(key, caption, y):
     ])
 
 
-def settings_panel():
+def settings_panel(path, active=False):
+    """The settings panel (GameSettings) at `path`, the node it is written to."""
     return node("GameSettings", [rect((0, -10), (620, 380)), image(PANEL),
                                  {"type": "GameSettings", "fields": {
                                      "StartSceneMenu": ref(MENU),
-                                     "VRMode": ref(SETTINGS + "/VRMode"),
-                                     "Gamepad": ref(SETTINGS + "/Gamepad"),
-                                     "GamepadChecking": ref(SETTINGS + "/GamepadChecking"),
-                                     "Automove": ref(SETTINGS + "/Automove"),
-                                     "ShowPointer": ref(SETTINGS + "/Showpointer")}}], [
-        switch("VRMode", "VR mode", 150),
-        switch("Automove", "Auto-move", 85),
-        switch("Showpointer", "Pointer", 20),
-        switch("Gamepad", "Gamepad", -45),
+                                     "VRMode": ref(path + "/VRMode"),
+                                     "Gamepad": ref(path + "/Gamepad"),
+                                     "GamepadChecking": ref(path + "/GamepadChecking"),
+                                     "Automove": ref(path + "/Automove"),
+                                     "ShowPointer": ref(path + "/Showpointer")}}], [
+        switch(path, "VRMode", "VR mode", 150),
+        switch(path, "Automove", "Auto-move", 85),
+        switch(path, "Showpointer", "Pointer", 20),
+        switch(path, "Gamepad", "Gamepad", -45),
         button("GamepadChecking", "Test gamepad", (-140, -120), (240, 52),
-               [call(SETTINGS, "GameSettings", "ShowGamepadTesting")], color="#455A64", font=20),
-        # The quality selector's place; its levels and wiring come with it.
+               [call(path, "GameSettings", "ShowGamepadTesting")], color="#455A64", font=20),
+        # The quality selector's place, hidden until the selector exists with its
+        # levels and wiring: an empty list that does nothing is no control.
         node("Quality", [rect((140, -120), (240, 52)), image("#37474F"),
-                         {"type": "Dropdown", "fields": {"options": [], "captionText": ref(SETTINGS + "/Quality/Label")}}],
-             [node("Label", [fill_rect(), text("Quality", 20)])]),
+                         {"type": "Dropdown", "fields": {"options": [], "captionText": ref(path + "/Quality/Label")}}],
+             [node("Label", [fill_rect(), text("Quality", 20)])], active=False),
+    ], active=active)
+
+
+def menu_settings():
+    """The settings in the start menu, opened from the main view. Back goes to the
+    main view by name: the menu remembers one state, which the gamepad test
+    (opened from here) would take."""
+    return node("Settings", [fill_rect(), image(DARK)], [
+        label("Title", "Settings", (0, 205), (600, 44), 36),
+        settings_panel(MENU_SETTINGS + "/GameSettings", active=True),
+        button("Back", "Back", (0, -260), (240, 70), [call(MENU, "StartSceneMenu", "ChangeState", "MainView")],
+               color="#455A64"),
     ], active=False)
 
 
@@ -233,7 +254,7 @@ def interstitial_loader():
                                            "LoadingText": ref(SCREEN + "/LoadingText")}}], [
         node("LoadingImg", [rect((0, 120), (96, 96)), image(ACCENT, "icons/CoinHunt.png", raycast=False)]),
         label("LoadingText", "Loading ad...", (0, 30), (800, 60), 34),
-        settings_panel(),
+        settings_panel(SETTINGS),
         button("Next", "Next", (0, -260), (240, 70),
                [call(MANAGER, "StartSceneManager", "LoadSceneAdditive")], active=False),
     ], active=False)
@@ -308,7 +329,7 @@ def main():
     ], [
         node("Menu", [fill_rect(), {"type": "StartSceneMenu", "fields": {"defaultState": "Consent"}}], [
             consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(), loader(),
-            gamepad_test(),
+            gamepad_test(), menu_settings(),
         ]),
         daily_rewards(),
         rate_popup(),

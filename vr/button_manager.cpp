@@ -79,7 +79,7 @@ void ButtonManager::ChangeColor(const std::string& hexColor) {
 void ButtonManager::setInt(int Value) {
   if (Prefs* prefs = Engine::Current().prefs()) prefs->SetInt(prefVariableName, Value);
   SceneNode* parent = node().parent();
-  auto* wrapper = parent ? parent->GetComponent<ButtonsManagerWrapper>() : nullptr;
+  auto* wrapper = ComponentOn<ButtonsManagerWrapper>(parent);
   Log::Info("ButtonsManagerWrapper: {}", wrapper ? parent->name() : std::string("none"));
   if (wrapper) wrapper->prefUpdated();
 }

@@ -16,6 +16,9 @@ SOLVANE_REGISTER(GameSettings) {
   t.Field("GamepadChecking", &G::GamepadChecking);
   t.Field("Automove", &G::Automove);
   t.Field("ShowPointer", &G::ShowPointer);
+  t.Field("minigame", &G::minigame);
+  t.Field("timer", &G::timer);
+  t.Field("checkInterval", &G::checkInterval);
   t.Method("RefreshUI", &G::RefreshUI);
   t.Method("UpdateUI", &G::UpdateUI);
   t.Method("ShowGamepadTesting", &G::ShowGamepadTesting);

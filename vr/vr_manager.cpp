@@ -38,10 +38,26 @@ void VRManager::Start() {
 }
 
 void VRManager::Update() {
-  if (on || xr::DeviceSettings::Shared().loadedDeviceName().empty() || startedTransition) return;
+  if (on || xr::DeviceSettings::Shared().loadedDeviceName().empty()) {
+    autostopped_ = false;
+    return;
+  }
+  if (startedTransition) return;
+  // Once stopped, the displays stay stopped while the device stays loaded, so
+  // the stop (and its lines) is repeated only when a display has been started
+  // again since and the switch may act on it. Flat mode would otherwise write
+  // two lines a frame for as long as it runs.
+  if (autostopped_ && !(enabled && AnyDisplayRunning())) return;
+  autostopped_ = true;
   Log::Info("Autostop VR");
   if (extendedDebug) AddOverlayLine(DebugLogComponent, "VRManager: Autostop VR");
   DisableVR();
+}
+
+bool VRManager::AnyDisplayRunning() const {
+  for (const auto& display : displays)
+    if (display && display->running()) return true;
+  return false;
 }
 
 void VRManager::OnEnable() {
@@ -75,10 +91,22 @@ void VRManager::DisplayWarningMessage(const std::string& message) {
   canvasNode->AddComponent<ui::CanvasScaler>();
   canvasNode->AddComponent<ui::GraphicRaycaster>();
 
+  // The warning scales with the hub's canvas (tools/make_start_scene.py: reference
+  // 1280x720, width and height weighed equally) and sits in the strip between the
+  // hub's top bar (90 units) and the rest of its panels, which holds no control
+  // on any panel at any screen shape. At a constant pixel size in the middle of
+  // the screen it covered the hub's buttons at some size or other.
+  auto* scaler = canvasNode->GetComponent<ui::CanvasScaler>();
+  scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1280, 720};
+  scaler->matchWidthOrHeight = 0.5f;
+
   SceneNode* textNode = engine.Attach(SceneNode::CreateDetached("WarningText"), *canvasNode);
   auto* rect = textNode->AddComponent<ui::RectTransform>();
-  rect->anchoredPosition = {0, -60};
-  rect->sizeDelta = {400, 200};
+  rect->anchorMin = rect->anchorMax = {0.5f, 1};
+  rect->pivot = {0.5f, 1};
+  rect->anchoredPosition = {0, -90};
+  rect->sizeDelta = {600, 44};
 
   auto* label = textNode->AddComponent<ui::Text>();
   label->text = message;

@@ -42,7 +42,10 @@ class VRManager : public Behaviour {
  private:
   void Transition(bool start);
   void DisplayWarningMessage(const std::string& message);
+  bool AnyDisplayRunning() const;
   bool started_ = false;
+  // The per-frame stop has run for the present spell of VR off with a device loaded.
+  bool autostopped_ = false;
 };
 
 }  // namespace solvane

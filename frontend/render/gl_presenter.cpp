@@ -15,6 +15,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/ads/banner_view.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
@@ -288,33 +289,75 @@ void GlPresenter::DrawViewerOverlay(bool gazeOnControl) {
   hits_.push_back({gear, "viewer-gear"});
 }
 
+void GlPresenter::DrawBanner(const OverlayState::Banner& banner, const PixelRect& area, bool clickable) {
+  const ads::ScreenRect s = ads::BannerScreenRect(banner.size, banner.position, area.w, area.h);
+  const PixelRect r{area.x + s.x, area.y + s.y, s.width, s.height};
+  if (r.w < 1 || r.h < 1) return;
+  if (clickable) hits_.push_back({r, fmt::format("banner-click:{}", banner.id)});
+  batch_.Quad(r, Color{0.97f, 0.97f, 0.96f, 1});
+  batch_.Frame(r, std::max(1.0f, r.h * 0.02f), Color{0.55f, 0.57f, 0.6f, 1});
+  if (!font_.loaded()) return;
+  // Centred text of at most `size` pixels, smaller where it would not fit the banner's width.
+  auto centred = [&](const std::string& text, float size, float y, const Color& color) {
+    glm::vec2 m = font_.Measure(text, size / font_.lineHeight());
+    if (m.x > r.w * 0.9f) {
+      size *= r.w * 0.9f / m.x;
+      m = font_.Measure(text, size / font_.lineHeight());
+    }
+    batch_.Text(font_, fontAtlas_, text, r.x + (r.w - m.x) * 0.5f, y < 0 ? r.y + (r.h - m.y) * 0.5f : y, size,
+                color);
+  };
+  if (banner.testAd) {
+    const float size = r.h * 0.2f;
+    const glm::vec2 m = font_.Measure("Test Ad", size / font_.lineHeight());
+    batch_.Quad({r.x, r.y, m.x + size * 0.8f, m.y + size * 0.3f}, Color{0.2f, 0.22f, 0.25f, 1});
+    batch_.Text(font_, fontAtlas_, "Test Ad", r.x + size * 0.4f, r.y + size * 0.15f, size, Color::White());
+  }
+  const std::string title =
+      banner.testAd ? fmt::format("This is a {}x{} test banner.", banner.size.width, banner.size.height)
+                    : "Advertisement";
+  const Color ink{0.1f, 0.1f, 0.12f, 1};
+  // The unit id only where it can be read; a small banner gives the title the room.
+  if (r.h * 0.17f < 11) return centred(title, r.h * 0.4f, -1, ink);
+  centred(title, r.h * 0.3f, r.y + r.h * 0.26f, ink);
+  centred(banner.unitId, r.h * 0.17f, r.y + r.h * 0.64f, Color{0.4f, 0.42f, 0.45f, 1});
+}
+
+void GlPresenter::DrawBanners(bool clickable) {
+  const float w = float(window_.width()), h = float(window_.height());
+  for (const OverlayState::Banner& banner : overlays_.banners) {
+    if (!stereo_) {
+      DrawBanner(banner, {0, 0, w, h}, clickable);
+      continue;
+    }
+    // Each eye sees it in its own half, clear of the close and gear buttons at the top.
+    const float top = ViewerCloseRect().y + ViewerCloseRect().h + 12;
+    for (int eye = 0; eye < 2; ++eye)
+      DrawBanner(banner, {float(eye) * w * 0.5f, top, w * 0.5f, h - top}, clickable);
+  }
+}
+
 void GlPresenter::DrawOverlays() {
   const float w = float(window_.width()), h = float(window_.height());
   const OverlayState& o = overlays_;
-  if (o.ad.shown) {
-    if (o.ad.kind == "banner") {
-      PixelRect bar{w * 0.5f - 240, h - 70, 480, 60};
-      batch_.Quad(bar, Color{0.95f, 0.95f, 0.95f, 1});
-      batch_.Text(font_, fontAtlas_, "Ad banner  " + o.ad.unitId, bar.x + 16, bar.y + 16, 24, Color::Black());
-      if (o.ad.canClose)
-        Button({bar.x + bar.w - 44, bar.y + 8, 36, 36}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
-    } else {
-      batch_.Quad({0, 0, w, h}, Color{0.05f, 0.05f, 0.07f, 1});
-      const float size = std::min(40.0f, w / 24);
-      batch_.Text(font_, fontAtlas_, "Advertisement: " + o.ad.kind, w * 0.06f, h * 0.4f, size,
-                  Color::White());
-      batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,
-                  Color{0.7f, 0.7f, 0.75f, 1});
-      if (o.ad.canClose) Button({w - 76, 20, 56, 56}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
-    }
+  // A full-screen ad covers the banners; a panel dims them and takes the taps.
+  const bool panelShown = o.consentFormShown || o.viewerScanShown || o.adInspectorShown;
+  if (!o.ad.shown) {
+    DrawBanners(!panelShown);
+  } else {
+    batch_.Quad({0, 0, w, h}, Color{0.05f, 0.05f, 0.07f, 1});
+    const float size = std::min(40.0f, w / 24);
+    batch_.Text(font_, fontAtlas_, FullScreenAdTitle(o.ad), w * 0.06f, h * 0.4f, size, Color::White());
+    batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,
+                Color{0.7f, 0.7f, 0.75f, 1});
+    if (o.ad.canClose) Button({w - 76, 20, 56, 56}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
   }
-  if (o.consentFormShown)
-    Panel("Your privacy", "This app uses data to show personalised ads.\nChoose to continue.",
-          "consent-close", "Continue");
-  if (o.viewerScanShown)
-    Panel("Set up your viewer", "Scan the QR code printed on your viewer.", "viewer-scan-close", "Skip");
-  if (o.adInspectorShown)
-    Panel("Ad Inspector", "Ad units and their last results.", "ad-inspector-close", "Close");
+  auto panel = [&](const OverlayPanelText& p, const char* closeEvent) {
+    Panel(p.title, p.body, closeEvent, p.button);
+  };
+  if (o.consentFormShown) panel(kConsentPanel, "consent-close");
+  if (o.viewerScanShown) panel(kViewerScanPanel, "viewer-scan-close");
+  if (o.adInspectorShown) panel(kAdInspectorPanel, "ad-inspector-close");
 }
 
 void GlPresenter::Present(Engine& engine) {

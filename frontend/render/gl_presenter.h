@@ -91,6 +91,10 @@ class GlPresenter : public Presenter {
   void DrawWorldStereo(const Engine& engine, int w, int h);
   void DrawViewerOverlay(bool gazeOnControl);
   void DrawOverlays();
+  // The banners where their positions place them: on the whole window, or in
+  // the stereo view in each eye's half below the viewer's controls.
+  void DrawBanners(bool clickable);
+  void DrawBanner(const OverlayState::Banner& banner, const PixelRect& area, bool clickable);
   bool Button(const PixelRect& r, const std::string& label, const std::string& event, const Color& fill);
   void Panel(const std::string& title, const std::string& body, const std::string& closeEvent,
              const std::string& closeLabel);

@@ -3,21 +3,75 @@
 // integrator from the service stand-ins. Each overlay's close control is
 // reported back as a WindowEvent of type Button with the name given here.
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/ads/ad_types.h"
 
 namespace solvane {
 
 struct OverlayState {
+  // A loaded banner on screen; a tap on it is the Button "banner-click:ID".
+  struct Banner {
+    uint64_t id = 0;
+    ads::AdSize size;
+    ads::AdPosition position = ads::AdPosition::Top;
+    std::string unitId;
+    bool testAd = false;
+  };
   struct Ad {
     bool shown = false;
     std::string kind;  // "banner", "interstitial", "rewarded", ...
     std::string unitId;
     bool canClose = true;
   };
+  std::vector<Banner> banners;    // in the order shown; the last is on top
   Ad ad;                          // close: "ad-close"
   bool consentFormShown = false;  // close: "consent-close"
   bool viewerScanShown = false;   // close: "viewer-scan-close"
   bool adInspectorShown = false;  // close: "ad-inspector-close"
 };
+
+// The texts drawn for each overlay, in one place so that what play scripts
+// look for (OverlayLines) is what the window shows.
+struct OverlayPanelText {
+  const char* title;
+  const char* body;
+  const char* button;
+};
+inline constexpr OverlayPanelText kConsentPanel{
+    "Your privacy", "This app uses data to show personalised ads.\nChoose to continue.", "Continue"};
+inline constexpr OverlayPanelText kViewerScanPanel{"Set up your viewer",
+                                                   "Scan the QR code printed on your viewer.", "Skip"};
+inline constexpr OverlayPanelText kAdInspectorPanel{"Ad Inspector", "Ad units and their last results.",
+                                                    "Close"};
+inline std::string BannerText(const OverlayState::Banner& b) { return "Ad banner  " + b.unitId; }
+inline std::string FullScreenAdTitle(const OverlayState::Ad& ad) { return "Advertisement: " + ad.kind; }
+
+// Every line of text the overlays show, top to bottom.
+inline std::vector<std::string> OverlayLines(const OverlayState& o) {
+  std::vector<std::string> out;
+  auto panel = [&](const OverlayPanelText& p) {
+    out.push_back(p.title);
+    for (std::string body = p.body;;) {
+      const size_t end = body.find('\n');
+      out.push_back(body.substr(0, end));
+      if (end == std::string::npos) break;
+      body.erase(0, end + 1);
+    }
+    out.push_back(p.button);
+  };
+  if (o.ad.shown) {
+    out.push_back(FullScreenAdTitle(o.ad));
+    out.push_back(o.ad.unitId);
+  } else {
+    for (const OverlayState::Banner& b : o.banners) out.push_back(BannerText(b));
+  }
+  if (o.consentFormShown) panel(kConsentPanel);
+  if (o.viewerScanShown) panel(kViewerScanPanel);
+  if (o.adInspectorShown) panel(kAdInspectorPanel);
+  return out;
+}
 
 }  // namespace solvane

@@ -9,13 +9,23 @@ namespace solvane::ads {
 namespace {
 constexpr std::array<std::string_view, kAdKindCount> kKindNames = {"banner", "interstitial", "rewarded",
                                                                    "rewarded-interstitial", "app-open"};
-}
+constexpr std::array<std::string_view, 7> kPositionNames = {
+    "top", "bottom", "top-left", "top-right", "bottom-left", "bottom-right", "center"};
+}  // namespace
 
 std::string_view AdKindName(AdKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
 std::optional<AdKind> ParseAdKind(std::string_view name) {
   for (size_t i = 0; i < kKindNames.size(); ++i)
     if (kKindNames[i] == name) return static_cast<AdKind>(i);
+  return std::nullopt;
+}
+
+std::string_view AdPositionName(AdPosition position) { return kPositionNames[static_cast<size_t>(position)]; }
+
+std::optional<AdPosition> ParseAdPosition(std::string_view name) {
+  for (size_t i = 0; i < kPositionNames.size(); ++i)
+    if (kPositionNames[i] == name) return static_cast<AdPosition>(i);
   return std::nullopt;
 }
 

@@ -109,6 +109,9 @@ struct AdSize {
 };
 
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+// "top", "bottom", "top-left", "top-right", "bottom-left", "bottom-right", "center".
+std::string_view AdPositionName(AdPosition position);
+std::optional<AdPosition> ParseAdPosition(std::string_view name);
 enum class ScreenOrientation { Portrait, Landscape };
 
 enum class AppState { Background, Foreground };

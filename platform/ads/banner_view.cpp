@@ -1,5 +1,8 @@
 #include "platform/ads/banner_view.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "platform/core/log.h"
 
 namespace solvane::ads {
@@ -11,6 +14,8 @@ std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size
 }
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position) {
+  static std::atomic<uint64_t> nextId{1};
+  state_.id = nextId++;
   state_.adUnitId = std::move(adUnitId);
   state_.size = size;
   state_.position = position;
@@ -81,6 +86,33 @@ void BannerView::SetLoaded(bool loaded, bool testAd) {
   std::lock_guard lock(mutex_);
   state_.loaded = loaded;
   state_.testAd = testAd;
+}
+
+ScreenRect BannerScreenRect(AdSize size, AdPosition position, float width, float height) {
+  // A phone's short side is about 360 density-independent pixels; a banner
+  // wider than that is scaled down to the screen's width.
+  const float scale =
+      std::max(0.0f, std::min(std::min(width, height) / 360.0f, width / float(std::max(1, size.width))));
+  const float w = float(size.width) * scale, h = float(size.height) * scale;
+  const float left = 0, centreX = (width - w) * 0.5f, right = width - w;
+  const float top = 0, centreY = (height - h) * 0.5f, bottom = height - h;
+  switch (position) {
+    case AdPosition::Top:
+      return {centreX, top, w, h};
+    case AdPosition::Bottom:
+      return {centreX, bottom, w, h};
+    case AdPosition::TopLeft:
+      return {left, top, w, h};
+    case AdPosition::TopRight:
+      return {right, top, w, h};
+    case AdPosition::BottomLeft:
+      return {left, bottom, w, h};
+    case AdPosition::BottomRight:
+      return {right, bottom, w, h};
+    case AdPosition::Center:
+      break;
+  }
+  return {centreX, centreY, w, h};
 }
 
 }  // namespace solvane::ads

@@ -11,6 +11,18 @@
 
 namespace solvane::ads {
 
+// A rectangle of the screen in pixels, from its top-left corner.
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// Where a banner of `size` at `position` shows on a screen (or a part of one)
+// of `width` x `height` pixels: its size in density-independent pixels scaled
+// as on a phone whose short side is 360 of them, never wider than the
+// screen, at the edge or corner the position names (centred along an edge).
+ScreenRect BannerScreenRect(AdSize size, AdPosition position, float width, float height);
+
 class BannerView : public std::enable_shared_from_this<BannerView> {
  public:
   static std::shared_ptr<BannerView> Create(std::string adUnitId, AdSize size, AdPosition position);

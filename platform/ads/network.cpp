@@ -1,8 +1,6 @@
 #include "platform/ads/network.h"
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/ads/banner_view.h"
 #include "platform/ads/full_screen_ad.h"
@@ -13,125 +11,6 @@
 #include "platform/scene/engine.h"
 
 namespace solvane::ads {
-
-namespace {
-
-using nlohmann::json;
-
-bool ReadNumber(const json& v, double& out, bool nonNegative) {
-  if (!v.is_number()) return false;
-  double d = v.get<double>();
-  if (nonNegative && d < 0) return false;
-  out = d;
-  return true;
-}
-
-bool ApplyKind(const json& j, AdKindSettings& k, std::string_view where, std::string* error) {
-  auto fail = [&](const std::string& key, std::string_view what) {
-    if (error) *error = fmt::format("ad network settings: \"{}\".\"{}\": {}", where, key, what);
-    return false;
-  };
-  if (!j.is_object()) {
-    if (error) *error = fmt::format("ad network settings: \"{}\" must be an object", where);
-    return false;
-  }
-  for (auto& [key, v] : j.items()) {
-    double d = 0;
-    if (key == "fillRate") {
-      if (!ReadNumber(v, d, true) || d > 1) return fail(key, "expected a number from 0 to 1");
-      k.fillRate = static_cast<float>(d);
-    } else if (key == "latency" || key == "showSeconds") {
-      if (!ReadNumber(v, d, true)) return fail(key, "expected seconds, 0 or more");
-      (key == "latency" ? k.latency : k.showSeconds) = d;
-    } else if (key == "rewardAmount") {
-      if (!ReadNumber(v, d, false)) return fail(key, "expected a number");
-      k.rewardAmount = d;
-    } else if (key == "showFails" || key == "reward") {
-      if (!v.is_boolean()) return fail(key, "expected true or false");
-      (key == "showFails" ? k.showFails : k.reward) = v.get<bool>();
-    } else if (key == "error" || key == "showFailMessage" || key == "rewardType" || key == "currencyCode") {
-      if (!v.is_string()) return fail(key, "expected a text");
-      std::string& target = key == "error"             ? k.error
-                            : key == "showFailMessage" ? k.showFailMessage
-                            : key == "rewardType"      ? k.rewardType
-                                                       : k.currencyCode;
-      target = v.get<std::string>();
-    } else if (key == "paidValue") {
-      if (!v.is_number_integer()) return fail(key, "expected a whole number of micros");
-      k.paidValue = v.get<int64_t>();
-    } else {
-      return fail(key, "unknown setting");
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-// ---- settings ---------------------------------------------------------------------------
-
-NetworkSettings::NetworkSettings() {
-  (*this)[AdKind::Banner].showSeconds = 0;
-  (*this)[AdKind::Rewarded].showSeconds = 10;
-  (*this)[AdKind::RewardedInterstitial].showSeconds = 10;
-  (*this)[AdKind::AppOpen].showSeconds = 4;
-}
-
-std::optional<NetworkSettings> NetworkSettings::FromJson(const json& j, std::string* error) {
-  if (!j.is_object()) {
-    if (error) *error = "ad network settings: expected an object";
-    return std::nullopt;
-  }
-  NetworkSettings s;
-  auto fail = [&](const std::string& key, std::string_view what) -> std::optional<NetworkSettings> {
-    if (error) *error = fmt::format("ad network settings: \"{}\": {}", key, what);
-    return std::nullopt;
-  };
-  // "all" first, so that a kind's own values win whatever the key order.
-  if (j.contains("all"))
-    for (auto& k : s.kinds)
-      if (!ApplyKind(j["all"], k, "all", error)) return std::nullopt;
-  for (auto& [key, v] : j.items()) {
-    double d = 0;
-    if (key == "all") continue;
-    if (auto kind = ParseAdKind(key)) {
-      if (!ApplyKind(v, s[*kind], key, error)) return std::nullopt;
-    } else if (key == "seed") {
-      if (!v.is_number_unsigned()) return fail(key, "expected a whole number, 0 or more");
-      s.seed = v.get<uint64_t>();
-    } else if (key == "initLatency" || key == "inspectorSeconds") {
-      if (!ReadNumber(v, d, true)) return fail(key, "expected seconds, 0 or more");
-      (key == "initLatency" ? s.initLatency : s.inspectorSeconds) = d;
-    } else if (key == "autoClose") {
-      if (!v.is_boolean()) return fail(key, "expected true or false");
-      s.autoClose = v.get<bool>();
-    } else if (key == "inspectorError" || key == "deviceId") {
-      if (!v.is_string()) return fail(key, "expected a text");
-      (key == "inspectorError" ? s.inspectorError : s.deviceId) = v.get<std::string>();
-    } else {
-      return fail(key, "unknown setting");
-    }
-  }
-  return s;
-}
-
-std::optional<NetworkSettings> NetworkSettings::LoadFile(const std::filesystem::path& path,
-                                                         std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = fmt::format("ad network settings: cannot read {}", path.string());
-    return std::nullopt;
-  }
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = fmt::format("ad network settings: {} is not valid JSON", path.string());
-    return std::nullopt;
-  }
-  std::string why;
-  auto s = FromJson(j, &why);
-  if (!s && error) *error = fmt::format("{} ({})", why, path.string());
-  return s;
-}
 
 // ---- network ------------------------------------------------------------------------------
 
@@ -158,8 +37,8 @@ Network::~Network() {
 Network* Network::Current() { return CurrentInstance<Network>::Get(); }
 
 void Network::Frame() {
-  dispatcher_->Advance(engine_.time().unscaledTime);
-  MobileAdsEventExecutor::Update();
+  // The executor runs where the answers of one whole hand-over are in (see Advance).
+  dispatcher_->Advance(engine_.time().unscaledTime, [] { MobileAdsEventExecutor::Update(); });
 }
 
 NetworkSettings Network::settings() const {
@@ -171,6 +50,11 @@ void Network::SetSettings(const NetworkSettings& settings) {
   std::lock_guard lock(mutex_);
   settings_ = settings;
   random_ = Random(settings.seed);
+}
+
+void Network::SetAutoClose(bool autoClose) {
+  std::lock_guard lock(mutex_);
+  settings_.autoClose = autoClose;
 }
 
 void Network::Configure(std::optional<AdKind> kind, const std::function<void(AdKindSettings&)>& change) {
@@ -458,6 +342,23 @@ std::vector<BannerState> Network::Banners() const {
   for (const auto& b : live)
     if (!b->destroyed()) out.push_back(b->state());
   return out;
+}
+
+bool Network::ClickBanner(uint64_t id) {
+  std::vector<std::shared_ptr<BannerView>> live;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& w : banners_)
+      if (auto b = w.lock()) live.push_back(std::move(b));
+  }
+  // Outside the network's lock, as in Banners(): a banner's own lock is never taken inside it.
+  auto it = std::find_if(live.begin(), live.end(), [id](const auto& b) { return b->state().id == id; });
+  if (it == live.end() || (*it)->destroyed() || !(*it)->state().onScreen()) return false;
+  std::shared_ptr<BannerView> banner = *it;
+  Post(0, [weak = std::weak_ptr<BannerView>(banner)] {
+    if (auto b = weak.lock(); b && !b->destroyed()) b->OnAdClicked.Raise();
+  });
+  return true;
 }
 
 void Network::AfterBannerLoaded(const std::shared_ptr<BannerView>& banner) {

@@ -13,17 +13,15 @@
 // per-frame step also runs the main-thread executor (MobileAdsEventExecutor),
 // and it follows the OS focus for the application-state notification.
 
-#include <array>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ads/ad_types.h"
+#include "platform/ads/network_settings.h"
 #include "platform/core/current_instance.h"
 #include "platform/core/random.h"
 
@@ -38,44 +36,6 @@ namespace solvane::ads {
 
 class BannerView;
 class FullScreenAd;
-
-struct AdKindSettings {
-  float fillRate = 1;      // chance that a load fills: 0 never, 1 always
-  std::string error;       // not empty: every load fails with this message
-  double latency = 0.5;    // game seconds from a load to its answer
-  bool showFails = false;  // every show fails with showFailMessage
-  std::string showFailMessage = "The ad could not be shown.";
-  double showSeconds = 5;  // game seconds a shown ad runs before it can be closed
-  bool reward = true;      // the rewarded kinds grant their reward when the ad has run its time
-  std::string rewardType = "coins";
-  double rewardAmount = 10;
-  int64_t paidValue = 1500;  // micros of currencyCode, reported by the paid event
-  std::string currencyCode = "USD";
-};
-
-struct NetworkSettings {
-  NetworkSettings();
-
-  uint64_t seed = 1;         // of the fill draws
-  double initLatency = 0.2;  // game seconds until initialisation completes
-  // A shown ad (and the inspector) closes itself once it can be closed: the
-  // headless runner's way; the window leaves it to its close button.
-  bool autoClose = true;
-  double inspectorSeconds = 2;
-  std::string inspectorError;  // not empty: the inspector fails to open with this message
-  // This device's id; requests listing it among the test devices get test ads.
-  std::string deviceId = "SIMULATOR";
-  std::array<AdKindSettings, kAdKindCount> kinds;
-
-  AdKindSettings& operator[](AdKind kind) { return kinds[static_cast<size_t>(kind)]; }
-  const AdKindSettings& operator[](AdKind kind) const { return kinds[static_cast<size_t>(kind)]; }
-
-  // {"seed": 7, "autoClose": false, "all": {"latency": 1}, "rewarded": {"fillRate": 0}, ...}:
-  // top-level values, then "all" for every kind, then each kind by its name.
-  // Keys not listed here are errors. Nothing on error, with the reason in `error`.
-  static std::optional<NetworkSettings> FromJson(const nlohmann::json& json, std::string* error);
-  static std::optional<NetworkSettings> LoadFile(const std::filesystem::path& path, std::string* error);
-};
 
 // What the front end draws for a full-screen ad while it is shown.
 struct ShownAd {
@@ -96,12 +56,16 @@ struct LoadRecord {
 };
 
 struct BannerState {
+  uint64_t id = 0;  // names the banner for a click from the front end
   std::string adUnitId;
   AdSize size;
   AdPosition position = AdPosition::Top;
   bool loaded = false;
   bool visible = true;
   bool testAd = false;
+
+  // Loaded and not hidden: the front end draws it and a tap on it is a click.
+  bool onScreen() const { return loaded && visible; }
 };
 
 class Network {
@@ -115,6 +79,8 @@ class Network {
 
   NetworkSettings settings() const;
   void SetSettings(const NetworkSettings& settings);
+  // Whether shown ads close themselves from now on; the fill draws go on as they were.
+  void SetAutoClose(bool autoClose);
   // Changes the settings of one kind, or of every kind when `kind` is empty.
   void Configure(std::optional<AdKind> kind, const std::function<void(AdKindSettings&)>& change);
 
@@ -128,6 +94,9 @@ class Network {
   bool InspectorOpen() const;
   bool CloseAdInspector();
   std::vector<BannerState> Banners() const;
+  // A tap on the banner `id` while it is on screen: its click event follows on
+  // the worker. False when no such banner is on screen.
+  bool ClickBanner(uint64_t id);
   // Every load so far, in the order asked (what the game asked for, for tests).
   std::vector<LoadRecord> Loads() const;
   // The application's state. The network follows the OS focus (os::FeedFocus:

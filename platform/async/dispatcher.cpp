@@ -1,13 +1,36 @@
 #include "platform/async/dispatcher.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <exception>
+#include <functional>
+#include <string_view>
 
 #include "platform/core/log.h"
 
 namespace solvane::async {
 
-Dispatcher::Dispatcher(std::string name) : name_(std::move(name)), thread_([this] { Run(); }) {}
+namespace {
+
+std::atomic<Dispatcher::Mode>& DefaultModeStore() {
+  static std::atomic<Dispatcher::Mode> mode = [] {
+    const char* v = std::getenv("SOLVANE_DISPATCH");
+    return v && std::string_view(v) == "alongside" ? Dispatcher::Mode::Alongside
+                                                   : Dispatcher::Mode::Deterministic;
+  }();
+  return mode;
+}
+
+}  // namespace
+
+Dispatcher::Mode Dispatcher::DefaultMode() { return DefaultModeStore().load(); }
+
+Dispatcher::ScopedDefaultMode::ScopedDefaultMode(Mode mode) : previous_(DefaultModeStore().exchange(mode)) {}
+Dispatcher::ScopedDefaultMode::~ScopedDefaultMode() { DefaultModeStore().store(previous_); }
+
+Dispatcher::Dispatcher(std::string name, std::optional<Mode> mode)
+    : name_(std::move(name)), mode_(mode), thread_([this] { Run(); }) {}
 
 Dispatcher::~Dispatcher() {
   {
@@ -32,8 +55,18 @@ void Dispatcher::After(double delaySeconds, std::function<void()> fn) {
   timed_.push_back({now_ + std::max(0.0, delaySeconds), nextOrder_++, std::move(fn)});
 }
 
-void Dispatcher::Advance(double now) {
+void Dispatcher::Advance(double now, const std::function<void()>& consume) {
+  const Mode mode = this->mode();
   std::unique_lock lock(mutex_);
+  if (mode == Mode::Alongside) {
+    // What the last frame handed over has run; nothing new runs until it is consumed.
+    WaitIdleLocked(lock);
+    if (consume) {
+      lock.unlock();
+      consume();
+      lock.lock();
+    }
+  }
   now_ = std::max(now_, now);
   // Only work posted before this call is considered (see After).
   const uint64_t boundary = nextOrder_;
@@ -47,7 +80,10 @@ void Dispatcher::Advance(double now) {
   });
   for (Timed& t : due) ready_.push_back(std::move(t.fn));
   if (!due.empty()) wake_.notify_one();
+  if (mode == Mode::Alongside) return;
   WaitIdleLocked(lock);
+  lock.unlock();
+  if (consume) consume();
 }
 
 void Dispatcher::WaitIdle() {

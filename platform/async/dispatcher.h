@@ -4,12 +4,23 @@
 // of their own. Answers that take time are due at a time of the dispatcher's
 // clock, which the main thread moves once per frame from the engine's clock; so
 // a latency is game time, and a headless run is repeatable frame for frame.
+//
+// Two ways to hand the work over:
+// - Deterministic (the default): Advance waits until the worker has run what
+//   it handed over, so answers are in the executors before the frame goes on.
+// - Alongside: Advance first waits for what the previous Advance handed over,
+//   then hands over the new work and returns; the worker runs it while the
+//   main thread runs the rest of the frame, and its answers reach the
+//   executors one frame later. Still repeatable, but a handler that touches
+//   main-thread state directly is now a real race that ThreadSanitizer sees.
+//   The sanitizer run selects it with SOLVANE_DISPATCH=alongside.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +29,25 @@ namespace solvane::async {
 
 class Dispatcher {
  public:
-  explicit Dispatcher(std::string name);
+  enum class Mode { Deterministic, Alongside };
+  // The mode of dispatchers made without one, read at each Advance: Alongside
+  // when the environment has SOLVANE_DISPATCH=alongside, else Deterministic.
+  static Mode DefaultMode();
+  // Main thread. For a test that pins the frame in which answers arrive: the
+  // default is `mode` while this lives, for dispatchers that exist already too.
+  class ScopedDefaultMode {
+   public:
+    explicit ScopedDefaultMode(Mode mode);
+    ScopedDefaultMode(const ScopedDefaultMode&) = delete;
+    ScopedDefaultMode& operator=(const ScopedDefaultMode&) = delete;
+    ~ScopedDefaultMode();
+
+   private:
+    Mode previous_;
+  };
+
+  // Without a mode, the dispatcher follows DefaultMode().
+  explicit Dispatcher(std::string name, std::optional<Mode> mode = std::nullopt);
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
   // Work already handed to the worker still runs; timed work not yet due is dropped.
@@ -34,8 +63,12 @@ class Dispatcher {
 
   // Main thread, once per frame: moves the clock to `now` (it never goes back),
   // hands the work that is due to the worker, earliest first (ties in posting
-  // order), and waits until the worker has run it.
-  void Advance(double now);
+  // order), and waits until the worker has run it (Alongside: waits for the
+  // work of the previous call instead). `consume` (an executor's update) runs
+  // where the answers of one whole hand-over are complete: after this call's
+  // work, or (Alongside) after the previous call's and before the new work
+  // starts, so that it never sees half a hand-over.
+  void Advance(double now, const std::function<void()>& consume = {});
   // Waits until the worker has nothing to do.
   void WaitIdle();
 
@@ -43,6 +76,7 @@ class Dispatcher {
   size_t PendingCount() const;  // timed work not yet due
   bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
   const std::string& name() const { return name_; }
+  Mode mode() const { return mode_.value_or(DefaultMode()); }
 
  private:
   struct Timed {
@@ -55,6 +89,7 @@ class Dispatcher {
   void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
 
   std::string name_;
+  std::optional<Mode> mode_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;

@@ -46,8 +46,8 @@ SOLVANE_SCRIPT_COMMAND(clock_set, "clock-set \"YYYY-MM-DD HH:MM:SS\"",
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(clock_advance, "clock-advance SECONDS",
-                       "moves the local clock on (or back, if negative)") {
+SOLVANE_SCRIPT_COMMAND(clock_advance, "clock-advance DELTA",
+                       "moves the local clock on by DELTA seconds (back, if negative)") {
   const auto seconds = ctx.FloatArg(0);
   if (!seconds || ctx.ArgCount() != 1) return ctx.Fail("expected a number of seconds");
   LocalClock::Shared().Advance(TimeSpan::FromSeconds(*seconds));

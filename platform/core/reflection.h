@@ -156,10 +156,17 @@ struct FieldInfo {
   std::function<void(void* object, const RefRemap& map)> remap;
 };
 
+// Operations called by name take up to this many arguments.
+inline constexpr size_t kMaxMethodArgs = 4;
+
 struct MethodInfo {
   std::string name;
+  // The argument of an operation that takes none or one (events and scheduled
+  // calls pass at most one); None for one that takes several.
   ArgKind arg = ArgKind::None;
-  std::function<void(Component& target, const Arg& arg)> invoke;
+  std::function<void(Component& target, const Arg& arg)> invoke;  // empty when it takes several
+  std::vector<ArgKind> args;                                      // every argument, in order
+  std::function<void(Component& target, const std::vector<Arg>& args)> invokeWith;  // any count
 };
 
 enum HookFlag : uint32_t {

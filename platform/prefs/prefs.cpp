@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/log.h"
 #include "platform/core/stored_file.h"
 
@@ -148,6 +149,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 bool Prefs::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.SetInt");
   if (!IsValidUtf8(key)) {
     Log::Error("Prefs: a key that is not valid UTF-8 cannot be stored; write ignored");
     return;
@@ -164,6 +166,7 @@ void Prefs::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.SetString");
   if (!IsValidUtf8(key)) {
     Log::Error("Prefs: a key that is not valid UTF-8 cannot be stored; write ignored");
     return;
@@ -183,6 +186,7 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 }
 
 void Prefs::DeleteKey(std::string_view key) {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.DeleteKey");
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
   entries_.erase(it);
@@ -190,6 +194,7 @@ void Prefs::DeleteKey(std::string_view key) {
 }
 
 void Prefs::DeleteAll() {
+  SOLVANE_MAIN_THREAD_ONLY("Prefs.DeleteAll");
   if (entries_.empty()) return;
   entries_.clear();
   MarkDirty();

@@ -1,5 +1,6 @@
 #include "platform/scene/component.h"
 
+#include "platform/async/main_thread.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_node.h"
@@ -33,6 +34,7 @@ Transform& Component::transform() const { return node_->transform(); }
 const std::string& Component::name() const { return node_->name(); }
 
 void Component::SetEnabled(bool value) {
+  SOLVANE_MAIN_THREAD_ONLY("SetEnabled");
   if (enabled_ == value) return;
   enabled_ = value;
   if (node_ && node_->scene())
@@ -53,6 +55,7 @@ const TypeInfo& Behaviour::StaticType() {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  SOLVANE_MAIN_THREAD_ONLY("StartRoutine");
   if (!node_ || !node_->activeInHierarchy()) {
     Log::Error("StartRoutine: '{}' is not active, the routine does not start", node_ ? node_->path() : "?");
     return {};

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/reflection.h"
@@ -120,17 +122,25 @@ class TypeBuilder {
 
   template <class R, class... A>
   TypeBuilder& Method(std::string name, R (T::*fn)(A...)) {
-    static_assert(sizeof...(A) <= 1, "operations called by name take at most one argument");
+    static_assert(sizeof...(A) <= kMaxMethodArgs, "operations called by name take at most four arguments");
     MethodInfo m;
     m.name = std::move(name);
+    m.args = {KindOf<std::decay_t<A>>()...};
     if constexpr (sizeof...(A) == 0) {
       m.arg = ArgKind::None;
       m.invoke = [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); };
-    } else {
+    } else if constexpr (sizeof...(A) == 1) {
       using P = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
       m.arg = KindOf<P>();
       m.invoke = [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(std::get<P>(a)); };
     }
+    // The arguments arrive converted to their kinds (Engine::CallMethod).
+    m.invokeWith = [fn](Component& c, const std::vector<Arg>& a) {
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        (static_cast<T&>(c).*fn)(std::get<std::decay_t<A>>(a[I])...);
+      }
+      (std::index_sequence_for<A...>{});
+    };
     info_.methods.push_back(std::move(m));
     return *this;
   }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 
@@ -52,6 +53,7 @@ Engine* Engine::CurrentOrNull() { return CurrentInstance<Engine>::Get(); }
 // ---- frame ---------------------------------------------------------------------
 
 void Engine::Step(float frameSeconds) {
+  SOLVANE_MAIN_THREAD_ONLY("Step");
   if (frameSeconds < 0) frameSeconds = 0;
   float dt = std::min(frameSeconds, time_.maximumDeltaTime);
   ++time_.frameCount;
@@ -300,6 +302,7 @@ bool Engine::OwnerCanRun(ObjectId id) const {
 // ---- scenes ----------------------------------------------------------------------
 
 Scene& Engine::CreateScene(std::string name, int buildIndex) {
+  SOLVANE_MAIN_THREAD_ONLY("CreateScene");
   scenes_.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
   Scene& s = *scenes_.back();
   if (!active_) active_ = &s;
@@ -307,6 +310,7 @@ Scene& Engine::CreateScene(std::string name, int buildIndex) {
 }
 
 void Engine::UnloadScene(Scene& scene) {
+  SOLVANE_MAIN_THREAD_ONLY("UnloadScene");
   if (&scene == persistent_) return;
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
   if (it == scenes_.end()) return;
@@ -322,6 +326,7 @@ void Engine::UnloadScene(Scene& scene) {
 Scene* Engine::activeScene() const { return active_; }
 
 void Engine::SetActiveScene(Scene* scene) {
+  SOLVANE_MAIN_THREAD_ONLY("SetActiveScene");
   if (scene && scene != persistent_) active_ = scene;
 }
 
@@ -340,6 +345,7 @@ Scene& Engine::persistentScene() {
 }
 
 void Engine::DontDestroyOnLoad(SceneNode& node) {
+  SOLVANE_MAIN_THREAD_ONLY("DontDestroyOnLoad");
   SceneNode* root = &node;
   while (root->parent_) root = root->parent_;
   if (!root->scene_ || root->scene_ == persistent_) return;
@@ -350,6 +356,7 @@ void Engine::DontDestroyOnLoad(SceneNode& node) {
 }
 
 SceneNode* Engine::Attach(std::unique_ptr<SceneNode> root, Scene& scene) {
+  SOLVANE_MAIN_THREAD_ONLY("Attach");
   SceneNode* n = root.get();
   n->SetSceneRecursive(&scene);
   scene.roots_.push_back(std::move(root));
@@ -358,6 +365,7 @@ SceneNode* Engine::Attach(std::unique_ptr<SceneNode> root, Scene& scene) {
 }
 
 SceneNode* Engine::Attach(std::unique_ptr<SceneNode> root, SceneNode& parent, bool keepWorldPose) {
+  SOLVANE_MAIN_THREAD_ONLY("Attach");
   SceneNode* n = root.get();
   glm::vec3 p = n->transform_.localPosition();
   glm::quat q = n->transform_.localRotation();
@@ -374,6 +382,7 @@ SceneNode* Engine::Attach(std::unique_ptr<SceneNode> root, SceneNode& parent, bo
 }
 
 SceneNode* Engine::CreateNode(std::string name, Scene* scene) {
+  SOLVANE_MAIN_THREAD_ONLY("CreateNode");
   Scene* s = scene ? scene : active_;
   if (!s) s = &CreateScene("Untitled");
   return Attach(SceneNode::CreateDetached(std::move(name)), *s);
@@ -411,6 +420,7 @@ std::unique_ptr<SceneNode> CloneTree(const SceneNode& src, RefRemap& map,
 }  // namespace
 
 std::unique_ptr<SceneNode> Engine::CloneDetached(const SceneNode& original) {
+  SOLVANE_MAIN_THREAD_ONLY("Instantiate");
   RefRemap map;
   std::vector<Component*> clones;
   auto copy = CloneTree(original, map, clones);
@@ -439,18 +449,21 @@ SceneNode* Engine::Instantiate(const SceneNode& original, const glm::vec3& posit
 // ---- destruction -------------------------------------------------------------------
 
 void Engine::Destroy(SceneNode& node) {
+  SOLVANE_MAIN_THREAD_ONLY("Destroy");
   if (node.destroyQueued_) return;
   node.destroyQueued_ = true;
   destroyNodes_.push_back(Ref<SceneNode>(&node));
 }
 
 void Engine::Destroy(Component& component) {
+  SOLVANE_MAIN_THREAD_ONLY("Destroy");
   if (component.destroyQueued_) return;
   component.destroyQueued_ = true;
   destroyComponents_.push_back(Ref<Component>(&component));
 }
 
 void Engine::Destroy(SceneNode& node, float delay) {
+  SOLVANE_MAIN_THREAD_ONLY("Destroy");
   if (delay <= 0) return Destroy(node);
   delayedDestroys_.push_back({Ref<SceneNode>(&node), time_.time + delay});
 }
@@ -541,6 +554,7 @@ void Engine::Shutdown() {
 // ---- lookups -------------------------------------------------------------------------
 
 void Engine::ForEachNode(bool includeInactive, const std::function<bool(SceneNode&)>& fn) const {
+  SOLVANE_MAIN_THREAD_ONLY("ForEachNode");
   auto visitScene = [&](const Scene& s) {
     for (size_t i = 0; i < s.roots_.size(); ++i) {
       bool more = s.roots_[i]->Visit(includeInactive, [&](const SceneNode& n) {
@@ -556,6 +570,7 @@ void Engine::ForEachNode(bool includeInactive, const std::function<bool(SceneNod
 }
 
 SceneNode* Engine::Find(std::string_view nameOrPath) const {
+  SOLVANE_MAIN_THREAD_ONLY("Find");
   bool rooted = !nameOrPath.empty() && nameOrPath.front() == '/';
   if (rooted) nameOrPath.remove_prefix(1);
   std::vector<std::string_view> parts;
@@ -580,6 +595,7 @@ SceneNode* Engine::Find(std::string_view nameOrPath) const {
 }
 
 SceneNode* Engine::FindWithTag(std::string_view tag) const {
+  SOLVANE_MAIN_THREAD_ONLY("FindWithTag");
   SceneNode* found = nullptr;
   ForEachNode(false, [&](SceneNode& n) {
     if (n.CompareTag(tag)) found = &n;
@@ -589,6 +605,7 @@ SceneNode* Engine::FindWithTag(std::string_view tag) const {
 }
 
 std::vector<SceneNode*> Engine::FindAllWithTag(std::string_view tag) const {
+  SOLVANE_MAIN_THREAD_ONLY("FindAllWithTag");
   std::vector<SceneNode*> out;
   ForEachNode(false, [&](SceneNode& n) {
     if (n.CompareTag(tag)) out.push_back(&n);
@@ -600,9 +617,14 @@ std::vector<SceneNode*> Engine::FindAllWithTag(std::string_view tag) const {
 // ---- calls by name -------------------------------------------------------------------
 
 bool Engine::CallMethod(Component& target, std::string_view method, const Arg& arg) {
+  SOLVANE_MAIN_THREAD_ONLY("CallMethod");
   const MethodInfo* m = target.GetType().FindMethod(method);
   if (!m) {
     Log::Error("{} on '{}' has no operation '{}'", target.GetType().name, target.node().path(), method);
+    return false;
+  }
+  if (!m->invoke) {
+    Log::Error("{}.{} takes {} arguments, not one", target.GetType().name, method, m->args.size());
     return false;
   }
   auto converted = ConvertArg(arg, m->arg);
@@ -618,9 +640,39 @@ bool Engine::CallMethod(Component& target, std::string_view method, const Arg& a
   return true;
 }
 
+bool Engine::CallMethod(Component& target, std::string_view method, const std::vector<Arg>& args) {
+  const MethodInfo* m = target.GetType().FindMethod(method);
+  if (!m) {
+    Log::Error("{} on '{}' has no operation '{}'", target.GetType().name, target.node().path(), method);
+    return false;
+  }
+  if (args.size() != m->args.size()) {
+    Log::Error("{}.{} takes {} arguments, not {}", target.GetType().name, method, m->args.size(),
+               args.size());
+    return false;
+  }
+  std::vector<Arg> converted;
+  for (size_t i = 0; i < args.size(); ++i) {
+    auto c = ConvertArg(args[i], m->args[i]);
+    if (!c) {
+      Log::Error("{}.{} takes {} as argument {}, not '{}'", target.GetType().name, method,
+                 ArgKindName(m->args[i]), i + 1, ArgToString(args[i]));
+      return false;
+    }
+    converted.push_back(std::move(*c));
+  }
+  try {
+    m->invokeWith(target, converted);
+  } catch (const std::exception& e) {
+    Log::Error("{}.{} on '{}' failed: {}", target.GetType().name, method, target.node().path(), e.what());
+  }
+  return true;
+}
+
 void Engine::ScheduleCall(Component& owner, std::string_view method, float delay, float interval) {
+  SOLVANE_MAIN_THREAD_ONLY("ScheduleCall");
   const MethodInfo* m = owner.GetType().FindMethod(method);
-  if (!m || m->arg != ArgKind::None) {
+  if (!m || !m->args.empty()) {
     Log::Error("Trying to Invoke method: {}.{} couldn't be called.", owner.GetType().name, method);
     return;
   }
@@ -629,6 +681,7 @@ void Engine::ScheduleCall(Component& owner, std::string_view method, float delay
 }
 
 void Engine::CancelCalls(ObjectId owner, std::string_view method) {
+  SOLVANE_MAIN_THREAD_ONLY("CancelCalls");
   for (auto& c : calls_)
     if (c.owner == owner && (method.empty() || c.method == method)) c.cancelled = true;
 }

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/current_instance.h"
 #include "platform/core/reflection.h"
 #include "platform/scene/component.h"
@@ -117,6 +118,7 @@ class Engine {
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectOfType");
     T* found = nullptr;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       found = n.GetComponent<T>();
@@ -126,6 +128,7 @@ class Engine {
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    SOLVANE_MAIN_THREAD_ONLY("FindObjectsOfType");
     std::vector<T*> out;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       for (T* t : n.GetComponents<T>()) out.push_back(t);
@@ -141,6 +144,8 @@ class Engine {
   // Calls an operation of `target` by its registered name; false (with an error
   // line) when there is none or the argument does not fit.
   bool CallMethod(Component& target, std::string_view method, const Arg& arg = {});
+  // The same with every argument of an operation that takes several.
+  bool CallMethod(Component& target, std::string_view method, const std::vector<Arg>& args);
   void ScheduleCall(Component& owner, std::string_view method, float delay, float interval);
   void CancelCalls(ObjectId owner, std::string_view method = {});
   bool IsCallScheduled(ObjectId owner, std::string_view method = {}) const;
@@ -157,6 +162,9 @@ class Engine {
   void OnComponentAdded(Component& component);
 
  private:
+  // First member: the main thread is known before anything of the engine runs.
+  async::MainThreadClaim mainThreadClaim_;
+
   struct System {
     SystemId id;
     Stage stage;

@@ -60,6 +60,11 @@ bool ReadCall(const Json& j, PersistentCall& out, ArgKind dynamicKind, FieldCont
     ctx.Error(fmt::format("{} has no operation '{}'", component->GetType().name, out.method));
     return false;
   }
+  if (m->args.size() > 1) {
+    ctx.Error(fmt::format("{}.{} takes {} arguments; an event passes at most one", component->GetType().name,
+                          out.method, m->args.size()));
+    return false;
+  }
   if (auto a = j.find("arg"); a != j.end()) {
     if (m->arg == ArgKind::None) {
       ctx.Error(fmt::format("{}.{} takes no argument", component->GetType().name, out.method));

@@ -6,6 +6,7 @@
 #include <climits>
 #include <fstream>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 
@@ -77,6 +78,7 @@ SceneManager& SceneManager::Get() {
 }
 
 bool SceneManager::Usable(std::string_view what) const {
+  SOLVANE_MAIN_THREAD_ONLY(what);
   if (engine_) return true;
   Log::Error("{}: no scene manager runs with this engine", what);
   return false;

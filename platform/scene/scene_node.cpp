@@ -8,7 +8,9 @@
 
 namespace solvane {
 
-SceneNode::SceneNode(std::string name) : name_(std::move(name)), transform_(*this) {}
+SceneNode::SceneNode(std::string name) : name_(std::move(name)), transform_(*this) {
+  SOLVANE_MAIN_THREAD_ONLY("CreateNode");
+}
 
 SceneNode::~SceneNode() {
   // Components go before children so that a component's destructor still sees
@@ -22,6 +24,7 @@ std::unique_ptr<SceneNode> SceneNode::CreateDetached(std::string name) {
 }
 
 void SceneNode::SetActive(bool active) {
+  SOLVANE_MAIN_THREAD_ONLY("SetActive");
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   if (scene_)
@@ -29,6 +32,7 @@ void SceneNode::SetActive(bool active) {
 }
 
 SceneNode* SceneNode::FindChild(std::string_view name) const {
+  SOLVANE_MAIN_THREAD_ONLY("FindChild");
   size_t slash = name.find('/');
   std::string_view head = name.substr(0, slash);
   for (auto& c : children_) {
@@ -65,6 +69,7 @@ void SceneNode::SetSceneRecursive(Scene* scene) {
 }
 
 void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
+  SOLVANE_MAIN_THREAD_ONLY("SetParent");
   if (parent == parent_) return;
   if (!parent_ && !scene_) {
     Log::Error("SetParent: '{}' is a detached root; attach it through the engine", name_);
@@ -105,6 +110,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
 }
 
 Component* SceneNode::AddComponent(std::unique_ptr<Component> component) {
+  SOLVANE_MAIN_THREAD_ONLY("AddComponent");
   if (!component) return nullptr;
   Component* c = component.get();
   c->node_ = this;
@@ -123,6 +129,7 @@ Component* SceneNode::AddComponent(const TypeInfo& type) {
 }
 
 Component* SceneNode::GetComponent(const TypeInfo& type) const {
+  SOLVANE_MAIN_THREAD_ONLY("GetComponent");
   for (auto& c : components_)
     if (c->GetType().IsA(type)) return c.get();
   return nullptr;

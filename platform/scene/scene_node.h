@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/async/main_thread.h"
 #include "platform/core/object.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
@@ -27,12 +28,21 @@ class SceneNode : public Object {
   static std::unique_ptr<SceneNode> CreateDetached(std::string name);
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name) {
+    SOLVANE_MAIN_THREAD_ONLY("SetName");
+    name_ = std::move(name);
+  }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag) {
+    SOLVANE_MAIN_THREAD_ONLY("SetTag");
+    tag_ = std::move(tag);
+  }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    SOLVANE_MAIN_THREAD_ONLY("SetLayer");
+    layer_ = layer;
+  }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -62,6 +72,7 @@ class SceneNode : public Object {
 
   template <class T>
   T* GetComponent() const {
+    SOLVANE_MAIN_THREAD_ONLY("GetComponent");
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
@@ -69,6 +80,7 @@ class SceneNode : public Object {
   Component* GetComponent(const TypeInfo& type) const;
   template <class T>
   std::vector<T*> GetComponents() const {
+    SOLVANE_MAIN_THREAD_ONLY("GetComponents");
     std::vector<T*> out;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);

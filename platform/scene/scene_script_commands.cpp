@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -36,31 +36,78 @@ std::optional<Arg> ParseArg(const std::string& word, ArgKind kind) {
       if (word == "true" || word == "1") return Arg{true};
       if (word == "false" || word == "0") return Arg{false};
       return std::nullopt;
-    case ArgKind::Int: {
-      int v = 0;
-      auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-      if (word.empty() || ec != std::errc() || p != word.data() + word.size()) return std::nullopt;
-      return Arg{v};
-    }
-    case ArgKind::Float: {
-      float v = 0;
-      auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-      if (word.empty() || ec != std::errc() || p != word.data() + word.size()) return std::nullopt;
-      return Arg{v};
-    }
+    case ArgKind::Int:
+      if (auto v = script::ParseInteger(word)) return Arg{static_cast<int>(*v)};
+      return std::nullopt;
+    case ArgKind::Float:
+      if (auto v = script::ParseNumber(word)) return Arg{static_cast<float>(*v)};
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
-script::Status ExpectActive(script::Context& ctx, bool wantActive) {
-  const std::string path = ctx.Rest(0);
+// `self`: the node's own flag; otherwise active in the hierarchy (its parents shown too).
+script::Status ExpectActive(script::Context& ctx, bool wantActive, bool self) {
+  const std::string& path = ctx.Arg(0);
   SceneNode* n = FindByPath(ctx.engine, path);
   if (!n) return ctx.Fail(fmt::format("no node at '{}'", path));
-  if (n->activeInHierarchy() == wantActive) return script::Status::Done;
+  const bool active = self ? n->activeSelf() : n->activeInHierarchy();
+  if (active == wantActive) return script::Status::Done;
+  if (self) return ctx.Fail(fmt::format("'{}' is {} itself", path, active ? "active" : "inactive"));
   if (wantActive)
     return ctx.Fail(n->activeSelf() ? fmt::format("'{}' is inactive: a parent is hidden", path)
                                     : fmt::format("'{}' is inactive", path));
   return ctx.Fail(fmt::format("'{}' is active", path));
+}
+
+// The component of the named type on the node at PATH (words 0 and 1).
+Component* FindComponent(script::Context& ctx) {
+  SceneNode* n = FindByPath(ctx.engine, ctx.Arg(0));
+  if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0))), nullptr;
+  const TypeInfo* type = TypeRegistry::Find(ctx.Arg(1));
+  if (!type) return ctx.Fail(fmt::format("no component type '{}'", ctx.Arg(1))), nullptr;
+  Component* c = n->GetComponent(*type);
+  if (!c) ctx.Fail(fmt::format("'{}' has no {}", ctx.Arg(0), ctx.Arg(1)));
+  return c;
+}
+
+struct FieldTarget {
+  Component* component = nullptr;
+  const FieldInfo* field = nullptr;
+};
+
+std::optional<FieldTarget> FindField(script::Context& ctx) {
+  Component* c = FindComponent(ctx);
+  if (!c) return std::nullopt;
+  const FieldInfo* f = c->GetType().FindField(ctx.Arg(2));
+  if (!f) return ctx.Fail(fmt::format("{} has no field '{}'", ctx.Arg(1), ctx.Arg(2))), std::nullopt;
+  return FieldTarget{c, f};
+}
+
+// The word as a scene-file value: JSON when it reads as JSON, else text.
+Json ValueOf(const std::string& word) {
+  Json j = Json::parse(word, nullptr, false);
+  return j.is_discarded() ? Json(word) : j;
+}
+
+// Equal as the field holds them: numbers compare at float precision, since a
+// float field writes 0.1f as 0.100000001490116.
+bool SameValue(const Json& held, const Json& want) {
+  if (held.is_number() && want.is_number())
+    return static_cast<float>(held.get<double>()) == static_cast<float>(want.get<double>());
+  if (held.is_array() && want.is_array()) {
+    if (held.size() != want.size()) return false;
+    for (size_t i = 0; i < held.size(); ++i)
+      if (!SameValue(held[i], want[i])) return false;
+    return true;
+  }
+  if (held.is_object() && want.is_object()) {
+    if (held.size() != want.size()) return false;
+    for (auto it = held.begin(); it != held.end(); ++it)
+      if (!want.contains(it.key()) || !SameValue(it.value(), want[it.key()])) return false;
+    return true;
+  }
+  return held == want;
 }
 
 }  // namespace
@@ -81,11 +128,21 @@ SOLVANE_SCRIPT_COMMAND(expect_active_scene, "expect-active-scene NAME", "the act
 }
 
 SOLVANE_SCRIPT_COMMAND(expect_active, "expect-active PATH", "the node at PATH is active in the hierarchy") {
-  return ExpectActive(ctx, true);
+  return ExpectActive(ctx, true, false);
 }
 
 SOLVANE_SCRIPT_COMMAND(expect_inactive, "expect-inactive PATH", "the node at PATH exists and is not active") {
-  return ExpectActive(ctx, false);
+  return ExpectActive(ctx, false, false);
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_self_active, "expect-self-active PATH",
+                       "the node at PATH has its own active flag set (whatever its parents)") {
+  return ExpectActive(ctx, true, true);
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_self_inactive, "expect-self-inactive PATH",
+                       "the node at PATH has its own active flag cleared") {
+  return ExpectActive(ctx, false, true);
 }
 
 SOLVANE_SCRIPT_COMMAND(load_scene, "load-scene NAME",
@@ -117,29 +174,54 @@ SOLVANE_SCRIPT_COMMAND(unload_scene, "unload-scene NAME",
   return script::Status::Done;
 }
 
-SOLVANE_SCRIPT_COMMAND(call, "call PATH COMPONENT METHOD [ARG]",
-                       "calls an operation of a component by name") {
-  if (ctx.ArgCount() < 3 || ctx.ArgCount() > 4) return ctx.Fail("usage: call PATH COMPONENT METHOD [ARG]");
-  SceneNode* n = FindByPath(ctx.engine, ctx.Arg(0));
-  if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));
-  const TypeInfo* type = TypeRegistry::Find(ctx.Arg(1));
-  if (!type) return ctx.Fail(fmt::format("no component type '{}'", ctx.Arg(1)));
-  Component* c = n->GetComponent(*type);
-  if (!c) return ctx.Fail(fmt::format("'{}' has no {}", ctx.Arg(0), ctx.Arg(1)));
+SOLVANE_SCRIPT_COMMAND(
+    call, "call PATH COMPONENT METHOD [ARGS...]",
+    "calls an operation of a component by name; each ARG is read as the kind the operation "
+    "takes there") {
+  Component* c = FindComponent(ctx);
+  if (!c) return script::Status::Failed;
   const MethodInfo* m = c->GetType().FindMethod(ctx.Arg(2));
   if (!m) return ctx.Fail(fmt::format("{} has no operation '{}'", c->GetType().name, ctx.Arg(2)));
-  Arg arg;
-  if (ctx.ArgCount() == 4) {
-    auto parsed = ParseArg(ctx.Arg(3), m->arg);
+  const size_t given = ctx.ArgCount() - 3;
+  if (given != m->args.size())
+    return ctx.Fail(fmt::format("{}.{} takes {} argument{}, not {}", c->GetType().name, m->name,
+                                m->args.size(), m->args.size() == 1 ? "" : "s", given));
+  std::vector<Arg> args;
+  for (size_t i = 0; i < given; ++i) {
+    auto parsed = ParseArg(ctx.Arg(3 + i), m->args[i]);
     if (!parsed)
-      return ctx.Fail(fmt::format("{}.{} takes {}, not '{}'", c->GetType().name, m->name, ArgKindName(m->arg),
-                                  ctx.Arg(3)));
-    arg = *parsed;
-  } else if (m->arg != ArgKind::None) {
-    return ctx.Fail(fmt::format("{}.{} needs {} argument", c->GetType().name, m->name, ArgKindName(m->arg)));
+      return ctx.Fail(fmt::format("{}.{} takes {} as argument {}, not '{}'", c->GetType().name, m->name,
+                                  ArgKindName(m->args[i]), i + 1, ctx.Arg(3 + i)));
+    args.push_back(std::move(*parsed));
   }
-  ctx.engine.CallMethod(*c, m->name, arg);
+  if (!ctx.engine.CallMethod(*c, m->name, args)) return ctx.Fail("the call was refused (see the log)");
   return script::Status::Done;
+}
+
+// Fields through the component's field table, as a scene file sets them: for
+// set-ups that have no control to click yet, and for checks of values no label shows.
+
+SOLVANE_SCRIPT_COMMAND(set_field, "set-field PATH COMPONENT FIELD VALUE",
+                       "sets a field as the scene file would (VALUE read as JSON, else as text)") {
+  auto target = FindField(ctx);
+  if (!target) return script::Status::Failed;
+  SimpleFieldContext fields;
+  const bool ok = target->field->read(static_cast<void*>(target->component), ValueOf(ctx.Arg(3)), fields);
+  if (!ok || !fields.errors.empty())
+    return ctx.Fail(fmt::format("{}.{} does not take '{}'{}", ctx.Arg(1), ctx.Arg(2), ctx.Arg(3),
+                                fields.errors.empty() ? "" : ": " + fields.errors.front()));
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(
+    expect_field, "expect-field PATH COMPONENT FIELD VALUE",
+    "a field of the component's table holds VALUE (in its scene-file form; numbers at float "
+    "precision)") {
+  auto target = FindField(ctx);
+  if (!target) return script::Status::Failed;
+  const Json held = target->field->write(static_cast<const void*>(target->component));
+  if (SameValue(held, ValueOf(ctx.Arg(3)))) return script::Status::Done;
+  return ctx.Fail(fmt::format("{}.{} holds {}", ctx.Arg(1), ctx.Arg(2), held.dump()));
 }
 
 }  // namespace solvane

@@ -111,11 +111,13 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
+  SOLVANE_MAIN_THREAD_ONLY("SetPosition");
   Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
+  SOLVANE_MAIN_THREAD_ONLY("SetRotation");
   Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
 }

@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/async/main_thread.h"
+
 namespace solvane {
 
 class SceneNode;
@@ -34,10 +36,22 @@ class Transform {
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
   glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    SOLVANE_MAIN_THREAD_ONLY("SetLocalPosition");
+    localPosition_ = p;
+  }
+  void SetLocalRotation(const glm::quat& q) {
+    SOLVANE_MAIN_THREAD_ONLY("SetLocalRotation");
+    localRotation_ = glm::normalize(q);
+  }
+  void SetLocalEulerAngles(const glm::vec3& degrees) {
+    SOLVANE_MAIN_THREAD_ONLY("SetLocalEulerAngles");
+    localRotation_ = EulerToQuat(degrees);
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    SOLVANE_MAIN_THREAD_ONLY("SetLocalScale");
+    localScale_ = s;
+  }
 
   glm::vec3 position() const;
   glm::quat rotation() const;

@@ -13,7 +13,7 @@ class Graphic : public Component {
   SOLVANE_ABSTRACT_COMPONENT(Graphic, Component)
 
   Color color = Color::White();
-  bool raycastTarget = true;  // blocks and receives pointer hits
+  bool raycastTarget = true;  // blocks and receives pointer hits; labels default to false
 };
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };

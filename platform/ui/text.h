@@ -13,7 +13,12 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 class Text : public Label {
   SOLVANE_COMPONENT(Text, Label)
 
-  Text() { color = Color{50.0f / 255, 50.0f / 255, 50.0f / 255, 1}; }
+  // A label shows text and takes no input: a pointer passes through it to
+  // whatever lies below, so a caption never covers a control.
+  Text() {
+    color = Color{50.0f / 255, 50.0f / 255, 50.0f / 255, 1};
+    raycastTarget = false;
+  }
 
   std::string font = "Arial.ttf";
   int fontSize = 14;  // canvas units

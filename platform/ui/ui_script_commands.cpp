@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "platform/input/input.h"
 #include "platform/script/commands.h"
@@ -121,28 +122,59 @@ SOLVANE_SCRIPT_COMMAND(click_text, "click-text TEXT", "clicks the control whose 
 
 namespace {
 
-Status ExpectText(Context& ctx, bool contains) {
+enum class Match { Exactly, Contains, NotContains, Regex };
+
+Status ExpectText(Context& ctx, Match match) {
   SceneNode* node = FindNode(ctx.engine, ctx.Arg(0));
   if (!node) return ctx.Fail(fmt::format("no node '{}'", ctx.Arg(0)));
   std::string scratch;
   const std::string* shown = LabelText(*node, scratch);
   if (!shown) return ctx.Fail(fmt::format("'{}' has no Text or RichLabel", node->path()));
-  const std::string want = ctx.Rest(1);
-  const bool ok = contains ? shown->find(want) != std::string::npos : *shown == want;
+  const std::string& want = ctx.Arg(1);
+  bool ok = false;
+  const char* expected = "";
+  switch (match) {
+    case Match::Exactly:
+      ok = *shown == want;
+      break;
+    case Match::Contains:
+      ok = shown->find(want) != std::string::npos;
+      expected = "it to contain ";
+      break;
+    case Match::NotContains:
+      ok = shown->find(want) == std::string::npos;
+      expected = "it not to contain ";
+      break;
+    case Match::Regex:
+      // The whole text must match; the pattern was checked when the script was read.
+      ok = std::regex_match(*shown, std::regex(want));
+      expected = "it to match ";
+      break;
+  }
   if (ok) return Status::Done;
-  return ctx.Fail(fmt::format("'{}' shows '{}', expected {}'{}'", node->path(), *shown,
-                              contains ? "it to contain " : "", want));
+  return ctx.Fail(fmt::format("'{}' shows '{}', expected {}'{}'", node->path(), *shown, expected, want));
 }
 
 }  // namespace
 
 SOLVANE_SCRIPT_COMMAND(expect_text, "expect-text PATH TEXT", "the label at PATH shows exactly TEXT") {
-  return ExpectText(ctx, false);
+  return ExpectText(ctx, Match::Exactly);
 }
 
 SOLVANE_SCRIPT_COMMAND(expect_text_contains, "expect-text-contains PATH TEXT",
                        "the label at PATH contains TEXT") {
-  return ExpectText(ctx, true);
+  return ExpectText(ctx, Match::Contains);
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_text_not_contains, "expect-text-not-contains PATH TEXT",
+                       "the label at PATH does not contain TEXT") {
+  return ExpectText(ctx, Match::NotContains);
+}
+
+SOLVANE_SCRIPT_COMMAND(
+    expect_text_matches, "expect-text-matches PATH REGEX",
+    "the whole text of the label at PATH matches the regular expression REGEX (ECMAScript)") {
+  return ExpectText(ctx, Match::Regex);
 }
 
 SOLVANE_SCRIPT_COMMAND(

@@ -8,6 +8,7 @@
 #include "platform/ads/banner_view.h"
 #include "platform/ads/full_screen_ad.h"
 #include "platform/ads/mobile_ads.h"
+#include "platform/async/dispatcher.h"
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 
@@ -18,6 +19,8 @@ using Lines = std::vector<std::string>;
 
 class AdNetwork : public ::testing::Test {
  protected:
+  // These tests pin the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic_{async::Dispatcher::Mode::Deterministic};
   static constexpr float kFrame = 0.1f;
 
   AdNetwork() {

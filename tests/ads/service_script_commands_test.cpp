@@ -4,6 +4,7 @@
 #include "platform/ads/mobile_ads.h"
 #include "platform/ads/network.h"
 #include "platform/analytics/analytics.h"
+#include "platform/async/dispatcher.h"
 #include "platform/consent/consent_information.h"
 #include "platform/consent/consent_service.h"
 #include "platform/os/focus.h"
@@ -15,6 +16,8 @@ namespace solvane::test {
 // Runs one play-script line; "" when it is done, otherwise what it reported.
 class ServiceScript : public ::testing::Test {
  protected:
+  // These tests pin the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic_{async::Dispatcher::Mode::Deterministic};
   ~ServiceScript() override { os::FeedFocus(true); }
   std::string Run(const std::string& text) {
     script::Line line{1, text, *script::SplitWords(text)};
@@ -78,6 +81,45 @@ TEST_F(ServiceScript, AdNetworkSettingsAndShownAds) {
   EXPECT_EQ(Run("expect-no-ad-shown"), "interstitial ad \"unit-7\" is shown");
   EXPECT_EQ(Run("ad-close"), "");
   EXPECT_EQ(Run("expect-no-ad-shown"), "");
+}
+
+TEST_F(ServiceScript, AdDurationAndWhetherAShownAdClosesItself) {
+  EXPECT_EQ(Run("ad-network rewarded duration 2.5"), "");
+  EXPECT_EQ(Run("ad-network all latency 0"), "");
+  EXPECT_DOUBLE_EQ(network.settings()[ads::AdKind::Rewarded].showSeconds, 2.5);
+  EXPECT_DOUBLE_EQ(network.settings()[ads::AdKind::Interstitial].showSeconds, 5) << "other kinds keep theirs";
+  EXPECT_EQ(Run("ad-network rewarded duration soon"), "duration needs seconds, found \"soon\"");
+  EXPECT_EQ(Run("ad-network rewarded duration -1"), "duration needs seconds, found \"-1\"");
+  EXPECT_EQ(Run("ad-autoclose maybe"), "expected yes or no, found \"maybe\"");
+
+  auto showRewarded = [&] {
+    std::shared_ptr<ads::RewardedAd> ad;
+    std::mutex m;
+    ads::RewardedAd::Load("unit-r", {}, [&](auto loaded, auto) {
+      std::lock_guard lock(m);
+      ad = loaded;
+    });
+    Frames(1);
+    std::lock_guard lock(m);
+    ASSERT_TRUE(ad);
+    ad->Show();
+  };
+  for (const char* autoclose : {"no", "yes"}) {
+    SCOPED_TRACE(autoclose);
+    EXPECT_EQ(Run(std::string("ad-autoclose ") + autoclose), "");
+    showRewarded();
+    Frames(24);
+    ASSERT_TRUE(ads::CurrentlyShown());
+    EXPECT_FALSE(ads::CurrentlyShown()->canClose) << "before its 2.5 s";
+    Frames(2);
+    if (autoclose == std::string("no")) {
+      ASSERT_TRUE(ads::CurrentlyShown()) << "it waits for its close";
+      EXPECT_TRUE(ads::CurrentlyShown()->canClose);
+      EXPECT_EQ(Run("ad-close"), "");
+    } else {
+      EXPECT_FALSE(ads::CurrentlyShown()) << "it closed itself when its time was up";
+    }
+  }
 }
 
 TEST_F(ServiceScript, AppStateConsentAndAnalytics) {

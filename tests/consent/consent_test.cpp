@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "async/trace.h"
+#include "platform/async/dispatcher.h"
 #include "platform/consent/consent_information.h"
 #include "platform/consent/consent_service.h"
 #include "platform/core/log.h"
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 
 class Consent : public ::testing::Test {
  protected:
+  // These tests pin the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic_{async::Dispatcher::Mode::Deterministic};
   static constexpr float kFrame = 0.1f;
 
   Consent() {

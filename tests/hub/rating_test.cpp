@@ -55,6 +55,47 @@ TEST_F(RatingPrompt, RatingOpensTheStorePageOnceAndStopsCounting) {
   EXPECT_EQ(EventNames().back(), "rate_pop_ok_5");
 }
 
+// "Rated" ends the prompt for good, so it must mean the store page was handed
+// to the system: a refused address or an opener that cannot start leaves the
+// player unrated, with an error line.
+TEST_F(RatingPrompt, RatedIsStoredOnlyWhenTheStorePageWasHandedOver) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+  };
+  const os::BuildSettings defaults = os::Build();
+  for (const Case& c : {Case{"address refused",
+                             [&] {
+                               os::BuildSettings b = defaults;
+                               b.storeScheme = "javascript";
+                               os::SetBuildSettings(b);
+                             }},
+                        Case{"opener cannot start", [] {
+                               os::SetUrlMode(os::UrlMode::Launch);
+                               os::SetOpenerProgram("solvane-no-such-opener");
+                             }}}) {
+    SCOPED_TRACE(c.what);
+    prefs.DeleteAll();
+    LogCapture log;
+    c.setUp();
+    bool closed = false;
+    action = [&](RateAppPopup& r) {
+      r.RatePopOk();
+      closed = !r.popup->activeSelf();
+    };
+    for (int i = 1; i <= 5; ++i) StartOnce();
+    os::SetBuildSettings(defaults);
+    os::SetUrlMode(os::UrlMode::Record);
+    os::SetOpenerProgram("xdg-open");
+    EXPECT_FALSE(prefs.HasKey("Rated"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "RateAppPopup: the store page could not be opened"));
+    EXPECT_TRUE(closed) << "the prompt closes all the same";
+    action = nullptr;
+    StartOnce();
+    EXPECT_EQ(prefs.GetInt("AppOpensCount"), 6) << "an unrated player is still counted";
+  }
+}
+
 TEST_F(RatingPrompt, StoreAddressEncodesThePackageIdentifier) {
   EXPECT_EQ(PercentEncode("com.Halvorin.Quillmere"), "com.Halvorin.Quillmere");
   EXPECT_EQ(PercentEncode("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");

@@ -1,4 +1,5 @@
 #include <regex>
+#include <thread>
 
 #include "tests/launch/launch_fixture.h"
 
@@ -141,6 +142,8 @@ TEST_F(AdController, RequestsCarryTheKeywordAndAdDebugUsesTheTestUnits) {
 }
 
 TEST_F(AdController, ShownInterstitialWritesItsLinesInOrderAndReleasesOneSecondAfterTheClose) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   int opened = 0, closed = 0;
   controller->OnAdOpeningEvent.AddListener([&] { ++opened; });
   controller->OnAdClosedEvent.AddListener([&] { ++closed; });
@@ -184,6 +187,8 @@ TEST_F(AdController, ShownInterstitialWritesItsLinesInOrderAndReleasesOneSecondA
 }
 
 TEST_F(AdController, InterstitialThatFailsToShowLeavesTheCountdownToReleaseTheScreen) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   network->Configure(ads::AdKind::Interstitial, [](ads::AdKindSettings& k) { k.showFails = true; });
   Frames(1);
   manager->PlayGame();
@@ -242,6 +247,207 @@ TEST_F(AdController, BannerHandlersReportAndRaiseTheSceneEvents) {
   Seconds(1);
   EXPECT_EQ(failed, 1);
   EXPECT_TRUE(log.Contains("Banner ad failed to load with error: offline"));
+}
+
+// Every log line with the overlay lines written before it, so one journal can
+// show status lines, overlay lines and scene events in the order they came.
+class JournalSink : public LogSink {
+ public:
+  explicit JournalSink(const DebugLogComponent& overlay) : overlay_(overlay) {}
+  void Write(const LogLine& line) override {
+    std::lock_guard lock(mutex_);
+    // The overlay is main-thread state: the worker's lines do not look at it (the handlers write none).
+    if (ads::Network* n = ads::Network::Current(); n && n->OnWorkerThread()) return;
+    if (line.level == LogLevel::Info)
+      lines_.push_back(
+          {line.text, size_t(std::count(overlay_.logOutput.begin(), overlay_.logOutput.end(), '\n'))});
+  }
+  size_t size() const {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+  }
+  // Info lines from `fromLine` on, with the overlay lines from `fromOverlay` on
+  // ("> " before them) placed where they were written.
+  Lines Since(size_t fromLine, size_t fromOverlay, const Lines& overlay) const {
+    std::lock_guard lock(mutex_);
+    Lines out;
+    size_t next = fromOverlay;
+    for (size_t i = fromLine; i < lines_.size(); ++i) {
+      for (; next < lines_[i].second && next < overlay.size(); ++next) out.push_back("> " + overlay[next]);
+      out.push_back(lines_[i].first);
+    }
+    for (; next < overlay.size(); ++next) out.push_back("> " + overlay[next]);
+    return out;
+  }
+
+ private:
+  const DebugLogComponent& overlay_;
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, size_t>> lines_;
+};
+
+// The messages and effects of every event of every ad kind, raised one by one
+// on a thread that is not the main thread: nothing reaches the scene until the
+// executor runs, and then the lines and the scene events come in their order.
+TEST_F(AdController, EveryEventOfEveryAdKindWritesItsLinesAndRaisesItsSceneEventInOrder) {
+  network->SetSettings([] {
+    ads::NetworkSettings s;
+    s.autoClose = false;
+    for (auto& k : s.kinds) k.showSeconds = 1000;
+    return s;
+  }());
+  for (auto [list, name] : {std::pair{&controller->OnAdLoadedEvent, "[loaded event]"},
+                            std::pair{&controller->OnAdFailedToLoadEvent, "[failed to load event]"},
+                            std::pair{&controller->OnAdOpeningEvent, "[opening event]"},
+                            std::pair{&controller->OnAdClosedEvent, "[closed event]"}})
+    list->AddListener([this, line = std::string(name)] { overlay->AddLog(line); });
+  auto journal = std::make_shared<JournalSink>(*overlay);
+  Log::AddSink(journal);
+  Seconds(0.5);
+  controller->RequestBannerAd();
+  controller->RequestAndLoadInterstitialAd();
+  controller->RequestAndLoadRewardedAd();
+  controller->RequestAndLoadRewardedInterstitialAd();
+  controller->RequestAndLoadAppOpenAd();
+  Seconds(1);
+  ASSERT_TRUE(controller->bannerView && controller->interstitialAd && controller->rewardedAd &&
+              controller->rewardedInterstitialAd && controller->appOpenAd);
+
+  const ads::AdValue paid{ads::AdValue::PrecisionType::Precise, 42, "EUR"};
+  const ads::AdError error(1, "test", "Boom");
+  const ads::LoadAdError loadError(2, "test", "Offline");
+  auto fullScreen = [&](ads::FullScreenAd& ad, const std::string& event) {
+    if (event == "opened") ad.OnAdFullScreenContentOpened.Raise();
+    if (event == "closed") ad.OnAdFullScreenContentClosed.Raise();
+    if (event == "impression") ad.OnAdImpressionRecorded.Raise();
+    if (event == "click") ad.OnAdClicked.Raise();
+    if (event == "failed to show") ad.OnAdFullScreenContentFailed.Raise(error);
+    if (event == "paid") ad.OnAdPaid.Raise(paid);
+  };
+  auto banner = [&](const std::string& event) {
+    ads::BannerView& b = *controller->bannerView;
+    if (event == "loaded") b.OnBannerAdLoaded.Raise();
+    if (event == "failed to load") b.OnBannerAdLoadFailed.Raise(loadError);
+    if (event == "impression") b.OnAdImpressionRecorded.Raise();
+    if (event == "click") b.OnAdClicked.Raise();
+    if (event == "opened") b.OnAdFullScreenContentOpened.Raise();
+    if (event == "closed") b.OnAdFullScreenContentClosed.Raise();
+    if (event == "paid") b.OnAdPaid.Raise(paid);
+  };
+  struct Case {
+    const char* kind;
+    const char* event;
+    Lines journal;
+  };
+  const std::string kPrefix = "> GoogleAdMobController: ";
+  const Case cases[] = {
+      {"banner", "loaded", {"Banner ad loaded.", "> [loaded event]"}},
+      {"banner",
+       "failed to load",
+       {"Banner ad failed to load with error: Offline", "> [failed to load event]"}},
+      {"banner", "impression", {"Banner ad recorded an impression."}},
+      {"banner", "click", {"Banner ad recorded a click."}},
+      {"banner", "opened", {"Banner ad opening.", "> [opening event]"}},
+      {"banner", "closed", {"Banner ad closed.", "> [closed event]"}},
+      {"banner", "paid", {"Banner ad received a paid event. (currency: EUR, value: 42"}},
+      {"interstitial", "opened", {"Interstitial ad opening.", "> [opening event]"}},
+      {"interstitial",
+       "closed",
+       {"Interstitial ad closed.", kPrefix + "Interstitial ad closed.", "> StartSceneManager: RemoveLoader",
+        "> [closed event]"}},
+      {"interstitial", "impression", {"Interstitial ad recorded an impression."}},
+      {"interstitial", "click", {"Interstitial ad recorded a click."}},
+      {"interstitial",
+       "failed to show",
+       {"Interstitial ad failed to show with error: Boom",
+        "InterstitialLoader: no release from the ad, counting down"}},
+      {"interstitial", "paid", {"Interstitial ad received a paid event. (currency: EUR, value: 42"}},
+      {"rewarded", "opened", {"Rewarded ad opening.", kPrefix + "Rewarded ad opening.", "> [opening event]"}},
+      {"rewarded",
+       "closed",
+       {"Rewarded ad closed.", kPrefix + "Rewarded ad closed.", kPrefix + "Disable VR", "> [closed event]"}},
+      {"rewarded",
+       "impression",
+       {"Rewarded ad recorded an impression.", kPrefix + "Rewarded ad recorded an impression."}},
+      {"rewarded", "click", {"Rewarded ad recorded a click.", kPrefix + "Rewarded ad recorded a click."}},
+      {"rewarded",
+       "failed to show",
+       {"Rewarded ad failed to show with error: Boom",
+        kPrefix + "Rewarded ad failed to show with error: Boom"}},
+      {"rewarded",
+       "paid",
+       {"Rewarded ad received a paid event. (currency: EUR, value: 42",
+        kPrefix + "Rewarded ad received a paid event. (currency: EUR, value: 42"}},
+      {"rewarded-interstitial", "opened", {"Rewarded interstitial ad opening.", "> [opening event]"}},
+      {"rewarded-interstitial", "closed", {"Rewarded interstitial ad closed.", "> [closed event]"}},
+      {"rewarded-interstitial", "impression", {"Rewarded interstitial ad recorded an impression."}},
+      {"rewarded-interstitial", "click", {"Rewarded interstitial ad recorded a click."}},
+      {"rewarded-interstitial",
+       "failed to show",
+       {"Rewarded interstitial ad failed to show with error: Boom"}},
+      {"rewarded-interstitial",
+       "paid",
+       {"Rewarded interstitial ad received a paid event. (currency: EUR, value: 42"}},
+      {"app-open", "opened", {"App open ad opened.", "> [opening event]"}},
+      {"app-open", "closed", {"App open ad closed.", "> [closed event]"}},
+      {"app-open", "impression", {"App open ad recorded an impression."}},
+      {"app-open", "click", {"App open ad recorded a click."}},
+      {"app-open", "failed to show", {"App open ad failed to show with error: Boom"}},
+      {"app-open", "paid", {"App open ad received a paid event. (currency: EUR, value: 42"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.event);
+    const size_t lineMark = journal->size(), overlayMark = OverlayLines().size();
+    status->text.clear();
+    std::thread sdk([&] {
+      const std::string kind = c.kind;
+      if (kind == "banner") banner(c.event);
+      if (kind == "interstitial") fullScreen(*controller->interstitialAd, c.event);
+      if (kind == "rewarded") fullScreen(*controller->rewardedAd, c.event);
+      if (kind == "rewarded-interstitial") fullScreen(*controller->rewardedInterstitialAd, c.event);
+      if (kind == "app-open") fullScreen(*controller->appOpenAd, c.event);
+    });
+    sdk.join();
+    EXPECT_EQ(OverlayLines().size(), overlayMark) << "nothing reaches the scene before the executor runs";
+    EXPECT_EQ(status->text, "");
+    Frames(1);
+    EXPECT_EQ(journal->Since(lineMark, overlayMark, OverlayLines()), c.journal);
+    Frames(1);
+    EXPECT_EQ(status->text, c.journal.front()) << "the label shows the status";
+  }
+  Log::RemoveSink(journal);
+}
+
+TEST_F(AdController, ABannerTappedOnScreenReportsItsClickAndDestroyedLeavesTheScreen) {
+  Seconds(0.5);
+  controller->RequestBannerAd();
+  Seconds(1);
+  auto onScreen = [&] {
+    std::vector<ads::BannerState> out;
+    for (const auto& b : network->Banners())
+      if (b.onScreen()) out.push_back(b);
+    return out;
+  };
+  ASSERT_EQ(onScreen().size(), 1u);
+  const ads::BannerState banner = onScreen()[0];
+  EXPECT_EQ(banner.position, ads::AdPosition::Top);
+  EXPECT_TRUE(banner.testAd) << "the controller lists this device among the test devices";
+  EXPECT_FALSE(log.Contains("Banner ad recorded a click."));
+  ASSERT_TRUE(network->ClickBanner(banner.id));
+  Frames(2);
+  EXPECT_EQ(log.Count("Banner ad recorded a click."), 1u);
+  EXPECT_EQ(status->text, "Banner ad recorded a click.");
+
+  controller->DestroyBannerAd();
+  EXPECT_TRUE(onScreen().empty());
+  EXPECT_FALSE(network->ClickBanner(banner.id));
+  EXPECT_NE(controller->bannerView, nullptr) << "the field keeps the destroyed banner";
+  controller->RequestBannerAd();
+  Seconds(1);
+  ASSERT_EQ(onScreen().size(), 1u);
+  EXPECT_NE(onScreen()[0].id, banner.id) << "a new banner";
+  Frames(2);
+  EXPECT_EQ(log.Count("Banner ad recorded a click."), 1u);
 }
 
 TEST_F(AdController, FrameRateTextIsSmoothedAndHiddenWhenSwitchedOff) {

@@ -95,6 +95,8 @@ TEST_F(ControllerExtras, AForegroundWithoutAnAppOpenAdWritesOnlyItsLogLine) {
 }
 
 TEST_F(ControllerExtras, AppOpenLoadFailuresOnlyReport) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   network->Configure(ads::AdKind::AppOpen, [](ads::AdKindSettings& k) { k.fillRate = 0; });
   controller->RequestAndLoadAppOpenAd();
   Seconds(0.6);
@@ -135,6 +137,8 @@ TEST_F(ControllerExtras, ARewardedInterstitialRewardIsOnlyReported) {
 }
 
 TEST_F(ControllerExtras, TheInspectorReportsHowItClosed) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   controller->OpenAdInspector();
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Opening Ad inspector."));
   Frames(1);

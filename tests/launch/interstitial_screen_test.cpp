@@ -42,6 +42,56 @@ TEST_F(InterstitialScreen, HiddenScreenStartsNoCountdown) {
   EXPECT_TRUE(loader->isCountdownStarted);
 }
 
+// The network's answer to the request comes after `latency`; the screen is
+// shown by the launch, as the menu shows it.
+struct LateAnswer {
+  const char* what;
+  bool fills;
+  double latency;
+  bool timesOut;  // the screen goes on without the ad
+};
+
+class InterstitialWait : public LaunchFixture, public ::testing::WithParamInterface<LateAnswer> {};
+
+TEST_P(InterstitialWait, NoAnswerHoldsTheScreenPastItsTimeOutAndALateOneDoesNoHarm) {
+  const LateAnswer& c = GetParam();
+  network->SetSettings([&] {
+    ads::NetworkSettings s;
+    s.autoClose = false;
+    s[ads::AdKind::Interstitial].fillRate = c.fills ? 1 : 0;
+    s[ads::AdKind::Interstitial].latency = c.latency;
+    return s;
+  }());
+  loader->node().SetActive(false);
+  Frames(1);
+  manager->PlayGame();
+  loader->node().SetActive(true);
+  Seconds(loader->answerTimeout - 0.3);
+  EXPECT_FALSE(Ready()) << "the screen waits for the answer up to its time-out";
+  Seconds(0.5);
+  EXPECT_EQ(Ready(), c.timesOut);
+  EXPECT_EQ(loader->timedOut(), c.timesOut);
+  EXPECT_EQ(log.Contains(LogLevel::Warning, "InterstitialLoader: no answer from the ad network"), c.timesOut);
+
+  Seconds(c.latency + 2);  // the answer has come by now
+  if (c.timesOut) {
+    EXPECT_TRUE(Ready());
+    EXPECT_FALSE(network->CurrentlyShown()) << "a late ad is not put over the launch";
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "the interstitial came after the screen went on without it"),
+              c.fills);
+  } else {
+    EXPECT_TRUE(network->CurrentlyShown()) << "an ad that came in time is shown";
+    EXPECT_FALSE(Ready()) << "and the screen waits for its close, however long";
+  }
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, InterstitialWait,
+                         ::testing::Values(LateAnswer{"FillInTime", true, 0.5, false},
+                                           LateAnswer{"LateFill", true, 60, true},
+                                           LateAnswer{"LateNoFill", false, 60, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(InterstitialScreen, LoaderHidesItsDebugObjectOnStart) {
   SceneNode* debug = engine.CreateNode("Debugger");
   auto* l = engine.CreateNode("Loader")->AddComponent<Loader>();

@@ -1,7 +1,7 @@
 #pragma once
-// A start scene cut down to the launch: the manager with the ad-unit ids, the
-// ad controller on the simulated network, the interstitial screen with its
-// waiting and ready parts, and the on-screen log.
+// A start scene cut down to the launch: the manager with the ad-unit ids and
+// one launchable app, the ad controller on the simulated network, the
+// interstitial screen with its waiting and ready parts, and the on-screen log.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,11 @@
 #include "hub/interstitial_loader.h"
 #include "hub/start_scene_manager.h"
 #include "platform/ads/ads.h"
+#include "platform/async/dispatcher.h"
 #include "platform/core/log.h"
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 #include "vr/debug_log_component.h"
 
@@ -63,6 +65,10 @@ class LaunchFixture : public ::testing::Test {
     manager = managerNode->AddComponent<StartSceneManager>();
     manager->InterstitialID = "solvane/interstitial";
     manager->RewardedAdID = "solvane/rewarded";
+    // A launch goes only to a catalogue app whose scene is in the build.
+    scenes.SetBuildList(BuildList({"Start", "AutumnDemo1"}));
+    manager->appList = {{"AutumnDemo1", "AutumnDemo1", "Autumn", {}}};
+    manager->currentItem = "AutumnDemo1";
 
     SceneNode* logNode = engine.CreateNode("DebugLog");
     overlay = logNode->AddComponent<DebugLogComponent>();
@@ -130,6 +136,7 @@ class LaunchFixture : public ::testing::Test {
   }
 
   Engine engine;
+  SceneManager scenes{engine, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
   LogCapture log;
   std::unique_ptr<ads::Network> network;
   SceneNode* managerNode = nullptr;

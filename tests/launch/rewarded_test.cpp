@@ -16,6 +16,7 @@
 #include "economy/pop_up.h"
 #include "economy/random_generator.h"
 #include "platform/ads/ads.h"
+#include "platform/async/dispatcher.h"
 #include "platform/core/culture.h"
 #include "vr/vr_manager.h"
 
@@ -31,19 +32,16 @@ struct PopUpCall {
   std::string flags;
 };
 
-class PopUpRecorder : public Behaviour {
+// The popup itself, noting each operation the ad controller calls with the
+// popup's flags at that moment and the calling thread.
+class PopUpRecorder : public PopUp {
  public:
   static const TypeInfo& StaticType() {
     static const TypeInfo info = [] {
       TypeInfo t;
-      t.name = "PopUp";
-      t.base = &Behaviour::StaticType();
-      TypeBuilder<PopUpRecorder> b(t);
-      b.Method("ShowRewardedAd", &PopUpRecorder::ShowRewardedAd);
-      b.Method("LoadRewardedAdFailed", &PopUpRecorder::LoadRewardedAdFailed);
-      b.Method("ShowRewardedAdFailed", &PopUpRecorder::ShowRewardedAdFailed);
-      b.Method("GiveReward", &PopUpRecorder::GiveReward);
-      b.Method("AdClosed", &PopUpRecorder::AdClosed);
+      t.name = "PopUpRecorder";
+      t.base = &PopUp::StaticType();
+      t.hooks = PopUp::StaticType().hooks;
       return t;
     }();
     return info;
@@ -53,15 +51,26 @@ class PopUpRecorder : public Behaviour {
   std::vector<PopUpCall> calls;
   std::vector<std::thread::id> threads;
 
-  void ShowRewardedAd() { Note("ShowRewardedAd").ShowRewardedAd(); }
-  void LoadRewardedAdFailed(const std::string& text) {
-    Note("LoadRewardedAdFailed", text).LoadRewardedAdFailed(text);
+  void ShowRewardedAd() override {
+    Note("ShowRewardedAd");
+    PopUp::ShowRewardedAd();
   }
-  void ShowRewardedAdFailed(const std::string& text) {
-    Note("ShowRewardedAdFailed", text).ShowRewardedAdFailed(text);
+  void LoadRewardedAdFailed(const std::string& text) override {
+    Note("LoadRewardedAdFailed", text);
+    PopUp::LoadRewardedAdFailed(text);
   }
-  void GiveReward() { Note("GiveReward").GiveReward(); }
-  void AdClosed() { Note("AdClosed").AdClosed(); }
+  void ShowRewardedAdFailed(const std::string& text) override {
+    Note("ShowRewardedAdFailed", text);
+    PopUp::ShowRewardedAdFailed(text);
+  }
+  void GiveReward() override {
+    Note("GiveReward");
+    PopUp::GiveReward();
+  }
+  void AdClosed() override {
+    Note("AdClosed");
+    PopUp::AdClosed();
+  }
 
   Lines Operations() const {
     Lines out;
@@ -70,29 +79,12 @@ class PopUpRecorder : public Behaviour {
   }
 
  private:
-  PopUp& Note(const std::string& operation, const std::string& text = {}) {
-    PopUp& p = *node().GetComponent<PopUp>();
+  void Note(const std::string& operation, const std::string& text = {}) {
     std::string flags;
-    for (bool f : {p.loading, p.rewardedAdLoadFail, p.rewardedAdLoaded, p.rewardedAdShowFail})
-      flags += f ? '1' : '0';
+    for (bool f : {loading, rewardedAdLoadFail, rewardedAdLoaded, rewardedAdShowFail}) flags += f ? '1' : '0';
     calls.push_back({operation, text, flags});
     threads.push_back(std::this_thread::get_id());
-    return p;
   }
-};
-
-// Puts the recorder under the popup's name and the popup back afterwards.
-class RecorderScope {
- public:
-  RecorderScope() : saved_(TypeRegistry::Find("PopUp")) { TypeRegistry::Add(PopUpRecorder::StaticType()); }
-  ~RecorderScope() {
-    if (saved_) TypeRegistry::Add(*saved_);
-  }
-  RecorderScope(const RecorderScope&) = delete;
-  RecorderScope& operator=(const RecorderScope&) = delete;
-
- private:
-  const TypeInfo* saved_;
 };
 
 // The threads on which the controller's status lines were written.
@@ -130,8 +122,8 @@ class RewardedAdTest : public HubFixture {
     vr->extendedDebug = true;
 
     popupNode = menuNode->FindChild("PopUp");
-    popup = popupNode->AddComponent<PopUp>();
     recorder = popupNode->AddComponent<PopUpRecorder>();
+    popup = recorder;
     popup->DebugLogComponent = manager->DebugLogComponent;
     popup->StartSceneManager = manager;
     popup->StartSceneMenu = menu;
@@ -208,7 +200,6 @@ class RewardedAdTest : public HubFixture {
     return std::count(all.begin(), all.end(), line);
   }
 
-  RecorderScope recorderName;
   LogCapture log;
   std::shared_ptr<ThreadSink> threads = std::make_shared<ThreadSink>();
   std::unique_ptr<ads::Network> network;
@@ -367,6 +358,8 @@ TEST_F(RewardedAdTest, AnAdClosedBeforeItsRewardLeavesTheVideoQuestion) {
 }
 
 TEST_F(RewardedAdTest, AShowThatFailsSetsItsFlagAndClosesThePopup) {
+  // Pins the frame each answer arrives in: the deterministic hand-over.
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   network->Configure(ads::AdKind::Rewarded, [](ads::AdKindSettings& k) { k.showFails = true; });
   AskForVideo();
   Seconds(0.6);

@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/xr/device_settings.h"
 #include "platform/xr/xr.h"
 #include "vr/runtime_xr_loader_manager.h"
 #include "vr/vr_manager.h"
@@ -80,9 +81,13 @@ TEST_F(VrSwitch, StoredSettingCanOnlyTurnVrOff) {
       EXPECT_NE(canvas->GetComponent<ui::GraphicRaycaster>(), nullptr);
       SceneNode* textNode = canvas->FindChild("WarningText");
       ASSERT_NE(textNode, nullptr);
+      // Under the hub's top bar, scaled as the hub is (the start scene's own
+      // test checks it against every control of the hub).
       auto* rect = textNode->GetComponent<ui::RectTransform>();
-      EXPECT_EQ(rect->anchoredPosition, glm::vec2(0, -60));
-      EXPECT_EQ(rect->sizeDelta, glm::vec2(400, 200));
+      EXPECT_EQ(rect->anchorMin, glm::vec2(0.5f, 1));
+      EXPECT_EQ(rect->anchorMax, glm::vec2(0.5f, 1));
+      EXPECT_EQ(rect->anchoredPosition, glm::vec2(0, -90));
+      EXPECT_EQ(canvas->GetComponent<ui::CanvasScaler>()->uiScaleMode, ui::ScaleMode::ScaleWithScreenSize);
       const ui::Text* text = vr->warningText.Get();
       ASSERT_NE(text, nullptr);
       EXPECT_EQ(text->text, "VR Mode turned off in preferences");
@@ -90,6 +95,7 @@ TEST_F(VrSwitch, StoredSettingCanOnlyTurnVrOff) {
       EXPECT_EQ(text->fontSize, 24);
       EXPECT_EQ(text->color, Color::Red());
       EXPECT_EQ(text->alignment, ui::TextAnchor::MiddleCenter);
+      EXPECT_FALSE(text->raycastTarget) << "a warning takes no taps";
       engine.Destroy(*canvas);
     }
     engine.Destroy(vr->node());
@@ -97,17 +103,37 @@ TEST_F(VrSwitch, StoredSettingCanOnlyTurnVrOff) {
   }
 }
 
-TEST_F(VrSwitch, AutostopsEveryFrameWhileADeviceIsLoadedAndVrIsOff) {
+TEST_F(VrSwitch, AutostopWritesItsLinesOnceEachTimeTheStateChanges) {
   DeviceUp();
-  prefs.SetInt("VRMode", 1);
-  MakeSwitch(false, false)->extendedDebug = true;
-  engine.Step(0.02f);
-  log.Clear();
-  for (auto& d : xr::GetDisplaySubsystems()) d->Start();
-  for (int i = 0; i < 3; ++i) engine.Step(0.02f);
-  EXPECT_EQ(log.Count("Autostop VR"), 3u);
-  EXPECT_EQ(log.Count("Stop VR"), 3u);
+  prefs.SetInt("VRMode", 0);  // flat mode, as a player sets it
+  MakeSwitch(true, false);
+  const auto lines = [&] { return std::pair{log.Count("Autostop VR"), log.Count("Stop VR")}; };
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.02f);
+  };
+  frames(120);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{1, 2})) << "the start's stop, then one autostop";
   EXPECT_FALSE(Running());
+
+  // A display started behind the switch's back is stopped again, once.
+  for (auto& d : xr::GetDisplaySubsystems()) d->Start();
+  frames(60);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{2, 3}));
+  EXPECT_FALSE(Running());
+
+  // Device unloaded and loaded again: a new spell, a new autostop.
+  xr::DeviceSettings::Shared().LoadDeviceByName("");
+  frames(5);
+  xr::DeviceSettings::Shared().LoadDeviceByName("cardboard");
+  frames(60);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{3, 4}));
+
+  // A switch frozen by the launch leaves a running display alone, silently.
+  vr->enabled = false;
+  for (auto& d : xr::GetDisplaySubsystems()) d->Start();
+  frames(60);
+  EXPECT_EQ(lines(), (std::pair<size_t, size_t>{3, 4}));
+  EXPECT_TRUE(Running());
 }
 
 TEST_F(VrSwitch, ClearedEnabledFreezesTheDisplaysButNotTheFrameStep) {

@@ -1,12 +1,17 @@
 // Renders small scenes in a hidden window and checks the pixels that show
 // each feature. Needs an X display: DISPLAY, or Xvfb to start a private one.
+// Without one the tests fail (a run that cannot draw has not shown that the
+// drawing works); SOLVANE_ALLOW_NO_DISPLAY=1 turns that into a skip, for a
+// machine that has no display on purpose.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend/render/gl_presenter.h"
@@ -36,6 +41,24 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 
+// Why the screenshot tests cannot draw, and whether the run allows that.
+struct NoDisplay {
+  std::string why;
+  bool allowed = false;
+};
+
+NoDisplay Unusable(std::string why) {
+  const char* allow = std::getenv("SOLVANE_ALLOW_NO_DISPLAY");
+  return {std::move(why), allow && std::string(allow) == "1"};
+}
+
+// A display for the tests, or what stands in the way.
+std::optional<NoDisplay> AcquireDisplay() {
+  std::string why;
+  if (!EnsureDisplay(&why)) return Unusable(why);
+  return std::nullopt;
+}
+
 struct Rgb {
   int r, g, b;
   int brightness() const { return r + g + b; }
@@ -44,9 +67,8 @@ struct Rgb {
 class Screenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string why;
-    if (!EnsureDisplay(&why)) {
-      skipReason_ = new std::string(why);
+    if (auto missing = AcquireDisplay()) {
+      noDisplay_ = new NoDisplay(*missing);
       return;
     }
     PresenterOptions o;
@@ -58,7 +80,7 @@ class Screenshot : public ::testing::Test {
     o.showFrameTime = false;
     o.audio = false;
     presenter_ = new GlPresenter(o);
-    if (!presenter_->ok()) skipReason_ = new std::string("no OpenGL 3.3 context on this display");
+    if (!presenter_->ok()) noDisplay_ = new NoDisplay(Unusable("no OpenGL 3.3 context on this display"));
   }
   static void TearDownTestSuite() {
     delete presenter_;
@@ -66,7 +88,11 @@ class Screenshot : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (skipReason_) GTEST_SKIP() << "screenshot tests skipped: " << *skipReason_;
+    if (noDisplay_ && noDisplay_->allowed)
+      GTEST_SKIP() << "screenshot tests skipped (SOLVANE_ALLOW_NO_DISPLAY=1): " << noDisplay_->why;
+    if (noDisplay_)
+      FAIL() << "screenshot tests cannot draw: " << noDisplay_->why
+             << " (install Xvfb, or set SOLVANE_ALLOW_NO_DISPLAY=1 to skip them)";
     savedScreen_ = Screen::State();
     RenderSettings::Reset();
     QualitySettings::SetLevels({{"Test", 1.0f, 2048, 0, 80, true}}, 0);
@@ -78,7 +104,7 @@ class Screenshot : public ::testing::Test {
     QualitySettings::Reset();
     RenderSettings::Reset();
     // Presenting sets the screen to the window's size; other suites expect the configured one.
-    if (!skipReason_) Screen::State() = savedScreen_;
+    if (!noDisplay_) Screen::State() = savedScreen_;
   }
 
   // A camera at the origin looking along +z over a black background.
@@ -137,14 +163,35 @@ class Screenshot : public ::testing::Test {
   }
 
   static GlPresenter* presenter_;
-  static std::string* skipReason_;
+  static NoDisplay* noDisplay_;
   ScreenState savedScreen_;
   Engine engine;
   Scene& scene = engine.CreateScene("Render", 0);
 };
 
 GlPresenter* Screenshot::presenter_ = nullptr;
-std::string* Screenshot::skipReason_ = nullptr;
+NoDisplay* Screenshot::noDisplay_ = nullptr;
+
+// In a child process (the environment changes): no DISPLAY and no Xvfb to start.
+// Exit 0: a display; 1: the tests would fail; 2: they would be skipped.
+TEST(ScreenshotDisplayDeathTest, WithoutADisplayTheTestsFailUnlessTheRunAllowsASkip) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto acquire = [](const char* allow) {
+    unsetenv("DISPLAY");
+    setenv("PATH", "/nonexistent", 1);
+    if (allow)
+      setenv("SOLVANE_ALLOW_NO_DISPLAY", allow, 1);
+    else
+      unsetenv("SOLVANE_ALLOW_NO_DISPLAY");
+    auto missing = AcquireDisplay();
+    if (missing) std::fprintf(stderr, "%s\n", missing->why.c_str());
+    std::fflush(stderr);
+    _exit(!missing ? 0 : missing->allowed ? 2 : 1);
+  };
+  EXPECT_EXIT(acquire(nullptr), ::testing::ExitedWithCode(1), "no DISPLAY and no Xvfb on PATH");
+  EXPECT_EXIT(acquire("0"), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(acquire("1"), ::testing::ExitedWithCode(2), "");
+}
 
 TEST_F(Screenshot, SkyboxCameraClearsToTheSkyColour) {
   Camera* cam = AddCamera();

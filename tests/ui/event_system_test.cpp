@@ -5,6 +5,7 @@
 #include "platform/ui/drag_events.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/rich_label.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "ui_fixture.h"
@@ -79,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
               auto* c = t.MakeCanvas("Canvas");
               t.MakeButton(*c, "Under", {0, 0});
               t.MakeBox(*c, "Glass", {0, 0}, {400, 400})->GetComponent<ui::Image>()->raycastTarget = false;
+              return kCentre;
+            },
+            {"Under"}},
+        // Labels as a scene or the code builds them, with their default fields: a
+        // caption laid over a control (a warning, a title) must not take its taps.
+        ClickCase{
+            "LabelsOnTopLetTheClickThroughByDefault",
+            [](UiFixture& f) {
+              auto& t = static_cast<Clicks&>(f);
+              auto* c = t.MakeCanvas("Canvas");
+              t.MakeButton(*c, "Under", {0, 0});
+              t.MakeBox(*c, "Warning", {0, 0}, {400, 200}, false)->AddComponent<ui::Text>()->text = "Off";
+              t.MakeBox(*c, "Title", {0, 0}, {400, 200}, false)->AddComponent<ui::RichLabel>()->text = "Hi";
               return kCentre;
             },
             {"Under"}},

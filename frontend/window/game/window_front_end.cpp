@@ -1,13 +1,15 @@
 // Built into the game binary only: makes the window presenter for the run
 // loop, feeds its events to input and to the platform services (focus, the
-// viewer's buttons and trigger, the overlays' close buttons), draws the
-// services' state (the shown test ad, the consent form, the viewer scan, the
-// stereo view while XR runs), and adds the play-script commands that need the
-// window.
+// viewer's buttons and trigger, the overlays' close buttons, a tap on a
+// banner), draws the services' state (the banners, the shown test ad, the
+// consent form, the viewer scan, the stereo view while XR runs), and adds the
+// play-script commands that need the window.
 
+#include <charconv>
 #include <memory>
 #include <optional>
 
+#include "frontend/overlay_lines.h"
 #include "frontend/render/gl_presenter.h"
 #include "frontend/runner.h"
 #include "frontend/window/input_bridge.h"
@@ -30,17 +32,7 @@ class GamePresenter : public GlPresenter {
   std::optional<bool> forceStereo;
 
   void Present(Engine& engine) override {
-    OverlayState o;
-    if (auto shown = ads::CurrentlyShown()) {
-      o.ad.shown = true;
-      o.ad.kind = std::string(ads::AdKindName(shown->kind));
-      o.ad.unitId = shown->adUnitId;
-      o.ad.canClose = shown->canClose;
-    }
-    o.consentFormShown = consent::CurrentForm().has_value();
-    o.viewerScanShown = viewer::Viewer::Shared().scanning();
-    if (ads::Network* n = ads::Network::Current()) o.adInspectorShown = n->InspectorOpen();
-    SetOverlayState(o);
+    SetOverlayState(CurrentOverlayState());
     SetStereo(forceStereo.value_or(xr::StereoActive()));
     GlPresenter::Present(engine);
   }
@@ -50,6 +42,14 @@ class GamePresenter : public GlPresenter {
 GamePresenter* g_window = nullptr;
 
 void OnFrontEndButton(const std::string& name) {
+  constexpr std::string_view kBannerClick = "banner-click:";
+  if (name.starts_with(kBannerClick)) {
+    uint64_t id = 0;
+    const std::string_view digits = std::string_view(name).substr(kBannerClick.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (ads::Network* n = ads::Network::Current()) n->ClickBanner(id);
+    return;
+  }
   viewer::Viewer& v = viewer::Viewer::Shared();
   if (name == "ad-close") ads::CloseShownAd();
   else if (name == "consent-close") consent::DismissForm();
