@@ -1,13 +1,15 @@
 // One engine frame over 10,000 behaviours with an each-frame hook, against a
-// plain loop of virtual calls over the same 10,000 objects (so both walk the
-// same memory), and against a loop over compact stand-alone objects.
+// loop of real virtual calls over 10,000 compact objects doing the same work.
+// The loops are in virtual_loop.cpp, where the optimiser cannot see the
+// concrete types: a loop in this file would compile to inlined adds.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/compare.h"
+#include "bench/virtual_loop.h"
 #include "platform/scene/engine.h"
 
 namespace solvane {
@@ -24,11 +26,7 @@ class Spinner : public Behaviour {
 
 SOLVANE_REGISTER(Spinner) {}
 
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-};
-struct PlainSpinner : PlainBase {
+struct CompactSpinner final : bench::CompactObject {
   int counter = 0;
   void Update() override { ++counter; }
 };
@@ -40,13 +38,22 @@ struct World {
     for (int i = 0; i < kCount; ++i) engine.CreateNode("n", &s)->AddComponent<Spinner>();
     engine.Step(0.001f);  // starts everything
   }
+  std::vector<Component*> Spinners() {
+    std::vector<Component*> v;
+    for (Spinner* s : engine.FindObjectsOfType<Spinner>()) v.push_back(s);
+    return v;
+  }
 };
 
-std::vector<std::unique_ptr<PlainBase>> MakePlain() {
-  std::vector<std::unique_ptr<PlainBase>> v;
-  for (int i = 0; i < kCount; ++i) v.push_back(std::make_unique<PlainSpinner>());
-  return v;
-}
+// The objects side by side in one block, as compact as objects with a vtable get.
+struct CompactObjects {
+  std::vector<CompactSpinner> storage = std::vector<CompactSpinner>(kCount);
+  std::vector<bench::CompactObject*> pointers;
+  CompactObjects() {
+    for (auto& o : storage) pointers.push_back(&o);
+    benchmark::DoNotOptimize(pointers.data());
+  }
+};
 
 void BM_EngineFrame10k(benchmark::State& state) {
   World w;
@@ -55,54 +62,42 @@ void BM_EngineFrame10k(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame10k);
 
-std::vector<Component*> SameObjects(World& w) {
-  std::vector<Component*> v;
-  for (Spinner* s : w.engine.FindObjectsOfType<Spinner>()) v.push_back(s);
-  return v;
-}
-
-void BM_PlainVirtualLoopSameObjects10k(benchmark::State& state) {
+void BM_VirtualLoopSameObjects10k(benchmark::State& state) {
   World w;
-  auto same = SameObjects(w);
+  auto same = w.Spinners();
   for (auto _ : state) {
-    for (Component* c : same) c->Update();
+    bench::UpdateAll(same);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_PlainVirtualLoopSameObjects10k);
+BENCHMARK(BM_VirtualLoopSameObjects10k);
 
-void BM_PlainVirtualLoopCompact10k(benchmark::State& state) {
-  auto plain = MakePlain();
+void BM_VirtualLoopCompact10k(benchmark::State& state) {
+  CompactObjects plain;
   for (auto _ : state) {
-    for (auto& p : plain) p->Update();
+    bench::UpdateAll(plain.pointers);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_PlainVirtualLoopCompact10k);
+BENCHMARK(BM_VirtualLoopCompact10k);
 
-// Both in one run, alternating, so the ratio is not skewed by machine noise.
-void BM_FrameOverPlainRatio(benchmark::State& state) {
+// The engine's whole frame against the bare loop over compact objects, alternating.
+void BM_EngineFrameOverVirtualLoop(benchmark::State& state) {
   World w;
-  auto same = SameObjects(w);
-  using Clock = std::chrono::steady_clock;
-  double engineNs = 0, plainNs = 0;
+  CompactObjects plain;
+  bench::Comparison cmp;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    w.engine.Step(0.001f);
-    auto t1 = Clock::now();
-    for (Component* c : same) c->Update();
-    benchmark::ClobberMemory();
-    auto t2 = Clock::now();
-    engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    cmp.Cost([&] { w.engine.Step(0.001f); });
+    cmp.Baseline([&] {
+      bench::UpdateAll(plain.pointers);
+      benchmark::ClobberMemory();
+    });
   }
-  state.counters["engine_us"] = engineNs / double(state.iterations()) / 1000.0;
-  state.counters["plain_us"] = plainNs / double(state.iterations()) / 1000.0;
-  state.counters["ratio"] = plainNs > 0 ? engineNs / plainNs : 0;
+  cmp.Report(state, 1.2, "engine", "loop");
 }
-BENCHMARK(BM_FrameOverPlainRatio);
+BENCHMARK(BM_EngineFrameOverVirtualLoop);
 
 }  // namespace
 

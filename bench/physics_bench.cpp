@@ -1,13 +1,22 @@
 // Ray queries in a forest of static colliders: 100 trees against 10,000 at the
-// same density, so each ray meets about as many trees and only the size of the
-// scene differs. The broadphase keeps the cost per ray far below linear growth.
+// same density. Each tree's jitter depends only on its grid cell, so the two
+// forests share the trees of the first 10 x 10 cells, and every ray lies
+// inside that block: a ray meets exactly the same trees, with the same length
+// and hit rate, at both sizes. Only the number of colliders differs.
+//
+// The queries are measured after many frames, as in play, and the first ray
+// of each frame apart from the rest: it pays for bringing the colliders to
+// their nodes' poses. The two sizes are measured alternately in one run (one
+// forest at a time, since queries go to the current engine).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
+#include "bench/compare.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
@@ -17,37 +26,148 @@ namespace solvane {
 namespace {
 
 constexpr float kSpacing = 8.0f;
+constexpr int kSmall = 100, kLarge = 10000;
+// Rays start in [24, 48] and reach at most 24 further, so they stay inside
+// [0, 72]: the trees of cells 0..9, which both forests hold.
+constexpr float kRayLength = 24.0f;
+constexpr int kWarmFrames = 200;
+constexpr int kFramesPerRound = 20;
+constexpr int kRaysPerFrame = 256;
+constexpr int kRounds = 3;
+// Far below linear growth: 100 times the colliders, at most 10 times the cost per ray.
+constexpr double kRayGoal = 10.0;
+
+float Jitter(int x, int z, int axis) {
+  uint64_t h = (uint64_t(uint32_t(x)) << 32 | uint32_t(z)) * 0x9E3779B97F4A7C15ull + uint64_t(axis);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return (float(h & 0xFFFFFF) / float(0xFFFFFF) - 0.5f) * 5.0f;  // -2.5 .. 2.5
+}
+
+std::vector<Ray> SharedRays() {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> across(24, 48), angle(0, 6.2831853f), height(0.5f, 6.0f);
+  std::vector<Ray> rays;
+  for (int i = 0; i < 1024; ++i) {
+    float a = angle(rng);
+    rays.push_back({{across(rng), height(rng), across(rng)},
+                    glm::normalize(glm::vec3{std::cos(a), -0.02f, std::sin(a)})});
+  }
+  return rays;
+}
 
 struct Forest {
   explicit Forest(int trees) {
     Scene& scene = engine.CreateScene("Forest", 0);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> jitter(-2.5f, 2.5f);
-    int side = int(std::ceil(std::sqrt(float(trees))));
-    extent = float(side) * kSpacing;
+    const int side = int(std::ceil(std::sqrt(float(trees))));
     for (int i = 0; i < trees; ++i) {
+      const int x = i % side, z = i / side;
       SceneNode* tree = engine.CreateNode("Tree", &scene);
       tree->transform().SetPosition(
-          {float(i % side) * kSpacing + jitter(rng), 0, float(i / side) * kSpacing + jitter(rng)});
+          {float(x) * kSpacing + Jitter(x, z, 0), 0, float(z) * kSpacing + Jitter(x, z, 1)});
       auto* trunk = tree->AddComponent<CapsuleCollider>();
       trunk->radius = 0.4f;
       trunk->height = 8.0f;
       trunk->center = {0, 4, 0};
     }
-    engine.Step(0.02f);
-    std::uniform_real_distribution<float> across(0, extent), angle(0, 6.2831853f), height(0.5f, 6.0f);
-    for (int i = 0; i < 1024; ++i) {
-      float a = angle(rng);
-      rays.push_back({{across(rng), height(rng), across(rng)}, {std::cos(a), -0.02f, std::sin(a)}});
-    }
+    for (int f = 0; f < kWarmFrames; ++f) engine.Step(0.02f);
   }
   Engine engine;
-  float extent = 0;
-  std::vector<Ray> rays;
+  const std::vector<Ray> rays = SharedRays();
 };
 
-// One forest at a time, since queries go to the current engine. Kept to the
-// end of the process: it must not outlive the registries it uses.
+// What one query does and how many hits it found.
+using Query = size_t (*)(const Ray& ray);
+
+size_t FirstHit(const Ray& r) {
+  auto hit = Physics::Raycast(r.origin, r.direction, kRayLength);
+  benchmark::DoNotOptimize(hit);
+  return hit.has_value();
+}
+
+size_t AllHits(const Ray& r) {
+  auto all = Physics::RaycastAll(r.origin, r.direction, kRayLength);
+  benchmark::DoNotOptimize(all.data());
+  return all.size();
+}
+
+struct RayCosts {
+  double firstOfFrameNs = 0, laterNs = 0;
+  size_t firstRays = 0, laterRays = 0, hits = 0;
+};
+
+RayCosts MeasureRays(int trees, Query query) {
+  Forest forest(trees);
+  RayCosts c;
+  size_t next = 0;
+  for (int f = 0; f < kFramesPerRound; ++f) {
+    forest.engine.Step(0.02f);
+    const Ray& first = forest.rays[next++ & 1023];
+    c.firstOfFrameNs += bench::TimeNs([&] { c.hits += query(first); });
+    ++c.firstRays;
+    c.laterNs += bench::TimeNs([&] {
+      for (int i = 1; i < kRaysPerFrame; ++i) c.hits += query(forest.rays[next++ & 1023]);
+    });
+    c.laterRays += kRaysPerFrame - 1;
+  }
+  return c;
+}
+
+enum class Measure { LaterRays, FirstRayOfFrame };
+
+void CompareSizes(benchmark::State& state, Query query, Measure measure) {
+  bench::Comparison cmp;
+  size_t hitsSmall = 0, hitsLarge = 0, rays = 0;
+  for (auto _ : state) {
+    RayCosts small = MeasureRays(kSmall, query);
+    RayCosts large = MeasureRays(kLarge, query);
+    if (measure == Measure::LaterRays) {
+      cmp.AddBaseline(small.laterNs, double(small.laterRays));
+      cmp.AddCost(large.laterNs, double(large.laterRays));
+    } else {
+      cmp.AddBaseline(small.firstOfFrameNs, double(small.firstRays));
+      cmp.AddCost(large.firstOfFrameNs, double(large.firstRays));
+    }
+    hitsSmall += small.hits;
+    hitsLarge += large.hits;
+    rays += small.firstRays + small.laterRays;
+    state.SetIterationTime((large.firstOfFrameNs + large.laterNs + small.firstOfFrameNs + small.laterNs) /
+                           1e9);
+  }
+  cmp.Report(state, kRayGoal, "trees10k", "trees100");
+  state.counters["hits_per_ray_100"] = double(hitsSmall) / double(rays);
+  state.counters["hits_per_ray_10k"] = double(hitsLarge) / double(rays);
+}
+
+void BM_RaycastFirstHitAsTheForestGrows(benchmark::State& state) {
+  CompareSizes(state, FirstHit, Measure::LaterRays);
+}
+void BM_RaycastAllHitsAsTheForestGrows(benchmark::State& state) {
+  CompareSizes(state, AllHits, Measure::LaterRays);
+}
+void BM_FirstRayOfAFrameAsTheForestGrows(benchmark::State& state) {
+  CompareSizes(state, FirstHit, Measure::FirstRayOfFrame);
+}
+
+BENCHMARK(BM_RaycastFirstHitAsTheForestGrows)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaycastAllHitsAsTheForestGrows)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRayOfAFrameAsTheForestGrows)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A gaze ray with no length limit, as the view-distance scan casts it, and one
+// frame's fixed step. Neither is equal work at both sizes (the ray crosses the
+// whole forest; every collider is checked against its node), so they are
+// shown per size, not compared. One forest at a time, kept to the end of the
+// process: it must not outlive the registries it uses.
 Forest& ForestOf(int trees) {
   static Forest* forest = nullptr;
   static int size = 0;
@@ -59,55 +179,28 @@ Forest& ForestOf(int trees) {
   return *forest;
 }
 
-void BM_RaycastFirstHit(benchmark::State& state) {
+void BM_RaycastAllUnlimited(benchmark::State& state) {
   Forest& forest = ForestOf(int(state.range(0)));
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     const Ray& r = forest.rays[i++ & 1023];
-    auto hit = Physics::Raycast(r.origin, r.direction, 60.0f);
-    hits += hit.has_value();
-    benchmark::DoNotOptimize(hit);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()));
-  state.counters["hit_rate"] = double(hits) / double(std::max<size_t>(1, i));
-}
-
-void BM_RaycastAllHits(benchmark::State& state) {
-  Forest& forest = ForestOf(int(state.range(0)));
-  size_t i = 0, hits = 0;
-  for (auto _ : state) {
-    const Ray& r = forest.rays[i++ & 1023];
-    auto all = Physics::RaycastAll(r.origin, r.direction, 60.0f);
+    auto all = Physics::RaycastAll(r.origin, r.direction);
     hits += all.size();
-    benchmark::DoNotOptimize(all);
+    benchmark::DoNotOptimize(all.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
   state.counters["hits_per_ray"] = double(hits) / double(std::max<size_t>(1, i));
 }
 
-// A gaze ray with no length limit, as the view-distance scan casts it.
-void BM_RaycastAllUnlimited(benchmark::State& state) {
-  Forest& forest = ForestOf(int(state.range(0)));
-  size_t i = 0;
-  for (auto _ : state) {
-    const Ray& r = forest.rays[i++ & 1023];
-    benchmark::DoNotOptimize(Physics::RaycastAll(r.origin, r.direction));
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()));
-}
-
-// One frame with one fixed step: every collider is checked against its node.
 void BM_PhysicsStep(benchmark::State& state) {
   Forest& forest = ForestOf(int(state.range(0)));
   for (auto _ : state) forest.engine.Step(0.02f);
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-}  // namespace
+BENCHMARK(BM_RaycastAllUnlimited)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(BM_PhysicsStep)->Arg(kSmall)->Arg(kLarge);
 
-BENCHMARK(BM_RaycastFirstHit)->Arg(100)->Arg(10000);
-BENCHMARK(BM_RaycastAllHits)->Arg(100)->Arg(10000);
-BENCHMARK(BM_RaycastAllUnlimited)->Arg(100)->Arg(10000);
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(10000);
+}  // namespace
 
 }  // namespace solvane

@@ -1,3 +1,7 @@
+// Preference commits: a frame of 20 changed keys, and one changed key in a
+// store of 10,000 keys against a store of 100 (the whole store is written at
+// every commit, so its size is what grows).
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -5,39 +9,110 @@
 #include <string>
 #include <vector>
 
+#include "bench/compare.h"
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/prefs_file.h"
 
 namespace solvane {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh directory for the benchmark's files, removed when it ends.
+struct TempDir {
+  explicit TempDir(const std::string& name)
+      : path(fs::temp_directory_path() / ("solvane-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+// Half ints, half date-time texts, as the game's keys are.
+void Fill(Prefs& prefs, int keys) {
+  for (int i = 0; i < keys; ++i) {
+    const std::string key = "Item" + std::to_string(i) + (i % 2 ? "LastTime" : "Unlocked");
+    if (i % 2)
+      prefs.SetString(key, "30.12.2026 01:45:" + std::to_string(i % 60));
+    else
+      prefs.SetInt(key, i);
+  }
+  prefs.Save();
+}
+
 // One end-of-frame commit of 20 changed keys (half ints, half date-time texts),
 // including the file sync, the renames and the directory sync.
 void BM_PrefsCommitFrameOf20Keys(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / ("solvane-prefs-bench-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  TempDir dir("prefs-bench");
   std::vector<std::string> keys;
   for (int i = 0; i < 20; ++i) keys.push_back("Bench" + std::to_string(i) + (i % 2 ? "LastTime" : "enabled"));
-  {
-    Prefs prefs(dir / "prefs.json");
-    std::int32_t round = 0;
-    for (auto _ : state) {
-      ++round;
-      for (int i = 0; i < 20; ++i) {
-        if (i % 2)
-          prefs.SetString(keys[i],
-                          "30.12.2026 01:45:" + std::to_string(round % 60) + "." + std::to_string(round));
-        else
-          prefs.SetInt(keys[i], round + i);
-      }
-      if (!prefs.CommitFrame()) state.SkipWithError("commit failed");
+  Prefs prefs(dir.path / "prefs.json");
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int i = 0; i < 20; ++i) {
+      if (i % 2)
+        prefs.SetString(keys[i],
+                        "30.12.2026 01:45:" + std::to_string(round % 60) + "." + std::to_string(round));
+      else
+        prefs.SetInt(keys[i], round + i);
     }
+    if (!prefs.CommitFrame()) state.SkipWithError("commit failed");
   }
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_PrefsCommitFrameOf20Keys)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+constexpr int kSmall = 100, kLarge = 10000;
+constexpr double kGoal = 120;   // 100 times the keys: at most 120 times the cost
+constexpr double kGoalMs = 20;  // and a 10,000-key commit under 20 ms
+
+// A frame that changes one key of each store, committed as the engine does
+// at the frame's end: encoding, the file write and sync, the renames.
+void BM_PrefsCommitAsTheStoreGrows(benchmark::State& state) {
+  TempDir dir("prefs-bench-grow");
+  Prefs small(dir.path / "small.json"), large(dir.path / "large.json");
+  Fill(small, kSmall);
+  Fill(large, kLarge);
+  bench::Comparison cmp;
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    small.SetInt("Coins", round);
+    large.SetInt("Coins", round);
+    bool ok = true;
+    cmp.Baseline([&] { ok &= small.CommitFrame(); });
+    cmp.Cost([&] { ok &= large.CommitFrame(); });
+    if (!ok) state.SkipWithError("commit failed");
+  }
+  cmp.Report(state, kGoal, "keys10000", "keys100");
+  state.counters["ms_10k"] = cmp.costNsPerUnit() / 1e6;
+  state.counters["goal_ms"] = kGoalMs;
+}
+BENCHMARK(BM_PrefsCommitAsTheStoreGrows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file's text alone, without the disk.
+void BM_PrefsEncodeAsTheStoreGrows(benchmark::State& state) {
+  auto entries = [](int keys) {
+    PrefsEntries e;
+    for (int i = 0; i < keys; ++i) {
+      const std::string key = "Item" + std::to_string(i) + (i % 2 ? "LastTime" : "Unlocked");
+      if (i % 2)
+        e.emplace(key, "30.12.2026 01:45:" + std::to_string(i % 60));
+      else
+        e.emplace(key, std::int32_t(i));
+    }
+    return e;
+  };
+  const PrefsEntries small = entries(kSmall), large = entries(kLarge);
+  bench::Comparison cmp;
+  for (auto _ : state) {
+    cmp.Baseline([&] { benchmark::DoNotOptimize(EncodePrefsFile(small).size()); });
+    cmp.Cost([&] { benchmark::DoNotOptimize(EncodePrefsFile(large).size()); });
+  }
+  cmp.Report(state, kGoal, "keys10000", "keys100");
+}
+BENCHMARK(BM_PrefsEncodeAsTheStoreGrows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace solvane

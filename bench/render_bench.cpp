@@ -1,15 +1,15 @@
 // Frames per second of a typical environment (terrain, 5,000 trees, grass,
-// soft sun shadows, fog) at 1280x720, flat and stereo, against a window that
-// only clears and swaps. Needs an X display (DISPLAY, or Xvfb to start one).
+// soft sun shadows, fog) at 1280x720, flat and stereo, each against a window
+// that only clears and swaps. Needs an X display (DISPLAY, or Xvfb to start one).
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
+#include "bench/compare.h"
+#include "bench/presenter.h"
 #include "demo/render_demo_scene.h"
 #include "frontend/render/gl_presenter.h"
-#include "frontend/window/virtual_display.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
@@ -19,7 +19,7 @@ namespace solvane {
 namespace {
 
 struct RenderWorld {
-  std::unique_ptr<GlPresenter> presenter;
+  GlPresenter* presenter = nullptr;
   std::unique_ptr<Engine> engine;
   DemoScene scene;
   std::string skip;
@@ -28,18 +28,8 @@ struct RenderWorld {
 RenderWorld& World() {
   static RenderWorld w = [] {
     RenderWorld r;
-    if (!EnsureDisplay(&r.skip)) return r;
-    PresenterOptions o;
-    o.window.hidden = true;
-    o.window.vsync = false;
-    o.window.resizable = false;
-    o.showFrameTime = false;
-    o.audio = false;
-    r.presenter = std::make_unique<GlPresenter>(o);
-    if (!r.presenter->ok()) {
-      r.skip = "no OpenGL 3.3 context";
-      return r;
-    }
+    r.presenter = bench::SharedPresenter(&r.skip);
+    if (!r.presenter) return r;
     QualitySettings::SetQualityLevel(2);  // "Medium": full resolution, shadows, no multisampling
     r.engine = std::make_unique<Engine>();
     Scene& scene = r.engine->CreateScene("Environment", 0);
@@ -54,37 +44,6 @@ RenderWorld& World() {
   return w;
 }
 
-double g_clearFps = 0;
-
-template <class F>
-void RunFrames(benchmark::State& state, const char* name, F&& frame, bool baseline) {
-  RenderWorld& w = World();
-  if (!w.presenter || !w.presenter->ok()) {
-    state.SkipWithError(("render benchmark skipped: " + w.skip).c_str());
-    return;
-  }
-  frame();  // warm-up: uploads and caches
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double fps = double(state.iterations()) / seconds;
-  state.counters["fps"] = fps;
-  if (!baseline) {
-    const RenderStats& st = w.presenter->stats();
-    state.counters["draws"] = double(st.drawCalls);
-    state.counters["triangles"] = double(st.triangles);
-    state.counters["trees"] = double(st.treeInstances);
-    state.counters["grass"] = double(st.grassInstances);
-  }
-  if (baseline)
-    g_clearFps = fps;
-  else if (g_clearFps > 0)
-    state.counters["vs_clear"] = fps / g_clearFps;
-  Log::Info("render bench {}: {:.1f} fps{}", name, fps,
-            baseline || g_clearFps <= 0 ? std::string()
-                                        : fmt::format(" ({:.3f} of clear-and-swap)", fps / g_clearFps));
-}
-
 void EnvironmentFrame(bool stereo) {
   RenderWorld& w = World();
   w.presenter->SetStereo(stereo);
@@ -94,20 +53,43 @@ void EnvironmentFrame(bool stereo) {
   w.presenter->Present(*w.engine);
 }
 
-void BM_ClearAndSwap(benchmark::State& state) {
-  RunFrames(
-      state, "clear and swap", [] { World().presenter->PresentEmpty(); }, true);
-}
-void BM_EnvironmentFlat(benchmark::State& state) {
-  RunFrames(
-      state, "environment flat", [] { EnvironmentFrame(false); }, false);
-}
-void BM_EnvironmentStereo(benchmark::State& state) {
-  RunFrames(
-      state, "environment stereo", [] { EnvironmentFrame(true); }, false);
+void ClearAndSwapFrame() { World().presenter->PresentEmpty(); }
+
+// The environment's frames and the clear-and-swap baseline alternate, frame by
+// frame, so both see the same machine state. No bound is set for a frame: the
+// ratio is the environment's cost in units of an empty frame.
+void CompareWithClearAndSwap(benchmark::State& state, bool stereo, const char* name) {
+  RenderWorld& w = World();
+  if (!w.presenter) {
+    state.SkipWithError(("render benchmark skipped: " + w.skip).c_str());
+    return;
+  }
+  EnvironmentFrame(stereo);  // warm-up: uploads and caches
+  ClearAndSwapFrame();
+  bench::Comparison cmp;
+  for (auto _ : state) {
+    cmp.Baseline(ClearAndSwapFrame);
+    cmp.Cost([&] { EnvironmentFrame(stereo); });
+  }
+  state.counters["ratio"] = cmp.ratio();
+  state.counters["fps"] = 1e9 / cmp.costNsPerUnit();
+  state.counters["clear_fps"] = 1e9 / cmp.baselineNsPerUnit();
+  const RenderStats& st = w.presenter->stats();
+  state.counters["draws"] = double(st.drawCalls);
+  state.counters["triangles"] = double(st.triangles);
+  state.counters["trees"] = double(st.treeInstances);
+  state.counters["grass"] = double(st.grassInstances);
+  Log::Info("render bench {}: {:.1f} fps ({:.1f} times a clear-and-swap frame)", name,
+            1e9 / cmp.costNsPerUnit(), cmp.ratio());
 }
 
-BENCHMARK(BM_ClearAndSwap)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_EnvironmentFlat(benchmark::State& state) {
+  CompareWithClearAndSwap(state, false, "environment flat");
+}
+void BM_EnvironmentStereo(benchmark::State& state) {
+  CompareWithClearAndSwap(state, true, "environment stereo");
+}
+
 BENCHMARK(BM_EnvironmentFlat)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EnvironmentStereo)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 

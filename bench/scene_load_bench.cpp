@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "bench/compare.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_file.h"
@@ -36,21 +37,52 @@ Json MakeScene(int count) {
   return Json{{"nodes", nodes}};
 }
 
-// Builds a whole scene file into detached trees (what a load does on the main thread).
-void BM_BuildScene(benchmark::State& state) {
+// A whole load on the main thread: the node trees are built, placed in a new
+// scene and shown (wake and enable hooks), and the next frame runs their start
+// hooks. The scene is unloaded again outside the timed part, and a frame
+// passes so that the next load does not pay for this one's clean-up.
+double LoadSceneNs(Engine& engine, const Json& doc) {
+  Scene* scene = nullptr;
+  const double ns = bench::TimeNs([&] {
+    SceneBuilder builder(engine, "scenes/Bench.json", doc);
+    builder.Step(INT_MAX);
+    scene = &engine.CreateScene("Bench", 0);
+    for (auto& root : builder.TakeRoots()) engine.Attach(std::move(root), *scene);
+    engine.Step(0.02f);
+  });
+  benchmark::DoNotOptimize(scene->roots().size());
+  engine.UnloadScene(*scene);
+  engine.Step(0.02f);
+  return ns;
+}
+
+void BM_LoadScene(benchmark::State& state) {
   Log::SetStderrEnabled(false);
   const Json doc = MakeScene(int(state.range(0)));
   Engine engine;
-  for (auto _ : state) {
-    SceneBuilder builder(engine, "scenes/Bench.json", doc);
-    builder.Step(INT_MAX);
-    auto roots = builder.TakeRoots();
-    benchmark::DoNotOptimize(roots.data());
-  }
+  for (auto _ : state) state.SetIterationTime(LoadSceneNs(engine, doc) / 1e9);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   Log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_BuildScene)->Arg(100)->Arg(1000);
+BENCHMARK(BM_LoadScene)->Arg(100)->Arg(1000)->UseManualTime();
+
+// The cost per node of a 1,000-node load against a 100-node one, alternating:
+// loading stays linear in the size of the scene.
+void BM_LoadSceneCostPerNodeAsTheSceneGrows(benchmark::State& state) {
+  Log::SetStderrEnabled(false);
+  const Json small = MakeScene(100), large = MakeScene(1000);
+  Engine engine;
+  bench::Comparison cmp;
+  for (auto _ : state) {
+    const double s = LoadSceneNs(engine, small), l = LoadSceneNs(engine, large);
+    cmp.AddBaseline(s, 100);
+    cmp.AddCost(l, 1000);
+    state.SetIterationTime((s + l) / 1e9);
+  }
+  cmp.Report(state, 1.5, "nodes1000", "nodes100");
+  Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_LoadSceneCostPerNodeAsTheSceneGrows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reading and parsing the same scene as text (what a load does on its worker).
 void BM_ParseSceneText(benchmark::State& state) {

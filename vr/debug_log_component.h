@@ -1,11 +1,16 @@
 #pragma once
 // The on-screen log of the start scene and the hidden debug unlock.
 //
-// The log keeps every line for the life of the scene and the label always
-// shows the whole of it; lines are appended to the text, never rebuilt, so
-// adding a line costs the same however long the log has grown.
+// `logOutput` keeps every line for the life of the scene. The label shows the
+// newest lines, as many as fit its rectangle (the player reads the log from
+// the bottom up), so drawing a frame costs the same however long the log has
+// grown. For that the component keeps the newest kDisplayLines lines with the
+// number of rows each takes on the label; a line is laid out once, when it
+// arrives (again only when the label's size or font changes).
 
+#include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/overlay_log.h"
 
@@ -21,6 +26,10 @@ class Button;
 class DebugLogComponent : public OverlayLog {
   SOLVANE_COMPONENT(DebugLogComponent, OverlayLog)
 
+ public:
+  // The most lines the label can be given; far more than fit on any screen.
+  static constexpr size_t kDisplayLines = 200;
+
   bool isLogVisible = false;
   std::string logOutput;
   std::string lastOutput;
@@ -34,9 +43,24 @@ class DebugLogComponent : public OverlayLog {
   void UpdateLogOutput();
 
  private:
-  // How much of logOutput the label holds; the label is only ever appended to.
-  size_t pushed_ = 0;
+  struct ShownLine {
+    std::string text;
+    int rows = -1;  // rows on the label as it is now laid out; -1 until measured
+  };
+  // What a line's rows depend on.
+  struct Geometry {
+    float width = 0, height = 0, px = 0, lineSpacing = 1;
+    std::string font;
+    bool wrap = true;
+    bool operator==(const Geometry&) const = default;
+  };
+  void Keep(std::string_view line);
+  int RowsOf(ShownLine& line);
   void PushToLabel();
+
+  std::deque<ShownLine> shown_;  // the newest lines, at most kDisplayLines
+  Geometry geometry_;
+  uint64_t linesAdded_ = 0, linesPushed_ = 0;
 };
 
 class Debugger : public Behaviour {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -32,8 +33,8 @@ std::uint32_t Crc32(std::string_view bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-// Over the compact dump of the entries object; both json and ordered_json dump
-// keys in byte order here (the store's map is sorted the same way).
+// Over the compact text of the entries object, keys in byte order (the order
+// of the store's map and of the JSON object the reader builds).
 std::string Checksum(std::string_view compactEntries) {
   return fmt::format("crc32:{:08x}", Crc32(compactEntries));
 }
@@ -88,25 +89,68 @@ std::string ParseMessage(const json::exception& e) {
 
 PrefsDecoded Problem(std::string text) { return PrefsDecoded{std::nullopt, std::move(text)}; }
 
+// Appends `text` as a JSON string, exactly as the JSON library prints it. Text
+// that needs no escape is copied as it is; anything else (escapes, and bytes
+// that are not UTF-8, which the library refuses) goes through the library.
+void AppendQuoted(std::string& out, std::string_view text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+  });
+  if (plain && IsValidUtf8(text)) {
+    out += '"';
+    out += text;
+    out += '"';
+  } else {
+    out += json(std::string(text)).dump();
+  }
+}
+
 }  // namespace
 
 std::string EncodePrefsFile(const PrefsEntries& entries) {
-  // Ordered, so the file reads format, version, entries, checksum.
-  using ordered = nlohmann::ordered_json;
-  ordered items = ordered::object();
-  for (const auto& [key, value] : entries) {
-    if (const auto* i = std::get_if<std::int32_t>(&value))
-      items[key] = {{"type", "int"}, {"value", *i}};
+  // The text the JSON library prints for this document with an indent of two
+  // (format, version, entries, checksum, in that order), written straight out:
+  // the store is already in key order, so each entry is appended once and the
+  // cost stays linear in the number of keys.
+  std::string compact = "{";
+  std::string pretty;
+  std::string key, text;
+  pretty += "{\n  \"format\": ";
+  AppendQuoted(pretty, kFormat);
+  pretty += ",\n  \"version\": " + std::to_string(kVersion) + ",\n  \"entries\": {";
+  bool first = true;
+  for (const auto& [name, value] : entries) {
+    key.clear();
+    AppendQuoted(key, name);
+    text.clear();
+    const auto* i = std::get_if<std::int32_t>(&value);
+    if (i)
+      text += std::to_string(*i);
     else
-      items[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
+      AppendQuoted(text, std::get<std::string>(value));
+    const std::string_view type = i ? "\"int\"" : "\"string\"";
+    if (!first) compact += ',';
+    compact += key;
+    compact += ":{\"type\":";
+    compact += type;
+    compact += ",\"value\":";
+    compact += text;
+    compact += '}';
+    pretty += first ? "\n    " : ",\n    ";
+    pretty += key;
+    pretty += ": {\n      \"type\": ";
+    pretty += type;
+    pretty += ",\n      \"value\": ";
+    pretty += text;
+    pretty += "\n    }";
+    first = false;
   }
-  ordered doc = ordered::object();
-  doc["format"] = kFormat;
-  doc["version"] = kVersion;
-  std::string checksum = Checksum(items.dump());
-  doc["entries"] = std::move(items);
-  doc["checksum"] = std::move(checksum);
-  return doc.dump(2) + "\n";
+  compact += '}';
+  pretty += entries.empty() ? "}" : "\n  }";
+  pretty += ",\n  \"checksum\": ";
+  AppendQuoted(pretty, Checksum(compact));
+  pretty += "\n}\n";
+  return pretty;
 }
 
 PrefsDecoded DecodePrefsFile(std::string_view bytes) {

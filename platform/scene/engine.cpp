@@ -152,6 +152,19 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunHookList(int list) {
+  switch (list) {
+    case kUpdate: return RunHooks<&Component::Update>(list);
+    case kFixed: return RunHooks<&Component::FixedUpdate>(list);
+    default: return RunHooks<&Component::LateUpdate>(list);
+  }
+}
+
+// One loop per hook kind. While it runs the list does not move: components
+// that join it wait in `joining_` until the loop is over (they run from the
+// next frame), and those that leave become empty slots, closed up before the
+// next loop over the list, in order.
+template <void (Component::*Hook)()>
+void Engine::RunHooks(int list) {
   auto& v = lists_[list];
   if (listsDirty_[list]) {
     size_t out = 0;
@@ -163,29 +176,30 @@ void Engine::RunHookList(int list) {
     v.resize(out);
     listsDirty_[list] = false;
   }
-  // The hot loop: a direct virtual call per component; the handler only costs
-  // when something throws.
+  running_ = list;
+  Component* const* const items = v.data();
   const size_t n = v.size();
   size_t i = 0;
+  // The handler only costs when something throws.
   while (i < n) {
     try {
-      for (; i < n; ++i) {
-        Component* c = v[i];
-        if (!c) continue;
-        switch (list) {
-          case kUpdate: c->Update(); break;
-          case kFixed: c->FixedUpdate(); break;
-          default: c->LateUpdate(); break;
-        }
-      }
+      for (; i < n; ++i)
+        if (Component* c = items[i]) (c->*Hook)();
     } catch (const std::exception& e) {
-      ReportHookFailure(v[i], kListName[list], e.what());
+      ReportHookFailure(items[i], kListName[list], e.what());
       ++i;
     } catch (...) {
-      ReportHookFailure(v[i], kListName[list], "unknown exception");
+      ReportHookFailure(items[i], kListName[list], "unknown exception");
       ++i;
     }
   }
+  running_ = -1;
+  for (Component* c : joining_) {
+    if (c) c->slots_[list] = int(v.size());
+    else listsDirty_[list] = true;
+    v.push_back(c);
+  }
+  joining_.clear();
 }
 
 void Engine::ReportHookFailure(Component* c, const char* hookName, const char* what) {
@@ -196,15 +210,18 @@ void Engine::AddToLists(Component& c) {
   uint32_t hooks = c.GetType().hooks;
   for (int l = 0; l < 3; ++l) {
     if (!(hooks & kListHook[l]) || c.slots_[l] >= 0) continue;
-    c.slots_[l] = int(lists_[l].size());
-    lists_[l].push_back(&c);
+    // Past the end of the list: a place among the joiners of the running loop.
+    c.slots_[l] = int(lists_[l].size() + (l == running_ ? joining_.size() : 0));
+    (l == running_ ? joining_ : lists_[l]).push_back(&c);
   }
 }
 
 void Engine::RemoveFromLists(Component& c) {
   for (int l = 0; l < 3; ++l) {
     if (c.slots_[l] < 0) continue;
-    lists_[l][size_t(c.slots_[l])] = nullptr;
+    const size_t slot = size_t(c.slots_[l]);
+    if (slot < lists_[l].size()) lists_[l][slot] = nullptr;
+    else joining_[slot - lists_[l].size()] = nullptr;
     c.slots_[l] = -1;
     listsDirty_[l] = true;
   }

@@ -187,6 +187,8 @@ class Engine {
   void RunStage(Stage stage);
   void RunStarts();
   void RunHookList(int list);
+  template <void (Component::*Hook)()>
+  void RunHooks(int list);
   void RunScheduledCalls();
   void ProcessDestroys();
   void FixedStep();
@@ -215,6 +217,8 @@ class Engine {
   std::vector<Ref<Component>> startQueue_;
   std::vector<Component*> lists_[3];
   bool listsDirty_[3] = {false, false, false};
+  int running_ = -1;                 // the list whose hooks are running, or -1
+  std::vector<Component*> joining_;  // joined that list while it ran
   RoutineScheduler routines_;
   std::vector<ScheduledCall> calls_;
   uint64_t nextCallOrder_ = 1;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "platform/prefs/prefs.h"
 
@@ -110,6 +112,41 @@ TEST_F(Lifecycle, NodeDestroyedInItsOwnUpdateFinishesTheFrameThenGoes) {
   EXPECT_EQ(scene.rootCount(), 1);
   engine.Step(0.01f);
   EXPECT_EQ(journal().Take(), (Lines{"o.Update", "o.LateUpdate"}));
+}
+
+// Runs a piece of test code once, in its first each-frame hook after being armed.
+class OnceInUpdate : public Behaviour {
+  SOLVANE_COMPONENT(OnceInUpdate, Behaviour)
+  std::function<void()> action;
+  void Update() override {
+    if (auto run = std::exchange(action, nullptr)) run();
+  }
+};
+SOLVANE_REGISTER(OnceInUpdate) {}
+
+TEST_F(Lifecycle, HooksThatJoinOrLeaveWhileTheEachFrameLoopRunsTakeEffectFromTheNextFrame) {
+  auto* first = engine.CreateNode("first", &scene)->AddComponent<OnceInUpdate>();
+  MakeRecorded(engine, scene, "a");
+  Recorder* b = MakeRecorded(engine, scene, "b");
+  Recorder* c = MakeRecorded(engine, scene, "c");
+  Recorder* d = MakeRecorded(engine, scene, "d");
+  engine.Step(0.01f);
+  d->SetEnabled(false);
+  journal().Take();
+  first->action = [&] {
+    b->SetEnabled(false);  // leaves and joins again
+    b->SetEnabled(true);
+    c->SetEnabled(false);  // leaves
+    d->SetEnabled(true);   // joins and leaves again
+    d->SetEnabled(false);
+  };
+  engine.Step(0.01f);
+  EXPECT_EQ(journal().Take(), (Lines{"b.OnDisable", "b.OnEnable", "c.OnDisable", "d.OnEnable", "d.OnDisable",
+                                     "a.Update", "a.LateUpdate", "b.LateUpdate"}));
+  engine.Step(0.01f);
+  engine.Step(0.01f);
+  EXPECT_EQ(journal().Take(), (Lines{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.Update",
+                                     "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyingAComponentLeavesItsNode) {
