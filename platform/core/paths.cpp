@@ -23,7 +23,7 @@ struct PathState {
   std::optional<fs::path> resolved;
 };
 
-PathState& State() {
+PathState& Paths() {
   static PathState state;
   return state;
 }
@@ -53,25 +53,25 @@ fs::path Resolve(const fs::path& override) {
 }  // namespace
 
 void SetDataDirectory(const fs::path& path) {
-  std::lock_guard lock(State().mutex);
-  State().override = path;
-  State().resolved.reset();
+  std::lock_guard lock(Paths().mutex);
+  Paths().override = path;
+  Paths().resolved.reset();
 }
 
 fs::path DataDirectory() {
   fs::path dir;
   std::error_code ec;
   {
-    std::lock_guard lock(State().mutex);
-    if (State().resolved) return *State().resolved;
-    dir = Resolve(State().override);
+    std::lock_guard lock(Paths().mutex);
+    if (Paths().resolved) return *Paths().resolved;
+    dir = Resolve(Paths().override);
     // Absolute, so that a later change of the working directory cannot move it.
     if (fs::path abs = fs::absolute(dir, ec); !ec) dir = abs;
     ec.clear();
     fs::create_directories(dir, ec);
     std::error_code statEc;
     if (!ec && !fs::is_directory(dir, statEc)) ec = std::make_error_code(std::errc::not_a_directory);
-    State().resolved = dir;
+    Paths().resolved = dir;
   }
   // Logged outside the lock: a log sink may itself ask for the data directory.
   if (ec) Log::Error("Data directory \"{}\" could not be created: {}", dir.string(), ec.message());
