@@ -52,6 +52,31 @@ fs::path Resolve(const fs::path& override) {
 
 }  // namespace
 
+fs::path AssetsDirectoryBeside(const fs::path& executable) {
+  std::error_code ec;
+  auto holdsAssets = [&](const fs::path& dir) {
+    return fs::is_regular_file(dir / "scenes" / "build.json", ec);
+  };
+  const fs::path dir = executable.lexically_normal().parent_path();
+  for (const fs::path& candidate : {dir.parent_path() / "share" / "solvane" / "assets", dir / "assets"})
+    if (holdsAssets(candidate)) return candidate;
+  fs::path up = dir;
+  for (int level = 0; level < 3 && up.has_relative_path(); ++level) {
+    up = up.parent_path();
+    if (holdsAssets(up / "assets")) return up / "assets";
+  }
+  return {};
+}
+
+fs::path DefaultAssetsDirectory() {
+  if (auto dir = FromEnv("SOLVANE_ASSETS")) return *dir;
+  std::error_code ec;
+  // Linux names the running program here, whatever the working directory.
+  if (fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec)
+    if (fs::path found = AssetsDirectoryBeside(exe); !found.empty()) return found;
+  return "assets";
+}
+
 void SetDataDirectory(const fs::path& path) {
   std::lock_guard lock(Paths().mutex);
   Paths().override = path;
