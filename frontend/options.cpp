@@ -8,16 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#ifndef SOLVANE_SOURCE_DIR
-#define SOLVANE_SOURCE_DIR "."
-#endif
+#include "platform/core/paths.h"
 
 namespace solvane {
 
-std::string DefaultAssetsDir() {
-  if (const char* env = std::getenv("SOLVANE_ASSETS"); env && *env) return env;
-  return std::string(SOLVANE_SOURCE_DIR) + "/assets";
-}
+std::string DefaultAssetsDir() { return DefaultAssetsDirectory().string(); }
 
 std::string UsageText() {
   return "usage: solvane [--headless] [--step SECONDS] [--frames N] [--script FILE] [--scene NAME]\n"
@@ -29,7 +24,7 @@ std::string UsageText() {
          "  --script FILE    run a play script; the exit code tells whether it passed\n"
          "  --scene NAME     first scene (default: the first of assets/scenes/build.json)\n"
          "  --data-dir DIR   where the preferences and the log are kept\n"
-         "  --assets DIR     the assets directory (default: $SOLVANE_ASSETS or the source tree's)\n"
+         "  --assets DIR     the assets directory (default: $SOLVANE_ASSETS, else found beside the program)\n"
          "  --seed N         seed of every random generator\n"
          "  --size WxH       window size in pixels (default 1280x720; also the headless screen)\n"
          "  --screenshot F   write the last frame as a PNG (headless: drawn in a hidden window)\n"

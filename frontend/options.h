@@ -26,7 +26,7 @@ struct Options {
 };
 
 // The assets directory when --assets is not given: $SOLVANE_ASSETS, else the
-// assets/ of the source tree the binary was built from.
+// one found beside the program (DefaultAssetsDirectory).
 std::string DefaultAssetsDir();
 
 // Nothing (and `error` says why) for an unknown flag or a bad value.

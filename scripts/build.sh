@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $SOLVANE_BUILD_DIR).
+# Configures and builds into build/ (or $SOLVANE_BUILD_DIR). The Debian
+# packages are checked (scripts/setup-deps.sh) once, not on every build: when
+# the build folder is new, when the package list has changed since the last
+# check (a stamp in the build folder records it), or when configuring fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SOLVANE_BUILD_DIR:-$root/build}"
-"$root/scripts/setup-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+stamp="$build/.setup-deps-stamp"
+key="$(sha256sum "$root/scripts/setup-deps.sh" | cut -d' ' -f1)"
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$key" ]; then
+  "$root/scripts/setup-deps.sh"
+  mkdir -p "$build"
+  echo "$key" >"$stamp"
+fi
+configure=(cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@")
+if ! "${configure[@]}" >/dev/null 2>&1; then
+  # A package may have gone missing since the last check.
+  "$root/scripts/setup-deps.sh"
+  "${configure[@]}" >/dev/null
+fi
 cmake --build "$build" --parallel

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes sure every Debian package the build, the game and the tests need is
-# installed. As root it installs what is missing; otherwise it prints the
-# exact command and stops.
+# installed. As root it installs what is missing, saying in one line what it
+# installs; apt's own output goes to a log file ($SOLVANE_SETUP_LOG, by default
+# in the temporary folder), shown only when the install fails. Otherwise it
+# prints the exact command and stops.
 set -euo pipefail
 
 packages=(
@@ -30,7 +32,11 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+log="${SOLVANE_SETUP_LOG:-${TMPDIR:-/tmp}/solvane-setup-deps.log}"
+echo "Installing ${missing[*]} (log: $log)"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  echo "Installing the packages failed; the end of $log:" >&2
+  tail -n 20 "$log" >&2
+  exit 1
+fi

@@ -23,7 +23,7 @@ struct PathState {
   std::optional<fs::path> resolved;
 };
 
-PathState& State() {
+PathState& Paths() {
   static PathState state;
   return state;
 }
@@ -52,26 +52,51 @@ fs::path Resolve(const fs::path& override) {
 
 }  // namespace
 
+fs::path AssetsDirectoryBeside(const fs::path& executable) {
+  std::error_code ec;
+  auto holdsAssets = [&](const fs::path& dir) {
+    return fs::is_regular_file(dir / "scenes" / "build.json", ec);
+  };
+  const fs::path dir = executable.lexically_normal().parent_path();
+  for (const fs::path& candidate : {dir.parent_path() / "share" / "solvane" / "assets", dir / "assets"})
+    if (holdsAssets(candidate)) return candidate;
+  fs::path up = dir;
+  for (int level = 0; level < 3 && up.has_relative_path(); ++level) {
+    up = up.parent_path();
+    if (holdsAssets(up / "assets")) return up / "assets";
+  }
+  return {};
+}
+
+fs::path DefaultAssetsDirectory() {
+  if (auto dir = FromEnv("SOLVANE_ASSETS")) return *dir;
+  std::error_code ec;
+  // Linux names the running program here, whatever the working directory.
+  if (fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec)
+    if (fs::path found = AssetsDirectoryBeside(exe); !found.empty()) return found;
+  return "assets";
+}
+
 void SetDataDirectory(const fs::path& path) {
-  std::lock_guard lock(State().mutex);
-  State().override = path;
-  State().resolved.reset();
+  std::lock_guard lock(Paths().mutex);
+  Paths().override = path;
+  Paths().resolved.reset();
 }
 
 fs::path DataDirectory() {
   fs::path dir;
   std::error_code ec;
   {
-    std::lock_guard lock(State().mutex);
-    if (State().resolved) return *State().resolved;
-    dir = Resolve(State().override);
+    std::lock_guard lock(Paths().mutex);
+    if (Paths().resolved) return *Paths().resolved;
+    dir = Resolve(Paths().override);
     // Absolute, so that a later change of the working directory cannot move it.
     if (fs::path abs = fs::absolute(dir, ec); !ec) dir = abs;
     ec.clear();
     fs::create_directories(dir, ec);
     std::error_code statEc;
     if (!ec && !fs::is_directory(dir, statEc)) ec = std::make_error_code(std::errc::not_a_directory);
-    State().resolved = dir;
+    Paths().resolved = dir;
   }
   // Logged outside the lock: a log sink may itself ask for the data directory.
   if (ec) Log::Error("Data directory \"{}\" could not be created: {}", dir.string(), ec.message());

@@ -1,5 +1,6 @@
 #pragma once
-// Where the game keeps the player's files (preferences, log).
+// Where the game keeps the player's files (preferences, log) and where it
+// finds its assets.
 
 #include <filesystem>
 
@@ -16,5 +17,17 @@ std::filesystem::path DataDirectory();
 // Overrides the data directory; an empty path clears the override. Either way
 // the next DataDirectory() call resolves (and creates) the directory again.
 void SetDataDirectory(const std::filesystem::path& path);
+
+// The assets directory of a program at `executable`, found from where the
+// program lies so that an installed, moved or copied build still runs:
+// <exe dir>/../share/solvane/assets (the install layout), <exe dir>/assets,
+// then assets/ of a source tree holding the build folder (up to three levels
+// above the program). A directory counts when it has scenes/build.json. Empty
+// when none is found.
+std::filesystem::path AssetsDirectoryBeside(const std::filesystem::path& executable);
+
+// The default assets directory: $SOLVANE_ASSETS when set, else the one beside
+// the running program, else "assets" in the working directory.
+std::filesystem::path DefaultAssetsDirectory();
 
 }  // namespace solvane
