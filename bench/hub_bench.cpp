@@ -19,7 +19,7 @@ namespace solvane {
 namespace {
 
 // The log stays flat: a line or a frame late in the log at most twice one at its start.
-constexpr double kGoal = 2.0;
+constexpr double kLogGoal = 2.0;
 
 std::string LogLine(int i) {
   return "StartSceneManager: a line of the on-screen log, number " + std::to_string(i);
@@ -114,7 +114,7 @@ void BM_DebugLogFrameAsTheLogGrows(benchmark::State& state) {
     }
     state.SetIterationTime(ns / 1e9);
   }
-  cmp.Report(state, kGoal, "lines10k_frame", "start_frame");
+  cmp.Report(state, kLogGoal, "lines10k_frame", "start_frame");
   Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_DebugLogFrameAsTheLogGrows)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -142,7 +142,7 @@ void BM_DebugLogLineCostAsTheLogGrows(benchmark::State& state) {
         kWindow);
     state.SetIterationTime(ns / 1e9);
   }
-  cmp.Report(state, kGoal, "last10k_line", "first10k_line");
+  cmp.Report(state, kLogGoal, "last10k_line", "first10k_line");
   Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_DebugLogLineCostAsTheLogGrows)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

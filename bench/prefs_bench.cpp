@@ -63,8 +63,8 @@ void BM_PrefsCommitFrameOf20Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsCommitFrameOf20Keys)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-constexpr int kSmall = 100, kLarge = 10000;
-constexpr double kGoal = 120;   // 100 times the keys: at most 120 times the cost
+constexpr int kFewKeys = 100, kManyKeys = 10000;
+constexpr double kKeysGoal = 120;   // 100 times the keys: at most 120 times the cost
 constexpr double kGoalMs = 20;  // and a 10,000-key commit under 20 ms
 
 // A frame that changes one key of each store, committed as the engine does
@@ -72,8 +72,8 @@ constexpr double kGoalMs = 20;  // and a 10,000-key commit under 20 ms
 void BM_PrefsCommitAsTheStoreGrows(benchmark::State& state) {
   TempDir dir("prefs-bench-grow");
   Prefs small(dir.path / "small.json"), large(dir.path / "large.json");
-  Fill(small, kSmall);
-  Fill(large, kLarge);
+  Fill(small, kFewKeys);
+  Fill(large, kManyKeys);
   bench::Comparison cmp;
   std::int32_t round = 0;
   for (auto _ : state) {
@@ -85,7 +85,7 @@ void BM_PrefsCommitAsTheStoreGrows(benchmark::State& state) {
     cmp.Cost([&] { ok &= large.CommitFrame(); });
     if (!ok) state.SkipWithError("commit failed");
   }
-  cmp.Report(state, kGoal, "keys10000", "keys100");
+  cmp.Report(state, kKeysGoal, "keys10000", "keys100");
   state.counters["ms_10k"] = cmp.costNsPerUnit() / 1e6;
   state.counters["goal_ms"] = kGoalMs;
 }
@@ -104,13 +104,13 @@ void BM_PrefsEncodeAsTheStoreGrows(benchmark::State& state) {
     }
     return e;
   };
-  const PrefsEntries small = entries(kSmall), large = entries(kLarge);
+  const PrefsEntries small = entries(kFewKeys), large = entries(kManyKeys);
   bench::Comparison cmp;
   for (auto _ : state) {
     cmp.Baseline([&] { benchmark::DoNotOptimize(EncodePrefsFile(small).size()); });
     cmp.Cost([&] { benchmark::DoNotOptimize(EncodePrefsFile(large).size()); });
   }
-  cmp.Report(state, kGoal, "keys10000", "keys100");
+  cmp.Report(state, kKeysGoal, "keys10000", "keys100");
 }
 BENCHMARK(BM_PrefsEncodeAsTheStoreGrows)->Unit(benchmark::kMillisecond);
 

@@ -250,7 +250,7 @@ TEST_F(UmpScreen, UpdateUsesTheTestGeographyAndTheChildTag) {
       {Geography::EEA, 0, true, "Required"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "option " << c.option);
+    SCOPED_TRACE(::testing::Message() << "option " << c.option);
     Configure(c.real);
     geography->SetValue(c.option);
     child->SetIsOn(c.childUser);

@@ -63,8 +63,8 @@ class PhaseProbe : public Behaviour {
   }
 };
 
-class StartProbe : public Behaviour {
-  SOLVANE_COMPONENT(StartProbe, Behaviour)
+class JournalStartProbe : public Behaviour {
+  SOLVANE_COMPONENT(JournalStartProbe, Behaviour)
 
  public:
   void Start() override { Note("start hook"); }
@@ -80,7 +80,7 @@ class DestroyProbe : public Behaviour {
 }  // namespace
 
 SOLVANE_REGISTER(PhaseProbe) { t.Method("Scheduled", &PhaseProbe::Scheduled); }
-SOLVANE_REGISTER(StartProbe) {}
+SOLVANE_REGISTER(JournalStartProbe) {}
 SOLVANE_REGISTER(DestroyProbe) {}
 
 TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
@@ -113,7 +113,7 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
     SceneNode* mover = engine.CreateNode("Mover", &scene);
     mover->AddComponent<BoxCollider>();
     mover->AddComponent<Rigidbody>()->isKinematic = true;
-    engine.CreateNode("Newcomer", &scene)->AddComponent<StartProbe>();
+    engine.CreateNode("Newcomer", &scene)->AddComponent<JournalStartProbe>();
     SceneNode* victim = engine.CreateNode("Victim", &scene);
     victim->AddComponent<DestroyProbe>();
     probe->victim = Ref<SceneNode>(victim);
