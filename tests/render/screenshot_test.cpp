@@ -474,6 +474,37 @@ TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
   EXPECT_NEAR(grass(1, 20) / full, 0.25, 0.04) << "the quality level caps the detail distance";
 }
 
+TEST_F(Screenshot, TerrainGroundLiesUnderItsTreesWhereverItsNodeIs) {
+  // The node sits at a corner, so the terrain spreads around the world's origin.
+  Camera* cam = AddCamera(500);
+  cam->transform().SetPosition({0, 60, 0});
+  cam->transform().SetEulerAngles({90, 0, 0});
+  cam->fieldOfView = 90;
+  RenderSettings::Current().ambientLight = Color::White();
+  SceneNode* t = engine.CreateNode("Terrain", &scene);
+  t->transform().SetPosition({-50, 0, -50});
+  Terrain* terrain = t->AddComponent<Terrain>();
+  terrain->size = {100, 0.0f, 100};  // flat
+  terrain->color = terrain->steepColor = {0.3f, 0.6f, 0.2f, 1};
+  terrain->treePrototypes = {TreePrototype{}};
+  terrain->treePrototypes[0].crownColor = {0, 0, 1, 1};
+  const glm::vec2 quadrants[] = {{25, 25}, {75, 25}, {25, 75}, {75, 75}};
+  for (glm::vec2 q : quadrants) terrain->AddTreeInstance({{q.x, 0, q.y}});
+  ImageData image = Capture("terrain_quadrants");
+  for (glm::vec2 q : quadrants) {
+    const glm::vec3 tree = t->transform().position() + glm::vec3(q.x, 0, q.y);
+    Rgb crown = AtWorld(image, *cam, tree + glm::vec3(0, terrain->treePrototypes[0].crownHeight, 0));
+    EXPECT_GT(crown.b, 150) << "the tree at local " << q.x << ", " << q.y << " is drawn";
+    for (glm::vec3 beside :
+         {glm::vec3(6, 0, 0), glm::vec3(-6, 0, 0), glm::vec3(0, 0, 6), glm::vec3(0, 0, -6)}) {
+      Rgb ground = AtWorld(image, *cam, tree + beside);
+      EXPECT_GT(ground.g, 100) << "ground beside the tree at local " << q.x << ", " << q.y;
+      EXPECT_GT(ground.g, ground.b + 40) << "ground, not the clear colour or a crown";
+    }
+  }
+  EXPECT_EQ(AtWorld(image, *cam, {0, 0, 54}).brightness(), 0) << "nothing past the terrain's edge";
+}
+
 TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndText) {
   AddCamera();
   auto canvasNode = SceneNode::CreateDetached("Canvas");
