@@ -13,7 +13,7 @@ import random
 import struct
 import zlib
 
-from scene_kit import call, node, rect, ref, text
+from scene_kit import button, call, fill_rect, image, label, node, rect, ref, text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "assets", "scenes")
@@ -123,6 +123,21 @@ def back_canvas():
     ])
 
 
+def sign():
+    """A board standing in the clearing, a world-space canvas: the environment's
+    name and a button back to the hub that the gaze presses."""
+    return node("Sign", [
+        {"type": "Canvas", "fields": {"renderMode": "WorldSpace", "sortingOrder": 0}},
+        {"type": "GraphicRaycaster", "fields": {}},
+        rect((0, 0), (300, 160)),
+    ], [
+        node("Board", [fill_rect(), image("#30473A")]),
+        label("Title", "Autumn", (0, 35), (280, 70), 56, "#FFF3E0"),
+        button("Back", "Back", (75, -40), (130, 56), [call("SceneController", "MainSceneController", "LoadScene",
+                                                            "Start")], color="#A0522D", font=30),
+    ], position=[0, 2.0, 2.5], scale=[0.01, 0.01, 0.01])
+
+
 def forest(rng):
     """Autumn crowns in four colours, scattered over the terrain around a clearing."""
     crowns = ["#C0501E", "#D98B26", "#E3B23C", "#8E2B1B"]
@@ -165,7 +180,7 @@ def autumn(heights):
     return {"nodes": [
         node("Main Camera", [{"type": "Camera", "fields": {"farClipPlane": 400, "fieldOfView": 60,
                                                             "clearFlags": 1, "backgroundColor": "#D9C8B0"}}],
-             tag="MainCamera", position=[0, 2.2, -6], rotation=[6, 0, 0]),
+             tag="MainCamera", position=[0, 2.2, -6]),
         node("Directional Light", [{"type": "Light", "fields": {"type": DIRECTIONAL, "color": "#FFD9A8",
                                                                 "intensity": 1.1, "shadows": SOFT_SHADOWS,
                                                                 "shadowStrength": 0.6}}],
@@ -184,6 +199,7 @@ def autumn(heights):
              # The clearing lies at y = 0, where the viewpoint and the landmarks stand.
              position=[-SIZE / 2, -round(clearing_level(heights), 4), -SIZE / 2]),
         landmarks(),
+        sign(),
         node("SceneController", [{"type": "MainSceneController", "fields": {}}]),
         node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False}}]),
         back_canvas(),

@@ -136,7 +136,7 @@ PixelRect GlPresenter::ViewerCloseRect() const { return {12, 12, 48, 48}; }
 
 PixelRect GlPresenter::ViewerGearRect() const { return {float(window_.width()) * 0.5f - 24, 12, 48, 48}; }
 
-void GlPresenter::DrawWorldFlat(int w, int h, int samples) {
+void GlPresenter::DrawWorldFlat(const Engine& engine, int w, int h, int samples) {
   const float scale = std::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
   const int sw = std::max(1, int(float(w) * scale)), sh = std::max(1, int(float(h) * scale));
   scene_.Ensure(sw, sh, samples, true);
@@ -150,7 +150,9 @@ void GlPresenter::DrawWorldFlat(int w, int h, int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     int x = int(cam->rect.x * float(sw)), y = int(cam->rect.y * float(sh));
     int vw = std::max(1, int(cam->rect.z * float(sw))), vh = std::max(1, int(cam->rect.w * float(sh)));
-    renderer_.Draw(SceneRenderer::ViewOf(*cam, x, y, vw, vh));
+    const ViewSetup view = SceneRenderer::ViewOf(*cam, x, y, vw, vh);
+    renderer_.Draw(view);
+    ui_.DrawWorld(engine, batch_, view);
   }
   GLuint source = scene_.fbo;
   if (samples > 1) {
@@ -200,6 +202,8 @@ void GlPresenter::DrawWorldStereo(const Engine& engine, int w, int h) {
     renderer_.Draw(view);
     glBindFramebuffer(GL_FRAMEBUFFER, eyes_[i].fbo);
     glViewport(0, 0, ew, eh);
+    // Before the panel: its clear parts still write depth, which would hide world canvases behind it.
+    ui_.DrawWorld(engine, batch_, view);
     panel_.Draw(view);
   }
   frame_.Ensure(w, h, 0, false);
@@ -378,7 +382,7 @@ void GlPresenter::Present(Engine& engine) {
     DrawWorldStereo(engine, w, h);
   } else {
     panel_.Drop();
-    DrawWorldFlat(w, h, aa > 1 ? aa : 0);
+    DrawWorldFlat(engine, w, h, aa > 1 ? aa : 0);
   }
 
   hits_.clear();

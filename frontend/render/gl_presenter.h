@@ -87,7 +87,7 @@ class GlPresenter : public Presenter {
     PixelRect rect;
     std::string event;
   };
-  void DrawWorldFlat(int w, int h, int samples);
+  void DrawWorldFlat(const Engine& engine, int w, int h, int samples);
   void DrawWorldStereo(const Engine& engine, int w, int h);
   void DrawViewerOverlay(bool gazeOnControl);
   void DrawOverlays();

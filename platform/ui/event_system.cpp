@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
@@ -87,6 +88,14 @@ std::optional<std::pair<glm::vec2, float>> HitOnPlane(const SceneNode& canvas, c
 
 void SetPointerRayProvider(PointerRayProvider provider) { RayProvider() = std::move(provider); }
 
+std::optional<PointerRay> PointerRayAt(glm::vec2 screenPoint) {
+  if (RayProvider()) return RayProvider()(screenPoint);
+  const Camera* camera = Camera::main();
+  if (!camera) return std::nullopt;
+  const Ray ray = camera->ScreenPointToRay(glm::vec3(screenPoint, 0));
+  return PointerRay{ray.origin, ray.direction};
+}
+
 std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
   struct Target {
     Canvas* canvas;
@@ -106,7 +115,7 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
       targets.push_back({canvas, p, true, 0});
       return true;
     }
-    if (!rayAsked && RayProvider()) ray = RayProvider()(p);
+    if (!rayAsked) ray = PointerRayAt(p);
     rayAsked = true;
     if (ray)
       if (auto hit = HitOnPlane(n, *ray)) targets.push_back({canvas, hit->first, false, hit->second});

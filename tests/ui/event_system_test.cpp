@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/render/camera.h"
 #include "platform/ui/drag_events.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
@@ -336,6 +337,43 @@ TEST_F(WorldCanvas, GazeHitsWhereTheRayMeetsTheCanvasAndTheNearerCanvasWins) {
   EXPECT_EQ(clicks, (Names{"FarButton", "FarButton"}));
   EXPECT_EQ(ui::CheckClickable(engine, *far->FindChild("FarButton")).problem,
             "'Far/FarButton' is on the world-space canvas 'Far'; aim at it and use gaze-click");
+}
+
+TEST_F(WorldCanvas, DrawOrderIsTheReverseOfTheOrderTheRayHits) {
+  // In the hierarchy the nearer canvas comes first; the one with the higher sort order lies farthest.
+  MakeBox(*MakeWorldCanvas("Near", 5), "N", {0, 0}, {50, 50});
+  MakeBox(*MakeWorldCanvas("Far", 10), "F", {0, 0}, {50, 50});
+  SceneNode* top = MakeWorldCanvas("Top", 20);
+  top->GetComponent<ui::Canvas>()->sortingOrder = 1;
+  MakeBox(*top, "T", {0, 0}, {50, 50});
+  MakeBox(*MakeCanvas("Overlay"), "O", {0, 0}, {50, 50});
+  Frame();
+  Names hits, drawn;
+  for (ui::Graphic* g : ui::RaycastAll(engine, {400, 300})) hits.push_back(g->node().name());
+  for (const auto& item : ui::BuildDrawList(engine, glm::vec3(0)))
+    drawn.push_back(item.graphic->node().name());
+  EXPECT_EQ(hits, (Names{"O", "T", "N", "F"}));
+  EXPECT_EQ(drawn, (Names{"F", "N", "T", "O"})) << "drawn last is hit first";
+}
+
+TEST_F(UiFixture, WithoutARayProviderTheMouseHitsWorldCanvasesThroughTheMainCamera) {
+  SceneNode* camNode = engine.CreateNode("Main Camera", &scene);
+  camNode->SetTag("MainCamera");
+  camNode->transform().SetPosition({1, 2, -3});
+  Camera* cam = camNode->AddComponent<Camera>();
+  SceneNode* canvas = MakeCanvas("World");
+  canvas->GetComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
+  canvas->AddComponent<ui::RectTransform>()->sizeDelta = {400, 200};
+  canvas->transform().SetPosition({1.5f, 2, 5});
+  canvas->transform().SetLocalScale(glm::vec3(0.01f));
+  MakeButton(*canvas, "Left", {-100, 0}, {150, 100});
+  MakeButton(*canvas, "Right", {100, 0}, {150, 100});
+  Frame();
+  auto screenOf = [&](glm::vec3 world) { return glm::vec2(cam->WorldToScreenPoint(world)); };
+  ClickAt(screenOf({2.5f, 2, 5}));  // the right button's centre
+  ClickAt(screenOf({0.5f, 2, 5}));
+  ClickAt(screenOf({1.5f, 2, 5}));  // between the buttons
+  EXPECT_EQ(clicks, (Names{"Right", "Left"}));
 }
 
 }  // namespace solvane::test

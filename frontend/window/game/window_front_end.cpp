@@ -13,6 +13,7 @@
 #include "frontend/render/gl_presenter.h"
 #include "frontend/runner.h"
 #include "frontend/window/input_bridge.h"
+#include "frontend/window/virtual_display.h"
 #include "platform/ads/network.h"
 #include "platform/consent/consent_service.h"
 #include "platform/os/focus.h"
@@ -65,6 +66,8 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
   po.window.width = options.width;
   po.window.height = options.height;
   po.window.hidden = options.headless;
+  // A headless run draws into a hidden window; a machine without a screen lends it a private one.
+  if (options.headless) EnsureDisplay();
   auto presenter = std::make_unique<GamePresenter>(po);
   if (!presenter->ok()) return nullptr;
   if (!options.headless) {
