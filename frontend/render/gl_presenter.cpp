@@ -111,25 +111,29 @@ bool GlPresenter::PumpEvents() {
   bool open = ok_;
   for (WindowEvent& e : window_.PollEvents()) {
     if (e.type == WindowEvent::Type::Quit) open = false;
-    if (e.type == WindowEvent::Type::Resize) {
-      Screen::State().width = e.size.x;
-      Screen::State().height = e.size.y;
-    }
-    if (e.type == WindowEvent::Type::MouseButton && e.down && e.name == "left") {
-      glm::vec2 p(e.mousePosition.x, float(window_.height() - 1) - e.mousePosition.y);
-      auto hit = std::find_if(hits_.rbegin(), hits_.rend(), [&](const Hit& h) { return h.rect.Contains(p); });
-      if (hit != hits_.rend()) {
-        WindowEvent button;
-        button.type = WindowEvent::Type::Button;
-        button.name = hit->event;
-        button.mousePosition = e.mousePosition;
-        Emit(button);
-        continue;  // a click on a front-end control does not reach the game
-      }
-    }
-    Emit(e);
+    Inject(e);
   }
   return open;
+}
+
+void GlPresenter::Inject(const WindowEvent& e) {
+  if (e.type == WindowEvent::Type::Resize) {
+    Screen::State().width = e.size.x;
+    Screen::State().height = e.size.y;
+  }
+  if (e.type == WindowEvent::Type::MouseButton && e.down && e.name == "left") {
+    glm::vec2 p(e.mousePosition.x, float(window_.height() - 1) - e.mousePosition.y);
+    auto hit = std::find_if(hits_.rbegin(), hits_.rend(), [&](const Hit& h) { return h.rect.Contains(p); });
+    if (hit != hits_.rend()) {
+      WindowEvent button;
+      button.type = WindowEvent::Type::Button;
+      button.name = hit->event;
+      button.mousePosition = e.mousePosition;
+      Emit(button);
+      return;  // a click on a front-end control does not reach the game
+    }
+  }
+  Emit(e);
 }
 
 PixelRect GlPresenter::ViewerCloseRect() const { return {12, 12, 48, 48}; }

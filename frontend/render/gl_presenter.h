@@ -53,6 +53,8 @@ class GlPresenter : public Presenter {
   bool Screenshot(const std::string& path) override;
 
   void SetEventCallback(std::function<void(const WindowEvent&)> callback) { onEvent_ = std::move(callback); }
+  // Handles an event as if the window had reported it (front-end controls first, then the callback).
+  void Inject(const WindowEvent& event);
   // Leaving stereo drops the world panel of the screen-space canvases and its gaze pointer at once.
   void SetStereo(bool on) {
     stereo_ = on;

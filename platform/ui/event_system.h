@@ -48,6 +48,8 @@ class EventSystem : public Behaviour {
   void OnDisable() override;
 
  private:
+  // Exits what the pointer left and enters what it came onto (see pointer_events.h).
+  void Hover(glm::vec2 p, SceneNode* over);
   void Press(glm::vec2 p, SceneNode* over);
   void Release(glm::vec2 p, SceneNode* over);
   PointerEventData Data(glm::vec2 p) const;
@@ -60,6 +62,7 @@ class EventSystem : public Behaviour {
   Ref<SceneNode> downNode_;
   Ref<SceneNode> clickNode_;
   Ref<SceneNode> dragNode_;
+  std::vector<Ref<SceneNode>> hovered_;  // the node under the pointer and its ancestors, innermost first
 };
 
 struct PointerRay {

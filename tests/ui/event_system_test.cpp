@@ -395,3 +395,73 @@ TEST_F(UiFixture, DrawListIsBackToFrontInTheOrderPointersHit) {
 }
 
 }  // namespace solvane::test
+
+namespace solvane::test {
+
+// Writes down the pointer's enter and exit on its node.
+class HoverProbe : public Component, public ui::IPointerEnterHandler, public ui::IPointerExitHandler {
+  SOLVANE_COMPONENT(HoverProbe, Component)
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnPointerEnter(const ui::PointerEventData&) override { log->push_back("enter " + node().name()); }
+  void OnPointerExit(const ui::PointerEventData&) override { log->push_back("exit " + node().name()); }
+};
+
+SOLVANE_REGISTER(HoverProbe) {}
+
+TEST_F(UiFixture, PointerEntersAndExitsTheControlUnderItAndItsAncestors) {
+  SceneNode* canvas = MakeCanvas("Canvas");
+  SceneNode* panel = MakeBox(*canvas, "Panel", {0, 0}, {400, 300});
+  SceneNode* button = &MakeButton(*panel, "Button", {0, 0}, {100, 50})->node();
+  SceneNode* cover = MakeBox(*canvas, "Cover", {300, 0}, {100, 100});
+  Names log;
+  for (SceneNode* n : {panel, button, cover}) n->AddComponent<HoverProbe>()->log = &log;
+  struct Step {
+    glm::vec2 at;
+    Names events;
+  };
+  const Step steps[] = {
+      {{10, 10}, {}},                                 // over nothing
+      {{400, 300}, {"enter Panel", "enter Button"}},  // straight onto the button: the panel first
+      {{405, 300}, {}},                               // still on it
+      {{300, 200}, {"exit Button"}},                  // off the button, on the panel
+      {{700, 300}, {"exit Panel", "enter Cover"}},    // onto another control
+      {{790, 590}, {"exit Cover"}},
+  };
+  for (const Step& s : steps) {
+    log.clear();
+    input::FeedPointer(s.at);
+    Frame();
+    EXPECT_EQ(log, s.events) << "at " << s.at.x << ", " << s.at.y;
+  }
+  input::FeedPointer({400, 300});
+  Frame();
+  log.clear();
+  button->SetActive(false);  // the button goes away under the pointer
+  Frame();
+  EXPECT_EQ(log, (Names{})) << "a hidden node gets no hooks";
+  input::FeedPointer({401, 300});
+  Frame();
+  EXPECT_EQ(log, (Names{})) << "the panel was entered already";
+}
+
+TEST_F(UiFixture, GazeModeEntersWhatTheScreenCentreRestsOnAndDisablingExitsIt) {
+  events->gazeMode = true;
+  SceneNode* canvas = MakeCanvas("Canvas");
+  SceneNode* icon = MakeBox(*canvas, "MovementIcon", {0, 0}, {80, 80});
+  Names log;
+  icon->AddComponent<HoverProbe>()->log = &log;
+  input::FeedPointer({10, 10});  // the mouse plays no part in gaze mode
+  Frame();
+  EXPECT_EQ(log, (Names{"enter MovementIcon"}));
+  icon->GetComponent<ui::RectTransform>()->anchoredPosition = {300, 0};  // the gaze slides off
+  Frame();
+  EXPECT_EQ(log, (Names{"enter MovementIcon", "exit MovementIcon"}));
+  icon->GetComponent<ui::RectTransform>()->anchoredPosition = {0, 0};
+  Frame();
+  log.clear();
+  events->SetEnabled(false);
+  EXPECT_EQ(log, (Names{"exit MovementIcon"}));
+}
+
+}  // namespace solvane::test

@@ -16,6 +16,7 @@
 #include "frontend/window/virtual_display.h"
 #include "platform/ads/network.h"
 #include "platform/consent/consent_service.h"
+#include "platform/input/input.h"
 #include "platform/os/focus.h"
 #include "platform/os/url_opener.h"
 #include "platform/script/commands.h"
@@ -104,6 +105,38 @@ SOLVANE_SCRIPT_COMMAND(screenshot, "screenshot PATH", "writes the last drawn fra
   if (!g_window) return ctx.Fail("no window to take a screenshot from (headless run)");
   if (ctx.Arg(0).empty()) return ctx.Fail("no file name given");
   if (!g_window->Screenshot(ctx.Rest(0))) return ctx.Fail("the screenshot could not be written");
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(click_at, "click-at X Y",
+                       "presses the left mouse button at window pixel X, Y (origin bottom-left) and releases "
+                       "it the next frame, as a click in the window would (its controls included)") {
+  auto x = ctx.FloatArg(0), y = ctx.FloatArg(1);
+  if (!x || !y) return ctx.Fail("expected two numbers, found '" + ctx.Rest(0) + "'");
+  WindowEvent e;
+  e.mousePosition = {*x, *y};
+  // Without a window the events go straight to input, as the window's would after its controls.
+  static InputBridge headless;
+  auto send = [&](const WindowEvent& event) {
+    if (g_window)
+      g_window->Inject(event);
+    else
+      headless.Feed(event);
+  };
+  if (ctx.calls == 1) {
+    input::Input::Bind(ctx.engine);
+    e.type = WindowEvent::Type::MouseMotion;
+    send(e);
+    e.type = WindowEvent::Type::MouseButton;
+    e.name = "left";
+    e.down = true;
+    send(e);
+    return script::Status::Pending;
+  }
+  e.type = WindowEvent::Type::MouseButton;
+  e.name = "left";
+  e.down = false;
+  send(e);
   return script::Status::Done;
 }
 
