@@ -64,6 +64,9 @@ class GlPresenter : public Presenter {
   void SetOverlayState(const OverlayState& state) { overlays_ = state; }
   void SetUiDrawer(std::function<void(UiContext&)> drawer) { uiDrawer_ = std::move(drawer); }
   void SetShowFrameTime(bool on) { options_.showFrameTime = on; }
+  // Rays and lines that physics and behaviours draw for development views (off by default).
+  void SetShowDebugLines(bool on) { renderer_.SetShowDebugLines(on); }
+  bool showDebugLines() const { return renderer_.showDebugLines(); }
   void SetVsync(bool on) { window_.SetVsync(on); }
   void SetMouseLocked(bool locked) { window_.SetMouseLocked(locked); }
 

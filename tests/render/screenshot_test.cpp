@@ -17,6 +17,7 @@
 #include "frontend/render/gl_presenter.h"
 #include "frontend/window/virtual_display.h"
 #include "platform/core/screen.h"
+#include "platform/physics/debug_lines.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/render/light.h"
@@ -719,6 +720,53 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
     EXPECT_FALSE(isSky(At(stereo, kWidth / 4 + eye * kWidth / 2, kHeight * 7 / 8))) << "eye " << eye;
   }
   forest.Shutdown();
+}
+
+// Draws a red debug line across the view every frame, as a diagnostic ray would.
+class DebugRayProbe : public Behaviour {
+  SOLVANE_COMPONENT(DebugRayProbe, Behaviour)
+ public:
+  void Update() override { DebugDraw::Line({-3, 0, 6}, {3, 0, 6}, {1, 0, 0, 1}); }
+};
+
+SOLVANE_REGISTER(DebugRayProbe) {}
+
+TEST_F(Screenshot, DebugLinesAreDrawnOnlyWhenSwitchedOnAndInDepth) {
+  Camera* cam = AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  engine.CreateNode("Diagnostics", &scene)->AddComponent<DebugRayProbe>();
+  AddMesh(PrimitiveMesh::Box, {2, 0, 4}, Color::White(), 1);  // in front of the line's right part
+  // A one-pixel line: red within a pixel of where the point projects.
+  auto redAt = [&](const ImageData& image, glm::vec3 world) {
+    glm::vec3 s = cam->WorldToScreenPoint(world);
+    for (int dy = -1; dy <= 1; ++dy) {
+      Rgb p = At(image, int(s.x), image.height - 1 - int(s.y) + dy);
+      if (p.r > 200 && p.g < 40 && p.b < 40) return true;
+    }
+    return false;
+  };
+  ImageData off = Capture("debug_lines_off");
+  EXPECT_FALSE(redAt(off, {-1, 0, 6})) << "off by default";
+  presenter_->SetShowDebugLines(true);
+  ImageData on = Capture("debug_lines_on");
+  presenter_->SetShowDebugLines(false);
+  EXPECT_TRUE(redAt(on, {-1, 0, 6}));
+  EXPECT_TRUE(redAt(on, {-2, 0, 6}));
+  EXPECT_FALSE(redAt(on, {2, 0, 6})) << "hidden behind the box";
+  EXPECT_FALSE(redAt(on, {-1, 0.1f, 6})) << "a thin line";
+  presenter_->SetStereo(true);
+  presenter_->SetShowDebugLines(true);
+  ImageData stereo = Capture("debug_lines_stereo");
+  presenter_->SetShowDebugLines(false);
+  for (int eye = 0; eye < 2; ++eye) {
+    int red = 0;
+    for (int x = eye * kWidth / 2; x < (eye + 1) * kWidth / 2; ++x)
+      for (int y = kHeight / 2 - 20; y < kHeight / 2 + 20; ++y) {
+        Rgb p = At(stereo, x, y);
+        red += p.r > 200 && p.g < 40 && p.b < 40;
+      }
+    EXPECT_GT(red, 20) << "eye " << eye;
+  }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
     using T = WindowEvent::Type;
     if (e.type == T::Button) return OnFrontEndButton(e.name);
     if (e.type == T::Focus) os::FeedFocus(e.down);
+    if (e.type == T::Key && e.down && e.name == "F3") self->SetShowDebugLines(!self->showDebugLines());
     // In the viewer's view the trigger is the space bar or the left mouse button.
     if (self->stereo() && ((e.type == T::Key && e.name == "Space") ||
                            (e.type == T::MouseButton && e.name == "left")))
@@ -137,6 +138,16 @@ SOLVANE_SCRIPT_COMMAND(click_at, "click-at X Y",
   e.name = "left";
   e.down = false;
   send(e);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(debug_lines, "debug-lines on|off",
+                       "draws the rays and lines that physics and behaviours draw for development views, or "
+                       "stops (off when a run starts; F3 in a window switches them)") {
+  if (!g_window) return ctx.Fail("no window (headless run)");
+  if (ctx.Arg(0) != "on" && ctx.Arg(0) != "off")
+    return ctx.Fail("expected on or off, found '" + ctx.Arg(0) + "'");
+  g_window->SetShowDebugLines(ctx.Arg(0) == "on");
   return script::Status::Done;
 }
 
