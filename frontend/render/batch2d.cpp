@@ -1,6 +1,8 @@
 #include "frontend/render/batch2d.h"
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/render/baked_font.h"
 
@@ -12,13 +14,13 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
+uniform mat4 uToClip;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  gl_Position = uToClip * vec4(aPos, 0.0, 1.0);
 })";
 
 const char* kFragment = R"(#version 330 core
@@ -85,10 +87,25 @@ GLuint Batch2D::UploadTexture(int width, int height, const uint8_t* rgba) {
 }
 
 void Batch2D::Begin(int w, int h) {
-  width_ = std::max(w, 1);
-  height_ = std::max(h, 1);
   vertices_.clear();
   texture_ = white_;
+  world_ = false;
+  toClip_ = glm::ortho(0.0f, float(std::max(w, 1)), float(std::max(h, 1)), 0.0f, -1.0f, 1.0f);
+}
+
+void Batch2D::BeginWorld(const glm::mat4& toClip) {
+  vertices_.clear();
+  texture_ = white_;
+  world_ = true;
+  toClip_ = toClip;
+}
+
+void Batch2D::Use(GLuint texture) {
+  if (!texture) texture = white_;
+  if (texture != texture_) {
+    Flush();
+    texture_ = texture;
+  }
 }
 
 void Batch2D::Vertex(glm::vec2 p, glm::vec2 uv, const Color& c) {
@@ -96,11 +113,7 @@ void Batch2D::Vertex(glm::vec2 p, glm::vec2 uv, const Color& c) {
 }
 
 void Batch2D::Quad(const PixelRect& r, const Color& c, GLuint texture, glm::vec4 uv) {
-  if (!texture) texture = white_;
-  if (texture != texture_) {
-    Flush();
-    texture_ = texture;
-  }
+  Use(texture);
   glm::vec2 a(r.x, r.y), b(r.x + r.w, r.y), d(r.x, r.y + r.h), e(r.x + r.w, r.y + r.h);
   Vertex(a, {uv.x, uv.y}, c);
   Vertex(b, {uv.z, uv.y}, c);
@@ -108,6 +121,11 @@ void Batch2D::Quad(const PixelRect& r, const Color& c, GLuint texture, glm::vec4
   Vertex(a, {uv.x, uv.y}, c);
   Vertex(e, {uv.z, uv.w}, c);
   Vertex(d, {uv.x, uv.w}, c);
+}
+
+void Batch2D::Triangle(const glm::vec2 (&p)[3], const glm::vec2 (&uv)[3], const Color& c, GLuint texture) {
+  Use(texture);
+  for (int i = 0; i < 3; ++i) Vertex(p[i], uv[i], c);
 }
 
 void Batch2D::Frame(const PixelRect& r, float t, const Color& c) {
@@ -118,10 +136,7 @@ void Batch2D::Frame(const PixelRect& r, float t, const Color& c) {
 }
 
 void Batch2D::Line(glm::vec2 a, glm::vec2 b, float t, const Color& c) {
-  if (texture_ != white_) {
-    Flush();
-    texture_ = white_;
-  }
+  Use(white_);
   glm::vec2 d = b - a;
   float len = std::sqrt(d.x * d.x + d.y * d.y);
   if (len <= 0) return;
@@ -145,13 +160,19 @@ void Batch2D::Text(const BakedFont& font, GLuint atlas, std::string_view text, f
 
 void Batch2D::Flush() {
   if (vertices_.empty()) return;
-  glDisable(GL_DEPTH_TEST);
+  if (world_) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   // Alpha accumulates as coverage, so a target cleared to transparent ends up premultiplied.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.Use();
-  glUniform2f(program_["uScreen"], float(width_), float(height_));
+  glUniformMatrix4fv(program_["uToClip"], 1, GL_FALSE, glm::value_ptr(toClip_));
   glUniform1i(program_["uTex"], 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -161,6 +182,7 @@ void Batch2D::Flush() {
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size() / 8));
   glBindVertexArray(0);
+  if (world_) glDepthMask(GL_TRUE);
   vertices_.clear();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Coloured and textured quads in window pixels (origin top-left, y down),
 // drawn in the order given. Text comes from a font atlas uploaded as an 8-bit
-// coverage bitmap. Used for the UI, the overlays and the viewer's controls.
+// coverage bitmap. Used for the UI, the overlays and the viewer's controls,
+// and, placed in the world by a matrix, for world-space canvases.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -34,7 +35,12 @@ class Batch2D {
   GLuint UploadTexture(int width, int height, const uint8_t* rgba);
 
   void Begin(int screenWidth, int screenHeight);
+  // Quads in the world: `toClip` takes their coordinates to clip space. They
+  // are depth tested against what the bound target holds and write no depth.
+  void BeginWorld(const glm::mat4& toClip);
   void Quad(const PixelRect& r, const Color& c, GLuint texture = 0, glm::vec4 uv = {0, 0, 1, 1});
+  // A triangle with a texture coordinate at each corner.
+  void Triangle(const glm::vec2 (&p)[3], const glm::vec2 (&uv)[3], const Color& c, GLuint texture = 0);
   // An outline of thickness `t`.
   void Frame(const PixelRect& r, float t, const Color& c);
   // A line of thickness `t` from a to b.
@@ -46,13 +52,15 @@ class Batch2D {
 
  private:
   void Flush();
+  void Use(GLuint texture);
   void Vertex(glm::vec2 p, glm::vec2 uv, const Color& c);
 
   gl::Program program_;
   GLuint vao_ = 0, vbo_ = 0, white_ = 0;
   GLuint texture_ = 0;
   std::vector<float> vertices_;
-  int width_ = 1, height_ = 1;
+  glm::mat4 toClip_{1};
+  bool world_ = false;
 };
 
 }  // namespace solvane

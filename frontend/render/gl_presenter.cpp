@@ -111,32 +111,36 @@ bool GlPresenter::PumpEvents() {
   bool open = ok_;
   for (WindowEvent& e : window_.PollEvents()) {
     if (e.type == WindowEvent::Type::Quit) open = false;
-    if (e.type == WindowEvent::Type::Resize) {
-      Screen::State().width = e.size.x;
-      Screen::State().height = e.size.y;
-    }
-    if (e.type == WindowEvent::Type::MouseButton && e.down && e.name == "left") {
-      glm::vec2 p(e.mousePosition.x, float(window_.height() - 1) - e.mousePosition.y);
-      auto hit = std::find_if(hits_.rbegin(), hits_.rend(), [&](const Hit& h) { return h.rect.Contains(p); });
-      if (hit != hits_.rend()) {
-        WindowEvent button;
-        button.type = WindowEvent::Type::Button;
-        button.name = hit->event;
-        button.mousePosition = e.mousePosition;
-        Emit(button);
-        continue;  // a click on a front-end control does not reach the game
-      }
-    }
-    Emit(e);
+    Inject(e);
   }
   return open;
+}
+
+void GlPresenter::Inject(const WindowEvent& e) {
+  if (e.type == WindowEvent::Type::Resize) {
+    Screen::State().width = e.size.x;
+    Screen::State().height = e.size.y;
+  }
+  if (e.type == WindowEvent::Type::MouseButton && e.down && e.name == "left") {
+    glm::vec2 p(e.mousePosition.x, float(window_.height() - 1) - e.mousePosition.y);
+    auto hit = std::find_if(hits_.rbegin(), hits_.rend(), [&](const Hit& h) { return h.rect.Contains(p); });
+    if (hit != hits_.rend()) {
+      WindowEvent button;
+      button.type = WindowEvent::Type::Button;
+      button.name = hit->event;
+      button.mousePosition = e.mousePosition;
+      Emit(button);
+      return;  // a click on a front-end control does not reach the game
+    }
+  }
+  Emit(e);
 }
 
 PixelRect GlPresenter::ViewerCloseRect() const { return {12, 12, 48, 48}; }
 
 PixelRect GlPresenter::ViewerGearRect() const { return {float(window_.width()) * 0.5f - 24, 12, 48, 48}; }
 
-void GlPresenter::DrawWorldFlat(int w, int h, int samples) {
+void GlPresenter::DrawWorldFlat(const Engine& engine, int w, int h, int samples) {
   const float scale = std::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
   const int sw = std::max(1, int(float(w) * scale)), sh = std::max(1, int(float(h) * scale));
   scene_.Ensure(sw, sh, samples, true);
@@ -150,7 +154,9 @@ void GlPresenter::DrawWorldFlat(int w, int h, int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     int x = int(cam->rect.x * float(sw)), y = int(cam->rect.y * float(sh));
     int vw = std::max(1, int(cam->rect.z * float(sw))), vh = std::max(1, int(cam->rect.w * float(sh)));
-    renderer_.Draw(SceneRenderer::ViewOf(*cam, x, y, vw, vh));
+    const ViewSetup view = SceneRenderer::ViewOf(*cam, x, y, vw, vh);
+    renderer_.Draw(view);
+    ui_.DrawWorld(engine, batch_, view);
   }
   GLuint source = scene_.fbo;
   if (samples > 1) {
@@ -200,6 +206,8 @@ void GlPresenter::DrawWorldStereo(const Engine& engine, int w, int h) {
     renderer_.Draw(view);
     glBindFramebuffer(GL_FRAMEBUFFER, eyes_[i].fbo);
     glViewport(0, 0, ew, eh);
+    // Before the panel: its clear parts still write depth, which would hide world canvases behind it.
+    ui_.DrawWorld(engine, batch_, view);
     panel_.Draw(view);
   }
   frame_.Ensure(w, h, 0, false);
@@ -378,7 +386,7 @@ void GlPresenter::Present(Engine& engine) {
     DrawWorldStereo(engine, w, h);
   } else {
     panel_.Drop();
-    DrawWorldFlat(w, h, aa > 1 ? aa : 0);
+    DrawWorldFlat(engine, w, h, aa > 1 ? aa : 0);
   }
 
   hits_.clear();

@@ -53,6 +53,8 @@ class GlPresenter : public Presenter {
   bool Screenshot(const std::string& path) override;
 
   void SetEventCallback(std::function<void(const WindowEvent&)> callback) { onEvent_ = std::move(callback); }
+  // Handles an event as if the window had reported it (front-end controls first, then the callback).
+  void Inject(const WindowEvent& event);
   // Leaving stereo drops the world panel of the screen-space canvases and its gaze pointer at once.
   void SetStereo(bool on) {
     stereo_ = on;
@@ -62,6 +64,9 @@ class GlPresenter : public Presenter {
   void SetOverlayState(const OverlayState& state) { overlays_ = state; }
   void SetUiDrawer(std::function<void(UiContext&)> drawer) { uiDrawer_ = std::move(drawer); }
   void SetShowFrameTime(bool on) { options_.showFrameTime = on; }
+  // Rays and lines that physics and behaviours draw for development views (off by default).
+  void SetShowDebugLines(bool on) { renderer_.SetShowDebugLines(on); }
+  bool showDebugLines() const { return renderer_.showDebugLines(); }
   void SetVsync(bool on) { window_.SetVsync(on); }
   void SetMouseLocked(bool locked) { window_.SetMouseLocked(locked); }
 
@@ -87,7 +92,7 @@ class GlPresenter : public Presenter {
     PixelRect rect;
     std::string event;
   };
-  void DrawWorldFlat(int w, int h, int samples);
+  void DrawWorldFlat(const Engine& engine, int w, int h, int samples);
   void DrawWorldStereo(const Engine& engine, int w, int h);
   void DrawViewerOverlay(bool gazeOnControl);
   void DrawOverlays();

@@ -9,6 +9,7 @@
 #include "frontend/render/baked_font.h"
 #include "frontend/render/scene_renderer_parts.h"
 #include "frontend/render/scene_shaders.h"
+#include "platform/physics/debug_lines.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -286,6 +287,12 @@ void SceneRenderer::Collect(Engine& engine) {
     }
     return true;
   });
+  debugLines_.clear();
+  if (showDebugLines_)
+    for (const DebugLine& l : DebugDraw::Lines())
+      for (glm::vec3 p : {l.from, l.to})
+        debugLines_.insert(debugLines_.end(),
+                           {p.x, p.y, p.z, 0, 0, l.color.r, l.color.g, l.color.b, l.color.a});
   sun_ = settings_.sun ? settings_.sun.Get() : brightest;
   if (sun_ && !sun_->isActiveAndEnabled()) sun_ = brightest;
   std::stable_sort(cameras_.begin(), cameras_.end(),
@@ -468,6 +475,7 @@ void SceneRenderer::Draw(const ViewSetup& view) {
   DrawGeometry(false, view.eye, Frustum::Of(view.projection * view.view));
   glDisable(GL_CULL_FACE);
   DrawUnlit(view);
+  DrawDebugLines(view);
 }
 
 }  // namespace solvane

@@ -57,6 +57,10 @@ class SceneRenderer {
   // The view of `camera` with an optional sideways eye offset (stereo).
   static ViewSetup ViewOf(const Camera& camera, int x, int y, int width, int height, float eyeOffset = 0);
 
+  // The frame's debug lines (platform/physics/debug_lines.h) of development views; off by default.
+  void SetShowDebugLines(bool on) { showDebugLines_ = on; }
+  bool showDebugLines() const { return showDebugLines_; }
+
   const RenderStats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
 
@@ -111,6 +115,7 @@ class SceneRenderer {
   // The passes live in files of their own: scene_renderer_terrain.cpp, scene_renderer_unlit.cpp.
   void DrawTerrain(const Terrain& terrain, bool shadowPass, glm::vec3 eye, const Frustum& frustum);
   void DrawUnlit(const ViewSetup& view);
+  void DrawDebugLines(const ViewSetup& view);
   void SetLitUniforms(const ViewSetup& view);
 
   gl::Program lit_, depth_, unlit_;
@@ -140,6 +145,8 @@ class SceneRenderer {
     Color color;
   };
   std::vector<Line> lines_;
+  bool showDebugLines_ = false;
+  std::vector<float> debugLines_;  // two vertices a line, in the unlit pass's layout
   std::vector<const TextMesh*> texts_;
   std::vector<const SpriteRenderer*> sprites_;
   RenderSettings settings_;

@@ -204,7 +204,8 @@ void SceneRenderer::DrawTerrain(const Terrain& terrain, bool shadowPass, glm::ve
   }
   // The ground goes last: most of it is hidden behind grass and trees, which the depth test then skips.
   glBindVertexArray(gpu.ground.vao);
-  glm::mat4 m(1);
+  // The mesh is in terrain-local units, like the trees and the grass: it starts at the node's position.
+  const glm::mat4 m = glm::translate(glm::mat4(1), terrain.transform().position());
   for (int i = 0; i < 4; ++i) {
     glDisableVertexAttribArray(GLuint(3 + i));
     glVertexAttrib4fv(GLuint(3 + i), glm::value_ptr(m[i]));

@@ -1,5 +1,6 @@
 // The unlit pass: line ribbons turned towards the eye, sprites and 3D text,
-// blended over the lit scene in one buffer, one draw per texture run.
+// blended over the lit scene in one buffer, one draw per texture run; then
+// the debug lines of development views.
 
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -109,6 +110,27 @@ void SceneRenderer::DrawUnlit(const ViewSetup& view) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// Debug lines: one pixel wide, in depth with the scene, unlit and without fog.
+void SceneRenderer::DrawDebugLines(const ViewSetup& view) {
+  if (debugLines_.empty()) return;
+  unlit_.Use();
+  const glm::mat4 vp = view.projection * view.view;
+  glUniformMatrix4fv(unlit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform1i(unlit_["uTex"], 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.White());
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(unlitVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(debugLines_.size() * sizeof(float)), debugLines_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, GLsizei(debugLines_.size() / 9));
+  ++stats_.drawCalls;
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
 
 }  // namespace solvane

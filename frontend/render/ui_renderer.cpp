@@ -1,9 +1,11 @@
 #include "frontend/render/ui_renderer.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/ui/draw_list.h"
+#include "frontend/render/scene_renderer.h"
 #include "platform/ui/font.h"
+#include "platform/ui/image_fill.h"
 #include "platform/ui/rich_label.h"
 #include "platform/ui/text.h"
 
@@ -27,8 +29,7 @@ GLuint UiRenderer::AtlasOf(ui::Font& font, Batch2D& batch) {
   return atlas.texture;
 }
 
-void UiRenderer::Draw(const Engine& engine, Batch2D& batch, int height) {
-  const float h = float(height);
+void UiRenderer::DrawItem(const ui::DrawItem& item, Batch2D& batch, float h) {
   auto toRows = [&](glm::vec2 min, glm::vec2 max) {
     return PixelRect{min.x, h - max.y, max.x - min.x, max.y - min.y};
   };
@@ -39,37 +40,47 @@ void UiRenderer::Draw(const Engine& engine, Batch2D& batch, int height) {
     for (const ui::GlyphQuad& q : layout.quads)
       batch.Quad(toRows(q.min, q.max), q.color, atlas, {q.uvMin.x, q.uvMin.y, q.uvMax.x, q.uvMax.y});
   };
-  for (const ui::DrawItem& item : ui::BuildDrawList(engine)) {
-    if (!item.canvas || item.canvas->renderMode == ui::RenderMode::WorldSpace) continue;
-    if (auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
-      ui::Rect r = item.rect;
-      glm::vec4 uv(0, 0, 1, 1);
-      if (image->type == ui::ImageType::Filled) {
-        // Radial fills are drawn as a horizontal fill: the fraction still reads.
-        const float f = image->fillAmount();
-        const bool vertical = image->fillMethod == ui::FillMethod::Vertical;
-        if (vertical) {
-          if (image->fillOrigin == 0)
-            r.max.y = r.min.y + r.height() * f, uv.y = 1 - f;
-          else
-            r.min.y = r.max.y - r.height() * f, uv.w = f;
-        } else {
-          if (image->fillOrigin == 0)
-            r.max.x = r.min.x + r.width() * f, uv.z = f;
-          else
-            r.min.x = r.max.x - r.width() * f, uv.x = 1 - f;
-        }
-        if (f <= 0) continue;
+  if (auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
+    const std::vector<ui::FillVertex> shape = ui::FillTriangles(*image, item.rect);
+    if (shape.empty()) return;
+    const GLuint texture = image->sprite.empty() ? 0 : textures_.Get(image->sprite);
+    // Texture rows run top to bottom: v counts from the image's top.
+    for (size_t i = 0; i + 2 < shape.size(); i += 3) {
+      glm::vec2 p[3], uv[3];
+      for (int k = 0; k < 3; ++k) {
+        p[k] = {shape[i + k].position.x, h - shape[i + k].position.y};
+        uv[k] = {shape[i + k].uv.x, 1 - shape[i + k].uv.y};
       }
-      GLuint texture = image->sprite.empty() ? 0 : textures_.Get(image->sprite);
-      // Texture rows run bottom to top in GL: flip v for a top-left origin.
-      batch.Quad(toRows(r.min, r.max), image->color, texture, {uv.x, 1 - uv.y, uv.z, 1 - uv.w});
-    } else if (auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
-      drawText(text->Layout(), text->font);
-    } else if (auto* label = dynamic_cast<const ui::RichLabel*>(item.graphic)) {
-      drawText(label->Layout(), label->font);
+      batch.Triangle(p, uv, image->color, texture);
     }
+  } else if (auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
+    drawText(text->Layout(), text->font);
+  } else if (auto* label = dynamic_cast<const ui::RichLabel*>(item.graphic)) {
+    drawText(label->Layout(), label->font);
   }
+}
+
+void UiRenderer::Draw(const Engine& engine, Batch2D& batch, int height) {
+  for (const ui::DrawItem& item : ui::BuildDrawList(engine))
+    if (item.canvas && item.canvas->renderMode != ui::RenderMode::WorldSpace)
+      DrawItem(item, batch, float(height));
+}
+
+void UiRenderer::DrawWorld(const Engine& engine, Batch2D& batch, const ViewSetup& view) {
+  const glm::mat4 viewProjection = view.projection * view.view;
+  // Rows are y mirrored about 0 (height 0); the mirror in the matrix puts y up again.
+  const glm::mat4 unmirror = glm::scale(glm::mat4(1), glm::vec3(1, -1, 1));
+  const ui::Canvas* canvas = nullptr;
+  for (const ui::DrawItem& item : ui::BuildDrawList(engine, view.eye)) {
+    if (!item.canvas || item.canvas->renderMode != ui::RenderMode::WorldSpace) continue;
+    if (item.canvas != canvas) {
+      batch.End();
+      batch.BeginWorld(viewProjection * item.canvasToWorld * unmirror);
+      canvas = item.canvas;
+    }
+    DrawItem(item, batch, 0);
+  }
+  if (canvas) batch.End();
 }
 
 }  // namespace solvane

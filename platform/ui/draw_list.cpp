@@ -4,18 +4,20 @@
 
 namespace solvane::ui {
 
-std::vector<DrawItem> BuildDrawList(const Engine& engine) {
+std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec3> eye) {
   std::vector<Canvas*> canvases;
   engine.ForEachNode(false, [&](SceneNode& n) {
     auto* canvas = n.GetComponent<Canvas>();
     if (canvas && canvas->enabled() && RootCanvasNodeOf(n) == &n) canvases.push_back(canvas);
     return true;
   });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+  auto distance = [&](const Canvas* c) { return eye ? glm::length(c->transform().position() - *eye) : 0.0f; };
+  std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
     const bool aOverlay = a->renderMode != RenderMode::WorldSpace;
     const bool bOverlay = b->renderMode != RenderMode::WorldSpace;
     if (aOverlay != bOverlay) return !aOverlay;
-    return a->sortingOrder < b->sortingOrder;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return !aOverlay && distance(a) > distance(b);
   });
   std::vector<DrawItem> out;
   for (const Canvas* canvas : canvases) {

@@ -1,10 +1,12 @@
 #pragma once
 // What a renderer draws of the UI, back to front: every enabled graphic of
 // the active canvases with its rectangle. Overlay canvases come after (above)
-// world-space ones; within each kind a higher sort order comes later, and
-// within a canvas the hierarchy order holds, the same order the pointer hits.
+// world-space ones; within each kind a higher sort order comes later, world-
+// space canvases of one sort order farther from the eye first, and within a
+// canvas the hierarchy order holds: the reverse of the order the pointer hits.
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/scene/engine.h"
@@ -21,6 +23,7 @@ struct DrawItem {
   glm::mat4 canvasToWorld{1};      // world-space only: places the canvas plane in the world
 };
 
-std::vector<DrawItem> BuildDrawList(const Engine& engine);
+// Without an eye, world-space canvases of one sort order keep the hierarchy's order.
+std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec3> eye = std::nullopt);
 
 }  // namespace solvane::ui

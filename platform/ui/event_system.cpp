@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
@@ -87,6 +88,14 @@ std::optional<std::pair<glm::vec2, float>> HitOnPlane(const SceneNode& canvas, c
 
 void SetPointerRayProvider(PointerRayProvider provider) { RayProvider() = std::move(provider); }
 
+std::optional<PointerRay> PointerRayAt(glm::vec2 screenPoint) {
+  if (RayProvider()) return RayProvider()(screenPoint);
+  const Camera* camera = Camera::main();
+  if (!camera) return std::nullopt;
+  const Ray ray = camera->ScreenPointToRay(glm::vec3(screenPoint, 0));
+  return PointerRay{ray.origin, ray.direction};
+}
+
 std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
   struct Target {
     Canvas* canvas;
@@ -106,7 +115,7 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
       targets.push_back({canvas, p, true, 0});
       return true;
     }
-    if (!rayAsked && RayProvider()) ray = RayProvider()(p);
+    if (!rayAsked) ray = PointerRayAt(p);
     rayAsked = true;
     if (ray)
       if (auto hit = HitOnPlane(n, *ray)) targets.push_back({canvas, hit->first, false, hit->second});
@@ -240,8 +249,9 @@ void EventSystem::Update() {
     if (!trigger && triggerWasDown_ && !Input::GetMouseButton(0)) up = true;
     triggerWasDown_ = trigger;
   }
+  SceneNode* over = TopNode(engine, p);
+  Hover(p, over);
   if (down || up) {
-    SceneNode* over = TopNode(engine, p);
     if (down) Press(p, over);
     if (up && pressing_) Release(p, over);
     // A scripted click's point stands in for the gaze until its release has been seen.
@@ -256,6 +266,25 @@ void EventSystem::Update() {
       Execute<IDragHandler>(dragNode_.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
   }
   lastPosition_ = p;
+}
+
+void EventSystem::Hover(glm::vec2 p, SceneNode* over) {
+  std::vector<Ref<SceneNode>> now;
+  for (SceneNode* n = over; n; n = n->parent()) now.emplace_back(n);
+  auto holds = [](const std::vector<Ref<SceneNode>>& chain, const Ref<SceneNode>& n) {
+    return std::any_of(chain.begin(), chain.end(),
+                       [&](const Ref<SceneNode>& c) { return c.Get() == n.Get(); });
+  };
+  const PointerEventData e = Data(p);
+  const std::vector<Ref<SceneNode>> before = std::move(hovered_);
+  hovered_ = now;
+  for (const Ref<SceneNode>& n : before)
+    if (n && !holds(now, n))
+      Execute<IPointerExitHandler>(n.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+  // Outermost first, as the pointer crosses the panel's edge before the button's.
+  for (auto it = now.rbegin(); it != now.rend(); ++it)
+    if (*it && !holds(before, *it))
+      Execute<IPointerEnterHandler>(it->Get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
 }
 
 void EventSystem::Press(glm::vec2 p, SceneNode* over) {
@@ -283,6 +312,12 @@ void EventSystem::Release(glm::vec2 p, SceneNode* over) {
 }
 
 void EventSystem::OnDisable() {
+  const std::vector<Ref<SceneNode>> left = std::move(hovered_);
+  hovered_.clear();
+  for (const Ref<SceneNode>& n : left) {
+    const PointerEventData e = Data(lastPosition_);
+    Execute<IPointerExitHandler>(n.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+  }
   if (dragging_) {
     const PointerEventData e = Data(lastPosition_);
     Execute<IEndDragHandler>(dragNode_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });

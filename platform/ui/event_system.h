@@ -12,7 +12,8 @@
 // the event, so a label on a button clicks the button and a panel on top of
 // it swallows the click. World-space canvases are hit where the pointer's ray
 // (from the camera, see SetPointerRayProvider) meets their plane; overlay
-// canvases lie above them, and among them the nearer one wins a tie of sort order.
+// canvases lie above them, and among them the nearer one wins a tie of sort
+// order (the order they are drawn in, see draw_list.h).
 
 #include <functional>
 #include <glm/glm.hpp>
@@ -47,6 +48,8 @@ class EventSystem : public Behaviour {
   void OnDisable() override;
 
  private:
+  // Exits what the pointer left and enters what it came onto (see pointer_events.h).
+  void Hover(glm::vec2 p, SceneNode* over);
   void Press(glm::vec2 p, SceneNode* over);
   void Release(glm::vec2 p, SceneNode* over);
   PointerEventData Data(glm::vec2 p) const;
@@ -59,16 +62,21 @@ class EventSystem : public Behaviour {
   Ref<SceneNode> downNode_;
   Ref<SceneNode> clickNode_;
   Ref<SceneNode> dragNode_;
+  std::vector<Ref<SceneNode>> hovered_;  // the node under the pointer and its ancestors, innermost first
 };
 
 struct PointerRay {
   glm::vec3 origin{0};
   glm::vec3 direction{0, 0, 1};
 };
-// How a screen point becomes a ray into the world (the camera installs it);
-// without one, world-space canvases are not hit.
+// How a screen point becomes a ray into the world for world-space canvases;
+// the stereo view's gaze pointer installs one. Without one the ray runs from
+// the main camera through the point; with no main camera either, world-space
+// canvases are not hit.
 using PointerRayProvider = std::function<std::optional<PointerRay>(glm::vec2 screenPoint)>;
 void SetPointerRayProvider(PointerRayProvider provider);
+// The pointer's ray at a screen point, as the event system hits world-space canvases with it.
+std::optional<PointerRay> PointerRayAt(glm::vec2 screenPoint);
 
 // Raycast-target graphics under a screen point, topmost first.
 std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 screenPoint);

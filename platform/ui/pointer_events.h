@@ -13,6 +13,20 @@ struct PointerEventData {
   int button = 0;
 };
 
+// Enter and exit follow the topmost control under the pointer and its
+// ancestors: moving from a button to the panel around it exits the button
+// only; the panel was entered with the button and is exited when the
+// pointer leaves it too.
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(const PointerEventData& e) = 0;
+};
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(const PointerEventData& e) = 0;
+};
 class IPointerDownHandler {
  public:
   virtual ~IPointerDownHandler() = default;

@@ -17,6 +17,7 @@
 #include "frontend/render/gl_presenter.h"
 #include "frontend/window/virtual_display.h"
 #include "platform/core/screen.h"
+#include "platform/physics/debug_lines.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/render/light.h"
@@ -28,6 +29,7 @@
 #include "platform/render/terrain.h"
 #include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/graphic.h"
@@ -474,6 +476,37 @@ TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
   EXPECT_NEAR(grass(1, 20) / full, 0.25, 0.04) << "the quality level caps the detail distance";
 }
 
+TEST_F(Screenshot, TerrainGroundLiesUnderItsTreesWhereverItsNodeIs) {
+  // The node sits at a corner, so the terrain spreads around the world's origin.
+  Camera* cam = AddCamera(500);
+  cam->transform().SetPosition({0, 60, 0});
+  cam->transform().SetEulerAngles({90, 0, 0});
+  cam->fieldOfView = 90;
+  RenderSettings::Current().ambientLight = Color::White();
+  SceneNode* t = engine.CreateNode("Terrain", &scene);
+  t->transform().SetPosition({-50, 0, -50});
+  Terrain* terrain = t->AddComponent<Terrain>();
+  terrain->size = {100, 0.0f, 100};  // flat
+  terrain->color = terrain->steepColor = {0.3f, 0.6f, 0.2f, 1};
+  terrain->treePrototypes = {TreePrototype{}};
+  terrain->treePrototypes[0].crownColor = {0, 0, 1, 1};
+  const glm::vec2 quadrants[] = {{25, 25}, {75, 25}, {25, 75}, {75, 75}};
+  for (glm::vec2 q : quadrants) terrain->AddTreeInstance({{q.x, 0, q.y}});
+  ImageData image = Capture("terrain_quadrants");
+  for (glm::vec2 q : quadrants) {
+    const glm::vec3 tree = t->transform().position() + glm::vec3(q.x, 0, q.y);
+    Rgb crown = AtWorld(image, *cam, tree + glm::vec3(0, terrain->treePrototypes[0].crownHeight, 0));
+    EXPECT_GT(crown.b, 150) << "the tree at local " << q.x << ", " << q.y << " is drawn";
+    for (glm::vec3 beside :
+         {glm::vec3(6, 0, 0), glm::vec3(-6, 0, 0), glm::vec3(0, 0, 6), glm::vec3(0, 0, -6)}) {
+      Rgb ground = AtWorld(image, *cam, tree + beside);
+      EXPECT_GT(ground.g, 100) << "ground beside the tree at local " << q.x << ", " << q.y;
+      EXPECT_GT(ground.g, ground.b + 40) << "ground, not the clear colour or a crown";
+    }
+  }
+  EXPECT_EQ(AtWorld(image, *cam, {0, 0, 54}).brightness(), 0) << "nothing past the terrain's edge";
+}
+
 TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndText) {
   AddCamera();
   auto canvasNode = SceneNode::CreateDetached("Canvas");
@@ -508,6 +541,31 @@ TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndText) {
   for (int y = 150; y < 210; ++y)
     for (int x = 160; x < 280; ++x) lit += At(image2, x, y).brightness() > 384;
   EXPECT_GT(lit, 200) << "the label's glyphs";
+}
+
+TEST_F(Screenshot, RadialFillIsDrawnAsASliceAboutTheCentre) {
+  AddCamera();
+  auto canvasNode = SceneNode::CreateDetached("Canvas");
+  canvasNode->AddComponent<ui::Canvas>();
+  SceneNode* canvas = engine.Attach(std::move(canvasNode), scene);
+  auto dial = SceneNode::CreateDetached("Dial");
+  dial->AddComponent<ui::RectTransform>()->sizeDelta = {100, 100};  // rows 70..170, columns 110..210
+  auto* image = dial->AddComponent<ui::Image>();
+  image->color = {1, 1, 0, 1};
+  image->type = ui::ImageType::Filled;
+  image->fillMethod = ui::FillMethod::Radial360;
+  image->fillOrigin = 0;  // from the bottom, clockwise: the lower left quarter
+  image->SetFillAmount(0.25f);
+  engine.Attach(std::move(dial), *canvas);
+  ImageData shot = Capture("radial_fill");
+  EXPECT_GT(At(shot, 135, 145).r, 240) << "lower left quarter";
+  EXPECT_EQ(At(shot, 120, 95).brightness(), 0) << "upper left: a quarter sweep, not a strip from the left";
+  EXPECT_EQ(At(shot, 185, 145).brightness(), 0) << "lower right";
+  image->SetFillAmount(0.75f);
+  shot = Capture("radial_fill_three_quarters");
+  EXPECT_GT(At(shot, 120, 95).r, 240);
+  EXPECT_GT(At(shot, 185, 95).r, 240);
+  EXPECT_EQ(At(shot, 185, 145).brightness(), 0) << "the last quarter, lower right, is left";
 }
 
 TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
@@ -555,6 +613,160 @@ TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
   EXPECT_GT(At(flat, kWidth / 2, kHeight / 2).r, 230) << "flat, the canvas covers the screen again";
   EXPECT_GT(At(flat, kWidth / 2 - 40, kHeight / 2).r, 230) << "at the window's own layout";
   EXPECT_EQ(ui::CurrentGazePointer(), nullptr) << "flat mode points with the mouse";
+}
+
+// A world-space canvas 2 x 1 units with a plain image over it, `distance` ahead of the camera.
+SceneNode* AddWorldCanvas(Engine& engine, Scene& scene, float distance, Color color) {
+  auto canvasNode = SceneNode::CreateDetached("World Canvas");
+  canvasNode->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
+  canvasNode->AddComponent<ui::GraphicRaycaster>();
+  canvasNode->AddComponent<ui::RectTransform>()->sizeDelta = {200, 100};
+  canvasNode->transform().SetPosition({0, 0, distance});
+  canvasNode->transform().SetLocalScale(glm::vec3(0.01f));
+  SceneNode* canvas = engine.Attach(std::move(canvasNode), scene);
+  auto board = SceneNode::CreateDetached("Board");
+  board->AddComponent<ui::RectTransform>()->SetStretch();
+  board->AddComponent<ui::Image>()->color = color;
+  engine.Attach(std::move(board), *canvas);
+  return canvas;
+}
+
+TEST_F(Screenshot, WorldCanvasIsDrawnInDepthWithTheSceneFlatAndInBothEyes) {
+  Camera* cam = AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  AddWorldCanvas(engine, scene, 6, {0, 0, 1, 1});
+  // A red box in front of the canvas's left part, a green one behind its right part.
+  AddMesh(PrimitiveMesh::Box, {-0.6f, 0, 4}, Color::Red(), 0.5f);
+  AddMesh(PrimitiveMesh::Box, {0.6f, 0, 8}, Color{0, 1, 0, 1}, 1.5f);
+  ImageData flat = Capture("world_canvas_flat");
+  Rgb covered = AtWorld(flat, *cam, {-0.6f, 0, 4});
+  EXPECT_GT(covered.r, 200) << "the box in front hides the canvas";
+  EXPECT_LT(covered.b, 30);
+  Rgb board = AtWorld(flat, *cam, {0.6f, 0, 6});
+  EXPECT_GT(board.b, 240) << "the canvas hides the box behind it";
+  EXPECT_LT(board.g, 16);
+  EXPECT_EQ(AtWorld(flat, *cam, {0, 0.8f, 6}).brightness(), 0) << "nothing above the canvas's 1 unit";
+
+  // The stereo view's panel of screen-space canvases hangs nearer than the world canvas.
+  auto screenCanvas = SceneNode::CreateDetached("Screen Canvas");
+  screenCanvas->AddComponent<ui::Canvas>();
+  SceneNode* overlay = engine.Attach(std::move(screenCanvas), scene);
+  auto corner = SceneNode::CreateDetached("Corner");
+  auto* cornerRect = corner->AddComponent<ui::RectTransform>();
+  cornerRect->anchorMin = cornerRect->anchorMax = {0, 1};
+  cornerRect->sizeDelta = {40, 40};
+  corner->AddComponent<ui::Image>();
+  engine.Attach(std::move(corner), *overlay);
+  presenter_->SetStereo(true);
+  ImageData stereo = Capture("world_canvas_stereo");
+  for (int eye = 0; eye < 2; ++eye) {
+    const int cx = kWidth / 4 + eye * kWidth / 2;
+    // Right of the reticle: the canvas's right part, clear of the red box.
+    Rgb p = At(stereo, cx + 20, kHeight / 2 + 20);
+    EXPECT_GT(p.b, 240) << "eye " << eye << " sees the canvas";
+    EXPECT_LT(p.g, 16) << "eye " << eye << ": over the green box behind it";
+  }
+}
+
+TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
+  Engine forest;
+  SceneManager scenes{forest, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
+  Scene* autumn = scenes.LoadSceneNow("AutumnDemo1");
+  ASSERT_NE(autumn, nullptr);
+  forest.Step(1.0f / 60);
+  presenter_->Present(forest);
+  ASSERT_TRUE(presenter_->Screenshot(OutputPath("autumn_flat")));
+  ImageData flat = LoadImageFile(OutputPath("autumn_flat"), 3);
+  const Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  const Color sky = cam->backgroundColor;
+  auto isSky = [&](Rgb p) {
+    return std::abs(p.r - int(sky.r * 255)) < 6 && std::abs(p.g - int(sky.g * 255)) < 6 &&
+           std::abs(p.b - int(sky.b * 255)) < 6;
+  };
+  EXPECT_TRUE(isSky(At(flat, kWidth / 2, 2))) << "sky above";
+  for (int x = 0; x < kWidth; x += 8)
+    for (int y = kHeight * 5 / 8; y < kHeight; y += 8)
+      ASSERT_FALSE(isSky(At(flat, x, y))) << "ground below the horizon, at " << x << ", " << y;
+  // The sign's board (#30473A), beside its title and its button, and the title's light glyphs.
+  SceneNode* sign = autumn->FindByPath("Sign");
+  ASSERT_NE(sign, nullptr);
+  const glm::mat4 toWorld = sign->transform().localToWorldMatrix();
+  auto onSign = [&](glm::vec2 canvasUnits) { return glm::vec3(toWorld * glm::vec4(canvasUnits, 0, 1)); };
+  Rgb board = AtWorld(flat, *cam, onSign({-100, -45}));
+  EXPECT_NEAR(board.r, 0x30, 3);
+  EXPECT_NEAR(board.g, 0x47, 3);
+  EXPECT_NEAR(board.b, 0x3A, 3);
+  const glm::vec3 a = cam->WorldToScreenPoint(onSign({-140, 0})),
+                  b = cam->WorldToScreenPoint(onSign({140, 70}));
+  int glyphs = 0;
+  for (int y = kHeight - 1 - int(b.y); y <= kHeight - 1 - int(a.y); ++y)
+    for (int x = int(a.x); x <= int(b.x); ++x) glyphs += At(flat, x, y).brightness() > 600;
+  EXPECT_GT(glyphs, 40) << "the title 'Autumn'";
+
+  presenter_->SetStereo(true);
+  forest.Step(1.0f / 60);
+  presenter_->Present(forest);
+  ASSERT_TRUE(presenter_->Screenshot(OutputPath("autumn_stereo")));
+  ImageData stereo = LoadImageFile(OutputPath("autumn_stereo"), 3);
+  for (int eye = 0; eye < 2; ++eye) {
+    int boardPixels = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = eye * kWidth / 2; x < (eye + 1) * kWidth / 2; ++x) {
+        Rgb p = At(stereo, x, y);
+        boardPixels += std::abs(p.r - 0x30) < 4 && std::abs(p.g - 0x47) < 4 && std::abs(p.b - 0x3A) < 4;
+      }
+    EXPECT_GT(boardPixels, 300) << "eye " << eye << " sees the sign";
+    EXPECT_FALSE(isSky(At(stereo, kWidth / 4 + eye * kWidth / 2, kHeight * 7 / 8))) << "eye " << eye;
+  }
+  forest.Shutdown();
+}
+
+// Draws a red debug line across the view every frame, as a diagnostic ray would.
+class DebugRayProbe : public Behaviour {
+  SOLVANE_COMPONENT(DebugRayProbe, Behaviour)
+ public:
+  void Update() override { DebugDraw::Line({-3, 0, 6}, {3, 0, 6}, {1, 0, 0, 1}); }
+};
+
+SOLVANE_REGISTER(DebugRayProbe) {}
+
+TEST_F(Screenshot, DebugLinesAreDrawnOnlyWhenSwitchedOnAndInDepth) {
+  Camera* cam = AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  engine.CreateNode("Diagnostics", &scene)->AddComponent<DebugRayProbe>();
+  AddMesh(PrimitiveMesh::Box, {2, 0, 4}, Color::White(), 1);  // in front of the line's right part
+  // A one-pixel line: red within a pixel of where the point projects.
+  auto redAt = [&](const ImageData& image, glm::vec3 world) {
+    glm::vec3 s = cam->WorldToScreenPoint(world);
+    for (int dy = -1; dy <= 1; ++dy) {
+      Rgb p = At(image, int(s.x), image.height - 1 - int(s.y) + dy);
+      if (p.r > 200 && p.g < 40 && p.b < 40) return true;
+    }
+    return false;
+  };
+  ImageData off = Capture("debug_lines_off");
+  EXPECT_FALSE(redAt(off, {-1, 0, 6})) << "off by default";
+  presenter_->SetShowDebugLines(true);
+  ImageData on = Capture("debug_lines_on");
+  presenter_->SetShowDebugLines(false);
+  EXPECT_TRUE(redAt(on, {-1, 0, 6}));
+  EXPECT_TRUE(redAt(on, {-2, 0, 6}));
+  EXPECT_FALSE(redAt(on, {2, 0, 6})) << "hidden behind the box";
+  EXPECT_FALSE(redAt(on, {-1, 0.1f, 6})) << "a thin line";
+  presenter_->SetStereo(true);
+  presenter_->SetShowDebugLines(true);
+  ImageData stereo = Capture("debug_lines_stereo");
+  presenter_->SetShowDebugLines(false);
+  for (int eye = 0; eye < 2; ++eye) {
+    int red = 0;
+    for (int x = eye * kWidth / 2; x < (eye + 1) * kWidth / 2; ++x)
+      for (int y = kHeight / 2 - 20; y < kHeight / 2 + 20; ++y) {
+        Rgb p = At(stereo, x, y);
+        red += p.r > 200 && p.g < 40 && p.b < 40;
+      }
+    EXPECT_GT(red, 20) << "eye " << eye;
+  }
 }
 
 }  // namespace

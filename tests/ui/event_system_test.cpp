@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/render/camera.h"
 #include "platform/ui/drag_events.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
@@ -338,6 +339,43 @@ TEST_F(WorldCanvas, GazeHitsWhereTheRayMeetsTheCanvasAndTheNearerCanvasWins) {
             "'Far/FarButton' is on the world-space canvas 'Far'; aim at it and use gaze-click");
 }
 
+TEST_F(WorldCanvas, DrawOrderIsTheReverseOfTheOrderTheRayHits) {
+  // In the hierarchy the nearer canvas comes first; the one with the higher sort order lies farthest.
+  MakeBox(*MakeWorldCanvas("Near", 5), "N", {0, 0}, {50, 50});
+  MakeBox(*MakeWorldCanvas("Far", 10), "F", {0, 0}, {50, 50});
+  SceneNode* top = MakeWorldCanvas("Top", 20);
+  top->GetComponent<ui::Canvas>()->sortingOrder = 1;
+  MakeBox(*top, "T", {0, 0}, {50, 50});
+  MakeBox(*MakeCanvas("Overlay"), "O", {0, 0}, {50, 50});
+  Frame();
+  Names hits, drawn;
+  for (ui::Graphic* g : ui::RaycastAll(engine, {400, 300})) hits.push_back(g->node().name());
+  for (const auto& item : ui::BuildDrawList(engine, glm::vec3(0)))
+    drawn.push_back(item.graphic->node().name());
+  EXPECT_EQ(hits, (Names{"O", "T", "N", "F"}));
+  EXPECT_EQ(drawn, (Names{"F", "N", "T", "O"})) << "drawn last is hit first";
+}
+
+TEST_F(UiFixture, WithoutARayProviderTheMouseHitsWorldCanvasesThroughTheMainCamera) {
+  SceneNode* camNode = engine.CreateNode("Main Camera", &scene);
+  camNode->SetTag("MainCamera");
+  camNode->transform().SetPosition({1, 2, -3});
+  Camera* cam = camNode->AddComponent<Camera>();
+  SceneNode* canvas = MakeCanvas("World");
+  canvas->GetComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
+  canvas->AddComponent<ui::RectTransform>()->sizeDelta = {400, 200};
+  canvas->transform().SetPosition({1.5f, 2, 5});
+  canvas->transform().SetLocalScale(glm::vec3(0.01f));
+  MakeButton(*canvas, "Left", {-100, 0}, {150, 100});
+  MakeButton(*canvas, "Right", {100, 0}, {150, 100});
+  Frame();
+  auto screenOf = [&](glm::vec3 world) { return glm::vec2(cam->WorldToScreenPoint(world)); };
+  ClickAt(screenOf({2.5f, 2, 5}));  // the right button's centre
+  ClickAt(screenOf({0.5f, 2, 5}));
+  ClickAt(screenOf({1.5f, 2, 5}));  // between the buttons
+  EXPECT_EQ(clicks, (Names{"Right", "Left"}));
+}
+
 }  // namespace solvane::test
 
 namespace solvane::test {
@@ -354,6 +392,76 @@ TEST_F(UiFixture, DrawListIsBackToFrontInTheOrderPointersHit) {
   for (const auto& item : ui::BuildDrawList(engine)) order.push_back(item.graphic->node().name());
   EXPECT_EQ(order, (Names{"B1", "B3", "F1"}));
   EXPECT_EQ(ui::RaycastAll(engine, {400, 300}).front()->node().name(), "F1");
+}
+
+}  // namespace solvane::test
+
+namespace solvane::test {
+
+// Writes down the pointer's enter and exit on its node.
+class HoverProbe : public Component, public ui::IPointerEnterHandler, public ui::IPointerExitHandler {
+  SOLVANE_COMPONENT(HoverProbe, Component)
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnPointerEnter(const ui::PointerEventData&) override { log->push_back("enter " + node().name()); }
+  void OnPointerExit(const ui::PointerEventData&) override { log->push_back("exit " + node().name()); }
+};
+
+SOLVANE_REGISTER(HoverProbe) {}
+
+TEST_F(UiFixture, PointerEntersAndExitsTheControlUnderItAndItsAncestors) {
+  SceneNode* canvas = MakeCanvas("Canvas");
+  SceneNode* panel = MakeBox(*canvas, "Panel", {0, 0}, {400, 300});
+  SceneNode* button = &MakeButton(*panel, "Button", {0, 0}, {100, 50})->node();
+  SceneNode* cover = MakeBox(*canvas, "Cover", {300, 0}, {100, 100});
+  Names log;
+  for (SceneNode* n : {panel, button, cover}) n->AddComponent<HoverProbe>()->log = &log;
+  struct Step {
+    glm::vec2 at;
+    Names events;
+  };
+  const Step steps[] = {
+      {{10, 10}, {}},                                 // over nothing
+      {{400, 300}, {"enter Panel", "enter Button"}},  // straight onto the button: the panel first
+      {{405, 300}, {}},                               // still on it
+      {{300, 200}, {"exit Button"}},                  // off the button, on the panel
+      {{700, 300}, {"exit Panel", "enter Cover"}},    // onto another control
+      {{790, 590}, {"exit Cover"}},
+  };
+  for (const Step& s : steps) {
+    log.clear();
+    input::FeedPointer(s.at);
+    Frame();
+    EXPECT_EQ(log, s.events) << "at " << s.at.x << ", " << s.at.y;
+  }
+  input::FeedPointer({400, 300});
+  Frame();
+  log.clear();
+  button->SetActive(false);  // the button goes away under the pointer
+  Frame();
+  EXPECT_EQ(log, (Names{})) << "a hidden node gets no hooks";
+  input::FeedPointer({401, 300});
+  Frame();
+  EXPECT_EQ(log, (Names{})) << "the panel was entered already";
+}
+
+TEST_F(UiFixture, GazeModeEntersWhatTheScreenCentreRestsOnAndDisablingExitsIt) {
+  events->gazeMode = true;
+  SceneNode* canvas = MakeCanvas("Canvas");
+  SceneNode* icon = MakeBox(*canvas, "MovementIcon", {0, 0}, {80, 80});
+  Names log;
+  icon->AddComponent<HoverProbe>()->log = &log;
+  input::FeedPointer({10, 10});  // the mouse plays no part in gaze mode
+  Frame();
+  EXPECT_EQ(log, (Names{"enter MovementIcon"}));
+  icon->GetComponent<ui::RectTransform>()->anchoredPosition = {300, 0};  // the gaze slides off
+  Frame();
+  EXPECT_EQ(log, (Names{"enter MovementIcon", "exit MovementIcon"}));
+  icon->GetComponent<ui::RectTransform>()->anchoredPosition = {0, 0};
+  Frame();
+  log.clear();
+  events->SetEnabled(false);
+  EXPECT_EQ(log, (Names{"exit MovementIcon"}));
 }
 
 }  // namespace solvane::test

@@ -13,8 +13,10 @@
 #include "frontend/render/gl_presenter.h"
 #include "frontend/runner.h"
 #include "frontend/window/input_bridge.h"
+#include "frontend/window/virtual_display.h"
 #include "platform/ads/network.h"
 #include "platform/consent/consent_service.h"
+#include "platform/input/input.h"
 #include "platform/os/focus.h"
 #include "platform/os/url_opener.h"
 #include "platform/script/commands.h"
@@ -65,6 +67,8 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
   po.window.width = options.width;
   po.window.height = options.height;
   po.window.hidden = options.headless;
+  // A headless run draws into a hidden window; a machine without a screen lends it a private one.
+  if (options.headless) EnsureDisplay();
   auto presenter = std::make_unique<GamePresenter>(po);
   if (!presenter->ok()) return nullptr;
   if (!options.headless) {
@@ -79,6 +83,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
     using T = WindowEvent::Type;
     if (e.type == T::Button) return OnFrontEndButton(e.name);
     if (e.type == T::Focus) os::FeedFocus(e.down);
+    if (e.type == T::Key && e.down && e.name == "F3") self->SetShowDebugLines(!self->showDebugLines());
     // In the viewer's view the trigger is the space bar or the left mouse button.
     if (self->stereo() && ((e.type == T::Key && e.name == "Space") ||
                            (e.type == T::MouseButton && e.name == "left")))
@@ -101,6 +106,48 @@ SOLVANE_SCRIPT_COMMAND(screenshot, "screenshot PATH", "writes the last drawn fra
   if (!g_window) return ctx.Fail("no window to take a screenshot from (headless run)");
   if (ctx.Arg(0).empty()) return ctx.Fail("no file name given");
   if (!g_window->Screenshot(ctx.Rest(0))) return ctx.Fail("the screenshot could not be written");
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(click_at, "click-at X Y",
+                       "presses the left mouse button at window pixel X, Y (origin bottom-left) and releases "
+                       "it the next frame, as a click in the window would (its controls included)") {
+  auto x = ctx.FloatArg(0), y = ctx.FloatArg(1);
+  if (!x || !y) return ctx.Fail("expected two numbers, found '" + ctx.Rest(0) + "'");
+  WindowEvent e;
+  e.mousePosition = {*x, *y};
+  // Without a window the events go straight to input, as the window's would after its controls.
+  static InputBridge headless;
+  auto send = [&](const WindowEvent& event) {
+    if (g_window)
+      g_window->Inject(event);
+    else
+      headless.Feed(event);
+  };
+  if (ctx.calls == 1) {
+    input::Input::Bind(ctx.engine);
+    e.type = WindowEvent::Type::MouseMotion;
+    send(e);
+    e.type = WindowEvent::Type::MouseButton;
+    e.name = "left";
+    e.down = true;
+    send(e);
+    return script::Status::Pending;
+  }
+  e.type = WindowEvent::Type::MouseButton;
+  e.name = "left";
+  e.down = false;
+  send(e);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(debug_lines, "debug-lines on|off",
+                       "draws the rays and lines that physics and behaviours draw for development views, or "
+                       "stops (off when a run starts; F3 in a window switches them)") {
+  if (!g_window) return ctx.Fail("no window (headless run)");
+  if (ctx.Arg(0) != "on" && ctx.Arg(0) != "off")
+    return ctx.Fail("expected on or off, found '" + ctx.Arg(0) + "'");
+  g_window->SetShowDebugLines(ctx.Arg(0) == "on");
   return script::Status::Done;
 }
 
