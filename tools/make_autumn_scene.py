@@ -59,19 +59,27 @@ def forest(rng):
     return prototypes, instances
 
 
+# The terrain's ground height (seed 11, as Terrain::SampleHeight gives it) at
+# the viewpoint and the landmarks, so that they stand on the ground.
+GROUND = {(0, -6): 3.521, (-7, 9): 2.749, (8, 11): 2.524, (-12, -3): 3.372, (4, 6): 2.979, (-3, 14): 3.076,
+          (11, -2): 2.593}
+
+
 def landmarks():
-    """A few trees and stones near the viewpoint, drawn as meshes of their own."""
+    """A few trees and stones near the viewpoint, drawn as meshes of their own, with colliders that gaze rays meet."""
     parts = []
     for i, (x, z, crown) in enumerate([(-7, 9, "#D98B26"), (8, 11, "#C0501E"), (-12, -3, "#E3B23C")]):
         parts.append(node("Tree%d" % (i + 1), [], [
-            node("Trunk", [{"type": "MeshRenderer", "fields": {"mesh": CYLINDER, "color": "#5D4037"}}],
+            node("Trunk", [{"type": "MeshRenderer", "fields": {"mesh": CYLINDER, "color": "#5D4037"}},
+                           {"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 2}}],
                  position=[0, 1.5, 0], scale=[0.4, 1.5, 0.4]),
             node("Crown", [{"type": "MeshRenderer", "fields": {"mesh": SPHERE, "color": crown}}],
                  position=[0, 4.2, 0], scale=[3.4, 3.0, 3.4]),
-        ], position=[x, 0, z]))
+        ], position=[x, GROUND[(x, z)], z]))
     for i, (x, z, s) in enumerate([(4, 6, 0.9), (-3, 14, 1.3), (11, -2, 0.7)]):
-        parts.append(node("Stone%d" % (i + 1), [{"type": "MeshRenderer", "fields": {"mesh": SPHERE, "color": "#8D8478"}}],
-                          position=[x, s * 0.3, z], scale=[s * 1.4, s * 0.8, s]))
+        parts.append(node("Stone%d" % (i + 1), [{"type": "MeshRenderer", "fields": {"mesh": SPHERE, "color": "#8D8478"}},
+                                                {"type": "SphereCollider", "fields": {"radius": 0.5}}],
+                          position=[x, round(GROUND[(x, z)] + s * 0.3, 3), z], scale=[s * 1.4, s * 0.8, s]))
     return node("Landmarks", [], parts)
 
 
@@ -81,7 +89,7 @@ def autumn():
     return {"nodes": [
         node("Main Camera", [{"type": "Camera", "fields": {"farClipPlane": 400, "fieldOfView": 60,
                                                             "clearFlags": 1, "backgroundColor": "#D9C8B0"}}],
-             tag="MainCamera", position=[0, 2.2, -6], rotation=[6, 0, 0]),
+             tag="MainCamera", position=[0, round(GROUND[(0, -6)] + 2.2, 3), -6], rotation=[6, 0, 0]),
         node("Directional Light", [{"type": "Light", "fields": {"type": DIRECTIONAL, "color": "#FFD9A8",
                                                                 "intensity": 1.1, "shadows": SOFT_SHADOWS,
                                                                 "shadowStrength": 0.6}}],

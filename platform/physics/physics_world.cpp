@@ -299,8 +299,9 @@ bool World::BuildShape(ColliderProxy& p) {
         for (size_t i = 0; i < p.samples.size(); ++i) p.samples[i] = (*d.heights)[i] * d.size.y;
       auto [lo, hi] = std::minmax_element(p.samples.begin(), p.samples.end());
       float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+      // Quad edges flipped: the same diagonal as TriangleHeight and the drawn ground.
       auto field =
-          std::make_unique<btHeightfieldTerrainShape>(res, res, p.samples.data(), minH, maxH, 1, false);
+          std::make_unique<btHeightfieldTerrainShape>(res, res, p.samples.data(), minH, maxH, 1, true);
       field->setLocalScaling(btVector3(std::max(1e-4f, d.size.x) / float(res - 1), 1,
                                        std::max(1e-4f, d.size.z) / float(res - 1)));
       // Bullet centres a height field on its bounds; ours has its corner at the node.
