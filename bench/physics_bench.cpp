@@ -1,15 +1,25 @@
 // Ray queries in a forest of static colliders: 100 trees against 10,000 at the
 // same density, so each ray meets about as many trees and only the size of the
 // scene differs. The broadphase keeps the cost per ray far below linear growth.
+//
+// The three *Ratio benchmarks measure one frame at a time in both forests in
+// the same run and report the per-frame cost at 10,000 colliders over the
+// cost at 100 as `ratio`, against the bound `goal`: the physics must cost in
+// proportion to what moves, not to what exists.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 
 namespace solvane {
@@ -41,6 +51,10 @@ struct Forest {
       rays.push_back({{across(rng), height(rng), across(rng)}, {std::cos(a), -0.02f, std::sin(a)}});
     }
   }
+  // An x half way between two columns of trees near the middle: nothing
+  // stands in it, whatever the jitter, so what moves there touches nothing.
+  float Lane() const { return std::floor(extent / kSpacing / 2) * kSpacing + kSpacing / 2; }
+
   Engine engine;
   float extent = 0;
   std::vector<Ray> rays;
@@ -96,11 +110,103 @@ void BM_RaycastAllUnlimited(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// One frame with one fixed step: every collider is checked against its node.
-void BM_PhysicsStep(benchmark::State& state) {
-  Forest& forest = ForestOf(int(state.range(0)));
-  for (auto _ : state) forest.engine.Step(0.02f);
-  state.SetItemsProcessed(int64_t(state.iterations()));
+// ---- per-frame ratios, 10,000 colliders against 100 -------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// The median over batches of the mean per-frame nanoseconds of `frame`, which
+// returns the nanoseconds of its own that count.
+double PerFrameNs(const std::function<double()>& frame, int framesPerBatch = 200, int batches = 11) {
+  for (int i = 0; i < framesPerBatch; ++i) frame();  // warm caches and pools
+  std::vector<double> means;
+  for (int b = 0; b < batches; ++b) {
+    double total = 0;
+    for (int i = 0; i < framesPerBatch; ++i) total += frame();
+    means.push_back(total / framesPerBatch);
+  }
+  std::nth_element(means.begin(), means.begin() + batches / 2, means.end());
+  return means[size_t(batches / 2)];
+}
+
+double Elapsed(Clock::time_point since) {
+  return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - since).count());
+}
+
+// Measures `frame` in a fresh forest of each size (one engine at a time, since
+// queries go to the current one): 100, 10,000, then 100 again for the baseline.
+void ReportRatio(benchmark::State& state, double goal,
+                 const std::function<std::function<double()>(Forest&)>& prepare) {
+  for (auto _ : state) {
+    double small = 0, large = 0;
+    for (int trees : {100, 10000, 100}) {
+      auto forest = std::make_unique<Forest>(trees);
+      const double ns = PerFrameNs(prepare(*forest));
+      (trees == 100 ? small : large) += trees == 100 ? ns / 2 : ns;
+    }
+    state.SetIterationTime(large * 1e-9);
+    state.counters["base_us"] = small / 1000;
+    state.counters["large_us"] = large / 1000;
+    state.counters["ratio"] = large / small;
+    state.counters["goal"] = goal;
+  }
+}
+
+// One frame of one fixed step with one body moving among the trees.
+void BM_StepOneMoverRatio(benchmark::State& state) {
+  ReportRatio(state, 1.5, [](Forest& forest) {
+    SceneNode* ball = forest.engine.CreateNode("Ball");
+    ball->transform().SetPosition({forest.Lane(), 3, forest.extent * 0.5f});
+    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    Engine* engine = &forest.engine;
+    auto frame = std::make_shared<int>(0);
+    return std::function<double()>([engine, body, frame] {
+      // Up and down its lane at 4 units a second.
+      body->velocity = {0, 0, (*frame)++ / 100 % 2 ? -4.0f : 4.0f};
+      const auto start = Clock::now();
+      engine->Step(0.02f);
+      return Elapsed(start);
+    });
+  });
+}
+
+// The first ray of each frame: whatever the frame has to bring up to date before it.
+void BM_FirstRayOfAFrameRatio(benchmark::State& state) {
+  ReportRatio(state, 3.0, [](Forest& forest) {
+    Engine* engine = &forest.engine;
+    auto next = std::make_shared<size_t>(0);
+    const std::vector<Ray>* rays = &forest.rays;
+    return std::function<double()>([engine, next, rays] {
+      engine->Step(0.0f);  // a new frame with no fixed step
+      const Ray& r = (*rays)[(*next)++ & 1023];
+      const auto start = Clock::now();
+      benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, 60.0f));
+      return Elapsed(start);
+    });
+  });
+}
+
+// A frame of one fixed step in which one bullet is fired and the previous one destroyed.
+void BM_BulletPerFrameRatio(benchmark::State& state) {
+  ReportRatio(state, 1.5, [](Forest& forest) {
+    Engine* engine = &forest.engine;
+    auto last = std::make_shared<Ref<SceneNode>>();
+    const float lane = forest.Lane(), centre = forest.extent * 0.5f;
+    return std::function<double()>([engine, last, lane, centre] {
+      const auto start = Clock::now();
+      if (SceneNode* old = last->Get()) engine->Destroy(*old);
+      SceneNode* bullet = engine->CreateNode("Bullet");
+      bullet->transform().SetPosition({lane, 1.5f, centre});
+      bullet->AddComponent<SphereCollider>()->radius = 0.05f;
+      auto* body = bullet->AddComponent<Rigidbody>();
+      body->useGravity = false;
+      body->velocity = {0, 0, 40};
+      *last = bullet;
+      engine->Step(0.02f);
+      return Elapsed(start);
+    });
+  });
 }
 
 }  // namespace
@@ -108,6 +214,8 @@ void BM_PhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_RaycastFirstHit)->Arg(100)->Arg(10000);
 BENCHMARK(BM_RaycastAllHits)->Arg(100)->Arg(10000);
 BENCHMARK(BM_RaycastAllUnlimited)->Arg(100)->Arg(10000);
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(10000);
+BENCHMARK(BM_StepOneMoverRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstRayOfAFrameRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletPerFrameRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace solvane

@@ -31,6 +31,10 @@ void Collider::OnDestroy() {
   if (proxy_) proxy_->world->Remove(*this);
 }
 
+void Collider::MarkChanged() {
+  if (proxy_) proxy_->world->MarkChanged(*proxy_);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   if (proxy_) return proxy_->world->AttachedBody(*proxy_);
   if (!node_) return nullptr;
@@ -99,6 +103,7 @@ bool TerrainCollider::SetHeights(int newResolution, std::vector<float> samples) 
   resolution = newResolution;
   heights = std::move(samples);
   ++version_;
+  MarkChanged();
   return true;
 }
 

@@ -70,6 +70,11 @@ class Collider : public Component {
   bool registered() const { return proxy_ != nullptr; }
 
   virtual ColliderShapeDesc Describe() const = 0;
+  // After changing a field of a collider that neither moves nor belongs to a
+  // body or controller: the physics describes it anew at its next
+  // synchronisation. New and moved colliders, and those of bodies and
+  // controllers, are described anew without it.
+  void MarkChanged();
 
   void OnEnable() override;
   void OnDisable() override;
