@@ -158,18 +158,22 @@ def forest(rng):
     return prototypes, instances
 
 
+# The terrain's ground height (seed 11, as Terrain::SampleHeight gives it) at
+# the viewpoint and the landmarks, so that they stand on the ground.
 def landmarks():
-    """A few trees and stones near the viewpoint, drawn as meshes of their own."""
+    """A few trees and stones near the viewpoint, drawn as meshes of their own, with colliders that gaze rays meet."""
     parts = []
     for i, (x, z, crown) in enumerate([(-7, 9, "#D98B26"), (8, 11, "#C0501E"), (-12, -3, "#E3B23C")]):
         parts.append(node("Tree%d" % (i + 1), [], [
-            node("Trunk", [{"type": "MeshRenderer", "fields": {"mesh": CYLINDER, "color": "#5D4037"}}],
+            node("Trunk", [{"type": "MeshRenderer", "fields": {"mesh": CYLINDER, "color": "#5D4037"}},
+                           {"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 2}}],
                  position=[0, 1.5, 0], scale=[0.4, 1.5, 0.4]),
             node("Crown", [{"type": "MeshRenderer", "fields": {"mesh": SPHERE, "color": crown}}],
                  position=[0, 4.2, 0], scale=[3.4, 3.0, 3.4]),
         ], position=[x, 0, z]))
     for i, (x, z, s) in enumerate([(4, 6, 0.9), (-3, 14, 1.3), (11, -2, 0.7)]):
-        parts.append(node("Stone%d" % (i + 1), [{"type": "MeshRenderer", "fields": {"mesh": SPHERE, "color": "#8D8478"}}],
+        parts.append(node("Stone%d" % (i + 1), [{"type": "MeshRenderer", "fields": {"mesh": SPHERE, "color": "#8D8478"}},
+                                                {"type": "SphereCollider", "fields": {"radius": 0.5}}],
                           position=[x, s * 0.3, z], scale=[s * 1.4, s * 0.8, s]))
     return node("Landmarks", [], parts)
 

@@ -32,8 +32,8 @@ void main() { fragColor = texture(uPanel, vUv); })";
 
 }  // namespace
 
-glm::mat4 HeadPose(const Camera& camera, const glm::quat& head) {
-  return camera.transform().localToWorldMatrix() * glm::mat4_cast(head);
+glm::mat4 HeadPose(const Camera& camera, const glm::quat& /*head*/) {
+  return camera.transform().localToWorldMatrix();
 }
 
 StereoUiPanel::~StereoUiPanel() {

@@ -31,6 +31,10 @@ void Collider::OnDestroy() {
   if (proxy_) proxy_->world->Remove(*this);
 }
 
+void Collider::MarkChanged() {
+  if (proxy_) proxy_->world->MarkChanged(*proxy_);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   if (proxy_) return proxy_->world->AttachedBody(*proxy_);
   if (!node_) return nullptr;
@@ -99,6 +103,7 @@ bool TerrainCollider::SetHeights(int newResolution, std::vector<float> samples) 
   resolution = newResolution;
   heights = std::move(samples);
   ++version_;
+  MarkChanged();
   return true;
 }
 
@@ -110,11 +115,18 @@ float TerrainCollider::SampleHeight(const glm::vec3& worldPosition) const {
   float gx = local.x / size.x * float(resolution - 1);
   float gz = local.z / size.z * float(resolution - 1);
   int x0 = std::min(int(gx), resolution - 2), z0 = std::min(int(gz), resolution - 2);
-  float fx = gx - float(x0), fz = gz - float(z0);
-  auto at = [&](int x, int z) { return heights[size_t(z) * resolution + x]; };
-  float h0 = at(x0, z0) + (at(x0 + 1, z0) - at(x0, z0)) * fx;
-  float h1 = at(x0, z0 + 1) + (at(x0 + 1, z0 + 1) - at(x0, z0 + 1)) * fx;
-  return (h0 + (h1 - h0) * fz) * size.y;
+  return TriangleHeight(heights, resolution, x0, z0, gx - float(x0), gz - float(z0)) * size.y;
+}
+
+float TriangleHeight(const std::vector<float>& samples, int resolution, int x0, int z0, float fx, float fz) {
+  auto at = [&](int x, int z) { return samples[size_t(z) * size_t(resolution) + size_t(x)]; };
+  const float a = at(x0, z0), d = at(x0 + 1, z0 + 1);
+  if (fx >= fz) {
+    const float b = at(x0 + 1, z0);
+    return a + (b - a) * fx + (d - b) * fz;
+  }
+  const float c = at(x0, z0 + 1);
+  return a + (c - a) * fz + (d - c) * fx;
 }
 
 ColliderShapeDesc TerrainCollider::Describe() const {

@@ -70,6 +70,11 @@ class Collider : public Component {
   bool registered() const { return proxy_ != nullptr; }
 
   virtual ColliderShapeDesc Describe() const = 0;
+  // After changing a field of a collider that neither moves nor belongs to a
+  // body or controller: the physics describes it anew at its next
+  // synchronisation. New and moved colliders, and those of bodies and
+  // controllers, are described anew without it.
+  void MarkChanged();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -109,9 +114,16 @@ class CapsuleCollider : public Collider {
   ColliderShapeDesc Describe() const override;
 };
 
+// The height at fractions (fx, fz) inside grid cell (x0, z0) of a row-major
+// grid with rows along z: on the cell's two triangles, split along the
+// diagonal from (x0, z0) to (x0 + 1, z0 + 1), as terrains are drawn and collide.
+float TriangleHeight(const std::vector<float>& samples, int resolution, int x0, int z0, float fx, float fz);
+
 // A height field whose corner sits at the node's position: samples on a
 // `resolution` x `resolution` grid, row-major with rows along z, each 0..1 of
-// `size.y`, spread over `size.x` by `size.z`.
+// `size.y`, spread over `size.x` by `size.z`. Heights between samples lie on
+// the triangles of TriangleHeight. Call SetHeights (or MarkChanged after
+// writing the fields) for a change to reach the physics.
 class TerrainCollider : public Collider {
   SOLVANE_COMPONENT(TerrainCollider, Collider)
 

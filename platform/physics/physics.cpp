@@ -65,6 +65,11 @@ void Physics::SyncTransforms() {
   }
 }
 
+uint64_t Physics::synchronisedCount() {
+  World* w = World::ForCurrent(false);
+  return w ? w->synchronisedCount() : 0;
+}
+
 Ray ScreenPointToRay(const Transform& camera, float verticalFieldOfViewDeg, const glm::vec2& screenSize,
                      const glm::vec2& screenPoint) {
   Ray ray;

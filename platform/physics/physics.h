@@ -4,6 +4,7 @@
 // valid until the scene changes.
 
 #include <cmath>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <vector>
@@ -68,6 +69,10 @@ class Physics {
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
   // Brings every collider to its node's current pose now.
   static void SyncTransforms();
+  // How many times a collider has been brought to its node so far in the
+  // current engine: a step or query costs in proportion to this, not to the
+  // number of colliders (for tests and benchmarks).
+  static uint64_t synchronisedCount();
 };
 
 // The ray from a perspective camera through a screen point in pixels (origin

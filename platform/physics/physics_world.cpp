@@ -168,10 +168,40 @@ World* World::ForCurrent(bool create) {
   return e ? For(*e, create) : nullptr;
 }
 
+// ---- the simulation world ------------------------------------------------------
+
+void SimulationWorld::updateAabbs() {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) updateSingleAabb(m_nonStaticRigidBodies[i]);
+}
+
+void SimulationWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    if (m_nonStaticRigidBodies[i]->isKinematicObject())
+      m_nonStaticRigidBodies[i]->saveKinematicState(timeStep);
+}
+
+void SimulationWorld::solveConstraints(btContactSolverInfo& info) {
+  group_.resize(0);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) group_.push_back(m_nonStaticRigidBodies[i]);
+  btDispatcher* dispatcher = getDispatcher();
+  const int manifolds = dispatcher->getNumManifolds();
+  m_constraintSolver->prepareSolve(group_.size(), manifolds);
+  // Static colliders the contacts name are the solver's fixed body; they need not be listed.
+  m_constraintSolver->solveGroup(group_.size() ? &group_[0] : nullptr, group_.size(),
+                                 manifolds ? dispatcher->getInternalManifoldPointer() : nullptr, manifolds,
+                                 nullptr, 0, info, m_debugDrawer, dispatcher);
+  m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+// ---- world lifetime ------------------------------------------------------------
+
 World::World(Engine& engine)
     : engine_(engine), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
   world_.setGravity(ToBt(Physics::kGravity));
   world_.setForceUpdateAllAabbs(false);
+  // The static tree is rebuilt after bulk additions (SyncPending) rather than
+  // a little in every step.
+  broadphase_.m_fupdates = 0;
   Engine* e = &engine;
   system_ = engine.AddSystem(Stage::FixedStep, "physics", [e] {
     if (World* w = World::For(*e, false)) w->Step(e->time().fixedDeltaTime);
@@ -190,6 +220,7 @@ World::~World() {
     if (p->owner) p->owner->proxy_ = nullptr;
     delete p;
   }
+  for (auto& [node, proxies] : watched_) const_cast<SceneNode*>(node)->transform().SetObserver(nullptr);
   engine_.RemoveSystem(system_);
 }
 
@@ -211,13 +242,69 @@ void World::Add(Collider& c) {
   p->object.setUserIndex(kColliderTag);
   p->object.setUserPointer(p);
   c.proxy_ = p;
-  colliders_.push_back(p);
-  fresh_.push_back(p);
-  ++addedSinceOptimize_;
+  colliders_.Add(p);
+  fresh_.Add(p);
+  Watch(*p);
   BuildShape(*p);
   SyncCollider(*p);
-  attachmentsDirty_ = true;
   UpdateRole(*p);
+  Attach(*p, NearestBody(c));
+}
+
+void World::Watch(ColliderProxy& p) {
+  SceneNode& node = p.owner->node();
+  watched_[&node].push_back(&p);
+  node.transform().SetObserver(this);
+}
+
+void World::Unwatch(ColliderProxy& p) {
+  SceneNode& node = p.owner->node();
+  auto it = watched_.find(&node);
+  if (it == watched_.end()) return;
+  std::erase(it->second, &p);
+  if (it->second.empty()) {
+    watched_.erase(it);
+    if (node.transform().observer() == this) node.transform().SetObserver(nullptr);
+  }
+}
+
+void World::OnTransformChanged(SceneNode& node) {
+  auto it = watched_.find(&node);
+  if (it != watched_.end())
+    for (ColliderProxy* p : it->second) dirty_.Add(p);
+}
+
+void World::OnHierarchyChanged(SceneNode&) { attachmentsDirty_ = true; }
+
+// The enabled body on the collider's node or its nearest ancestor; none for a controller.
+BodyProxy* World::NearestBody(const Collider& c) const {
+  if (dynamic_cast<const CharacterController*>(&c)) return nullptr;
+  for (SceneNode* n = &c.node(); n; n = n->parent())
+    for (Rigidbody* rb : n->GetComponents<Rigidbody>())
+      if (rb->proxy_ && rb->proxy_->world == this) return rb->proxy_;
+  return nullptr;
+}
+
+void World::Attach(ColliderProxy& p, BodyProxy* body) {
+  if (p.body != body) {
+    if (BodyProxy* old = p.body) {
+      // The old body's shape must not keep a pointer to this collider's shape until its rebuild.
+      if (old->compound) old->compound->removeChildShape(p.shape.get());
+      std::erase(old->attached, &p);
+      std::erase(old->parts, &p);
+      old->rebuild = true;
+    }
+    p.body = body;
+    if (body) {
+      body->attached.push_back(&p);
+      body->rebuild = true;
+    }
+  }
+  if (p.controller || p.body)
+    movers_.Add(&p);
+  else
+    movers_.Remove(&p);
+  UpdateRole(p);
 }
 
 void World::Remove(Collider& c, bool deliverExits) {
@@ -234,18 +321,13 @@ void World::Remove(Collider& c, bool deliverExits) {
       ++it;
     }
   }
+  Attach(*p, nullptr);
   RemoveObject(*p);
-  if (p->body) {
-    // The body's shape must not keep a pointer to this collider's shape until its rebuild.
-    if (p->body->compound) p->body->compound->removeChildShape(p->shape.get());
-    p->body->rebuild = true;
-  }
-  attachmentsDirty_ = true;
-  colliders_.erase(std::find(colliders_.begin(), colliders_.end(), p));
-  fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), p), fresh_.end());
-  movers_.erase(std::remove(movers_.begin(), movers_.end(), p), movers_.end());
-  for (BodyProxy* b : bodies_)
-    b->parts.erase(std::remove(b->parts.begin(), b->parts.end(), p), b->parts.end());
+  colliders_.Remove(p);
+  fresh_.Remove(p);
+  dirty_.Remove(p);
+  movers_.Remove(p);
+  Unwatch(*p);
   c.proxy_ = nullptr;
   delete p;
   // The collider still exists during its disable hook: both sides hear the exit.
@@ -299,8 +381,9 @@ bool World::BuildShape(ColliderProxy& p) {
         for (size_t i = 0; i < p.samples.size(); ++i) p.samples[i] = (*d.heights)[i] * d.size.y;
       auto [lo, hi] = std::minmax_element(p.samples.begin(), p.samples.end());
       float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+      // Quad edges flipped: the same diagonal as TriangleHeight and the drawn ground.
       auto field =
-          std::make_unique<btHeightfieldTerrainShape>(res, res, p.samples.data(), minH, maxH, 1, false);
+          std::make_unique<btHeightfieldTerrainShape>(res, res, p.samples.data(), minH, maxH, 1, true);
       field->setLocalScaling(btVector3(std::max(1e-4f, d.size.x) / float(res - 1), 1,
                                        std::max(1e-4f, d.size.z) / float(res - 1)));
       // Bullet centres a height field on its bounds; ours has its corner at the node.
@@ -323,6 +406,8 @@ bool World::BuildShape(ColliderProxy& p) {
 }
 
 void World::SyncCollider(ColliderProxy& p) {
+  dirty_.Remove(&p);
+  ++synchronised_;
   bool reshaped = BuildShape(p);
   Transform& t = p.owner->transform();
   btTransform node;
@@ -344,6 +429,7 @@ void World::UpdateRole(ColliderProxy& p) {
   bool trigger = p.owner->isTrigger && !p.controller;
   bool solid = !trigger && !p.controller && !p.body;
   if (p.inWorld && trigger == p.trigger && solid == p.solid) return;
+  if (p.body && trigger != p.trigger) p.body->rebuild = true;
   RemoveObject(p);
   p.trigger = trigger;
   p.solid = solid;
@@ -368,17 +454,41 @@ void World::RemoveObject(ColliderProxy& p) {
   p.inWorld = false;
 }
 
-void World::SyncAll() {
-  for (ColliderProxy* p : colliders_) {
+void World::SyncAll() { SyncPending(true); }
+
+void World::SyncPending(bool movers) {
+  EnsureAttachments();
+  // Synchronising takes a collider off the dirty list.
+  while (!dirty_.empty()) {
+    ColliderProxy* p = dirty_.Back();
     SyncCollider(*p);
     UpdateRole(*p);
   }
-  fresh_.clear();
+  while (!fresh_.empty()) {
+    ColliderProxy* p = fresh_.Back();
+    fresh_.Remove(p);
+    SyncCollider(*p);
+    UpdateRole(*p);
+  }
+  if (movers)
+    for (ColliderProxy* p : movers_) {
+      SyncCollider(*p);
+      UpdateRole(*p);
+    }
   // Colliders added one by one (a scene load, a forest) leave an unbalanced
-  // tree; rebuilding it once keeps ray queries logarithmic.
-  if (addedSinceOptimize_ > 64 && addedSinceOptimize_ * 4 > colliders_.size()) {
+  // tree; rebuilding it once keeps ray queries and moving bodies logarithmic.
+  // New proxies start in the broadphase's tree of moving ones and pass to its
+  // tree of still ones over two of its passes: run those first, so that the
+  // tree rebuilt is the one the still colliders stay in.
+  // Growth counts, not churn: bullets made and destroyed every frame leave the
+  // tree as it was and must not cost a rebuild now and then.
+  const size_t n = colliders_.size();
+  if (n < optimizedAt_ / 2) optimizedAt_ = n;
+  if (n > optimizedAt_ + 64 && n * 4 > optimizedAt_ * 5) {
+    broadphase_.calculateOverlappingPairs(&dispatcher_);
+    broadphase_.calculateOverlappingPairs(&dispatcher_);
     broadphase_.optimize();
-    addedSinceOptimize_ = 0;
+    optimizedAt_ = n;
   }
   const GameTime& t = engine_.time();
   syncedFrame_ = t.frameCount;
@@ -390,14 +500,15 @@ void World::SyncIfStale() {
   const GameTime& t = engine_.time();
   if (Physics::autoSyncTransforms || t.frameCount != syncedFrame_ || t.fixedTime != syncedFixedTime_ ||
       t.inFixedStep != syncedInFixed_) {
-    SyncAll();
+    SyncPending(false);
     return;
   }
-  for (ColliderProxy* p : fresh_) {
+  while (!fresh_.empty()) {
+    ColliderProxy* p = fresh_.Back();
+    fresh_.Remove(p);
     SyncCollider(*p);
     UpdateRole(*p);
   }
-  fresh_.clear();
 }
 
 Rigidbody* World::AttachedBody(const ColliderProxy& p) {
@@ -408,25 +519,7 @@ Rigidbody* World::AttachedBody(const ColliderProxy& p) {
 void World::EnsureAttachments() {
   if (!attachmentsDirty_) return;
   attachmentsDirty_ = false;
-  for (BodyProxy* b : bodies_) {
-    b->parts.clear();
-    b->rebuild = true;
-  }
-  for (ColliderProxy* p : colliders_) {
-    p->body = nullptr;
-    if (!p->controller)
-      for (SceneNode* n = &p->owner->node(); n && !p->body; n = n->parent())
-        for (Rigidbody* rb : n->GetComponents<Rigidbody>())
-          if (rb->proxy_) {
-            p->body = rb->proxy_;
-            break;
-          }
-    if (p->body && !p->owner->isTrigger) p->body->parts.push_back(p);
-    UpdateRole(*p);
-  }
-  movers_.clear();
-  for (ColliderProxy* p : colliders_)
-    if (p->controller || p->body) movers_.push_back(p);
+  for (ColliderProxy* p : colliders_) Attach(*p, NearestBody(*p->owner));
 }
 
 Bounds World::BoundsOf(const ColliderProxy& p) {
@@ -444,22 +537,33 @@ void World::Add(Rigidbody& rb) {
   b->owner = &rb;
   b->world = this;
   rb.proxy_ = b;
-  bodies_.push_back(b);
-  attachmentsDirty_ = true;
+  bodies_.Add(b);
+  // The colliders on its node and below it that no nearer body carries.
+  std::vector<SceneNode*> stack{&rb.node()};
+  while (!stack.empty()) {
+    SceneNode* n = stack.back();
+    stack.pop_back();
+    for (auto& comp : n->components())
+      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_ && c->proxy_->world == this)
+        Attach(*c->proxy_, NearestBody(*c));
+    for (auto& child : n->children()) stack.push_back(child.get());
+  }
 }
 
 void World::Remove(Rigidbody& rb) {
   BodyProxy* b = rb.proxy_;
   if (!b) return;
   if (b->body) world_.removeRigidBody(b->body.get());
-  for (ColliderProxy* p : colliders_)
-    if (p->body == b) p->body = nullptr;
-  bodies_.erase(std::find(bodies_.begin(), bodies_.end(), b));
+  bodies_.Remove(b);
   rb.proxy_ = nullptr;
+  // Its colliders go to the next body up, or become static obstacles.
+  std::vector<ColliderProxy*> carried = b->attached;
+  for (ColliderProxy* p : carried) {
+    if (b->compound) b->compound->removeChildShape(p->shape.get());
+    p->body = nullptr;
+    Attach(*p, NearestBody(*p->owner));
+  }
   delete b;
-  attachmentsDirty_ = true;
-  // Its colliders become static obstacles again until the next step re-reads them.
-  for (ColliderProxy* p : colliders_) UpdateRole(*p);
   MaybeDispose();
 }
 
@@ -477,6 +581,9 @@ void World::RebuildBody(BodyProxy& b) {
     linear = ToBt(rb.velocity);
     angular = ToBt(rb.angularVelocity);
   }
+  b.parts.clear();
+  for (ColliderProxy* p : b.attached)
+    if (!p->owner->isTrigger) b.parts.push_back(p);
   b.compound = std::make_unique<btCompoundShape>();
   btTransform inverse = pose.inverse();
   for (ColliderProxy* p : b.parts)
@@ -498,8 +605,10 @@ void World::RebuildBody(BodyProxy& b) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(kBodyTag);
   b.body->setActivationState(DISABLE_DEACTIVATION);
+  // Kinematic, not static (as its zero mass made it): the step's passes over the bodies include it.
   if (b.kinematic)
-    b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.body->setCollisionFlags((b.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                              btCollisionObject::CF_KINEMATIC_OBJECT);
   if (b.freeze) b.body->setAngularFactor(0);
   // A body made only of triggers is moved by the step but pushes nothing.
   int mask = b.parts.empty() ? 0 : (kGroupSim | kGroupStatic);
@@ -570,8 +679,7 @@ void World::PostStep(BodyProxy& b) {
 void World::Step(float dt) {
   if (dt <= 0) return;
   ++busy_;
-  EnsureAttachments();
-  SyncAll();
+  SyncPending(true);
   for (BodyProxy* b : bodies_) PreStep(*b);
   // Where each body starts its motion of this step (a kinematic body's previous pose).
   std::vector<btTransform> before;
@@ -582,9 +690,8 @@ void World::Step(float dt) {
   for (ColliderProxy* p : movers_) {
     if (!p->body) continue;
     SyncCollider(*p);
-    size_t i = size_t(std::find(bodies_.begin(), bodies_.end(), p->body) - bodies_.begin());
     const btTransform& now = p->body->body->getWorldTransform();
-    p->sweepFrom = before[i] * (now.inverse() * p->object.getWorldTransform());
+    p->sweepFrom = before[size_t(p->body->slot)] * (now.inverse() * p->object.getWorldTransform());
     p->swept = true;
   }
   UpdateTriggers();

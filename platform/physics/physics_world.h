@@ -22,6 +22,55 @@ namespace solvane::physics_detail {
 struct BodyProxy;
 class World;
 
+// A list with constant-time add, remove and membership: each element keeps
+// its position in the list in the member `Slot` (-1 when it is not in it).
+// Removal moves the last element into the gap, so the order is not kept.
+template <class T, int T::*Slot>
+class SlotList {
+ public:
+  bool Contains(const T* t) const { return t->*Slot >= 0; }
+  void Add(T* t) {
+    if (t->*Slot >= 0) return;
+    t->*Slot = int(items_.size());
+    items_.push_back(t);
+  }
+  void Remove(T* t) {
+    const int i = t->*Slot;
+    if (i < 0) return;
+    items_[size_t(i)] = items_.back();
+    items_[size_t(i)]->*Slot = i;
+    items_.pop_back();
+    t->*Slot = -1;
+  }
+  T* Back() const { return items_.back(); }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  T* operator[](size_t i) const { return items_[i]; }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<T*> items_;
+};
+
+// The dynamics world with its passes over every collision object replaced by
+// passes over the bodies: static colliders cost nothing in a step unless they
+// move (their bounds are then refreshed as they are synchronised).
+class SimulationWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void updateAabbs() override;
+  void saveKinematicState(btScalar timeStep) override;
+  // Bodies never sleep, and all contacts are solved as one group: no islands.
+  void calculateSimulationIslands() override {}
+  void solveConstraints(btContactSolverInfo& info) override;
+
+ private:
+  btAlignedObjectArray<btCollisionObject*> group_;
+};
+
 // Fields read by every sync come first: the sync is bound by memory, not arithmetic.
 struct ColliderProxy {
   Collider* owner = nullptr;
@@ -29,6 +78,7 @@ struct ColliderProxy {
   ColliderShapeDesc desc;  // what `shape` was built from
   glm::vec3 builtScale{1};
   uint32_t serial = 0;
+  int slot = -1, freshSlot = -1, dirtySlot = -1, moverSlot = -1;  // positions in the world's lists
   bool controller = false;
   bool trigger = false;
   bool solid = false;  // in the simulation as a static obstacle
@@ -48,7 +98,9 @@ struct BodyProxy {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btSphereShape> placeholder;  // for a body without solid colliders
-  std::vector<ColliderProxy*> parts;
+  std::vector<ColliderProxy*> attached;        // every collider this body carries
+  std::vector<ColliderProxy*> parts;           // the solid ones, as the body was last built
+  int slot = -1;
   bool rebuild = true;
   // What the body was configured with.
   float mass = 0;
@@ -74,7 +126,7 @@ struct Hit {
   glm::vec3 normal{0};
 };
 
-class World {
+class World final : public TransformObserver {
  public:
   // The world of `engine`; created on demand when `create` is set.
   static World* For(Engine& engine, bool create);
@@ -89,10 +141,17 @@ class World {
   void Remove(Rigidbody& body);
 
   void Step(float dt);
+  // Brings every collider that moved or changed to its node's pose now.
   void SyncAll();
-  // Before a query: everything once per frame or fixed step, new colliders always.
+  // Before a query: what moved, once per frame or fixed step; new colliders always.
   void SyncIfStale();
   void EnsureAttachments();
+  // A collider's settings changed: it is described anew at the next synchronisation.
+  void MarkChanged(ColliderProxy& proxy) { dirty_.Add(&proxy); }
+  uint64_t synchronisedCount() const { return synchronised_; }
+
+  void OnTransformChanged(SceneNode& node) override;
+  void OnHierarchyChanged(SceneNode& node) override;
 
   std::vector<Hit> RayHits(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            const QueryFilter& filter, bool all);
@@ -108,6 +167,11 @@ class World {
   };
   enum class SlideMode { Up, Side, Down };
 
+  void SyncPending(bool movers);
+  void Watch(ColliderProxy& p);
+  void Unwatch(ColliderProxy& p);
+  BodyProxy* NearestBody(const Collider& c) const;
+  void Attach(ColliderProxy& p, BodyProxy* body);
   bool BuildShape(ColliderProxy& p);  // true when the shape was made anew
   void UpdateRole(ColliderProxy& p);
   void SyncCollider(ColliderProxy& p);
@@ -129,15 +193,19 @@ class World {
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_;
-  std::vector<ColliderProxy*> colliders_;
-  std::vector<ColliderProxy*> fresh_;   // registered since the last sync
-  std::vector<ColliderProxy*> movers_;  // controllers and colliders of bodies: they start trigger contacts
-  std::vector<BodyProxy*> bodies_;
+  SimulationWorld world_;
+  SlotList<ColliderProxy, &ColliderProxy::slot> colliders_;
+  SlotList<ColliderProxy, &ColliderProxy::freshSlot> fresh_;  // registered since the last sync
+  SlotList<ColliderProxy, &ColliderProxy::dirtySlot> dirty_;  // moved or changed since the last sync
+  // Controllers and colliders of bodies: synchronised every step; they start trigger contacts.
+  SlotList<ColliderProxy, &ColliderProxy::moverSlot> movers_;
+  SlotList<BodyProxy, &BodyProxy::slot> bodies_;
+  std::unordered_map<const SceneNode*, std::vector<ColliderProxy*>> watched_;  // node: its colliders
   std::unordered_map<uint64_t, Pair> pairs_;
   uint32_t nextSerial_ = 1;
-  size_t addedSinceOptimize_ = 0;
-  bool attachmentsDirty_ = true;
+  uint64_t synchronised_ = 0;
+  size_t optimizedAt_ = 0;         // colliders when the broadphase was last rebuilt
+  bool attachmentsDirty_ = false;  // a reparenting: who carries which collider is found anew
   uint64_t syncedFrame_ = ~0ull;
   double syncedFixedTime_ = -1;
   bool syncedInFixed_ = false;

@@ -15,6 +15,7 @@ SOLVANE_REGISTER(Camera) {
   t.Field("clearFlags", &Camera::clearFlags);
   t.Field("rect", &Camera::rect);
   t.Field("depth", &Camera::depth);
+  t.Field("followHead", &Camera::followHead);
 }
 
 glm::mat4 WorldToRightHandedView(const glm::mat4& cameraLocalToWorld) {

@@ -22,6 +22,9 @@ class Camera : public Component {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   glm::vec4 rect{0, 0, 1, 1};  // viewport x, y, width, height as fractions of the screen
   float depth = 0;             // cameras draw in ascending depth
+  // As the main camera, its rotation follows the head (viewer/tracked_pose.h);
+  // off for a camera that code aims by itself every frame.
+  bool followHead = true;
 
   // The first enabled camera on an active node tagged "MainCamera"; null when there is none.
   static Camera* main();

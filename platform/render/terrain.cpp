@@ -5,8 +5,10 @@
 
 #include "platform/core/log.h"
 #include "platform/core/noise.h"
+#include "platform/physics/collider.h"
 #include "platform/render/image.h"
 #include "platform/scene/asset_ref.h"
+#include "platform/scene/scene_node.h"
 #include "platform/scene/transform.h"
 
 using solvane::DetailPrototype;
@@ -59,7 +61,23 @@ SOLVANE_REGISTER(Terrain) {
   t.Field("detailPrototypes", &Terrain::detailPrototypes);
 }
 
-void Terrain::Awake() { EnsureHeights(); }
+void Terrain::Awake() {
+  EnsureHeights();
+  UpdateCollider();
+}
+
+void Terrain::MarkChanged() {
+  ++revision_;
+  UpdateCollider();
+}
+
+void Terrain::UpdateCollider() {
+  if (!node_ || heights_.empty()) return;
+  auto* collider = GetComponent<TerrainCollider>();
+  if (!collider) collider = node_->AddComponent<TerrainCollider>();
+  collider->size = size;
+  collider->SetHeights(resolution_, heights_);
+}
 
 void Terrain::EnsureHeights() {
   if (heights_.empty()) Generate();
@@ -129,6 +147,7 @@ void Terrain::SetHeights(int res, std::vector<float> heights) {
   heights_ = std::move(heights);
   for (TreeInstance& t : treeInstances) t.position.y = HeightAtLocal(t.position.x, t.position.z);
   ++revision_;
+  UpdateCollider();
 }
 
 float Terrain::HeightAtLocal(float x, float z) const {
@@ -137,11 +156,7 @@ float Terrain::HeightAtLocal(float x, float z) const {
   float fx = std::clamp(x / std::max(size.x, 1e-6f), 0.0f, 1.0f) * float(res - 1);
   float fz = std::clamp(z / std::max(size.z, 1e-6f), 0.0f, 1.0f) * float(res - 1);
   int x0 = std::min(int(fx), res - 2), z0 = std::min(int(fz), res - 2);
-  float tx = fx - float(x0), tz = fz - float(z0);
-  auto at = [&](int ix, int iz) { return heights_[size_t(iz) * size_t(res) + size_t(ix)]; };
-  float a = at(x0, z0) + (at(x0 + 1, z0) - at(x0, z0)) * tx;
-  float b = at(x0, z0 + 1) + (at(x0 + 1, z0 + 1) - at(x0, z0 + 1)) * tx;
-  return (a + (b - a) * tz) * size.y;
+  return TriangleHeight(heights_, res, x0, z0, fx - float(x0), fz - float(z0)) * size.y;
 }
 
 glm::vec3 Terrain::NormalAtLocal(float x, float z) const {

@@ -1,7 +1,14 @@
 #pragma once
 // A height-field terrain with trees and detail objects (grass). The terrain
-// is axis aligned: it spans `size.x` by `size.z` from its node's position,
-// heights from 0 to `size.y` above it.
+// is axis aligned: it spans `size.x` by `size.z` from its node's position
+// (the node is its corner, not its centre; tree positions are relative to
+// it), heights from 0 to `size.y` above it. Each grid cell is two triangles
+// split along the diagonal from its (x, z) corner to its (x+1, z+1) corner;
+// heights between samples lie on those triangles, as drawn.
+//
+// The ground collides: a TerrainCollider on the same node (added when there
+// is none) takes the heights whenever they are generated or changed, so it is
+// in the physics layer of the terrain's node.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -97,10 +104,12 @@ class Terrain : public Component {
   void SetTreeInstances(std::vector<TreeInstance> trees);
   // Bumped whenever heights or trees change, so the renderer knows to rebuild.
   uint64_t revision() const { return revision_; }
-  void MarkChanged() { ++revision_; }
+  // After changing `size` or the prototypes: the drawing and the collider follow.
+  void MarkChanged();
 
  private:
   void EnsureHeights();
+  void UpdateCollider();
   std::vector<float> heights_;
   int resolution_ = 0;
   uint64_t revision_ = 1;

@@ -62,6 +62,7 @@ void Engine::Step(float frameSeconds) {
   const float scaled = dt * time_.timeScale;
 
   RunStage(Stage::Input);
+  RunStage(Stage::Pose);
 
   const double frameEnd = time_.time + scaled;
   fixedAccumulator_ += scaled;

@@ -3,7 +3,8 @@
 // scheduled calls and the services behaviours reach through it.
 //
 // One frame, in this order:
-//   1. input is sampled                                   (Stage::Input systems)
+//   1. input is sampled                                   (Stage::Input systems),
+//      then the tracked pose: the head into the main camera (Stage::Pose systems)
 //   2. zero or more fixed steps of fixedDeltaTime: each-physics-step hooks,
 //      then the physics step with its trigger hooks      (Stage::FixedStep systems)
 //   3. start hooks of components that have not started yet
@@ -49,7 +50,7 @@ struct GameTime {
   bool inFixedStep = false;
 };
 
-enum class Stage { Input, FixedStep, SceneLoading, Commit, Render, Count };
+enum class Stage { Input, Pose, FixedStep, SceneLoading, Commit, Render, Count };
 
 class Engine {
  public:

@@ -50,15 +50,14 @@ int SceneNode::siblingIndex() const {
   return 0;
 }
 
-std::string SceneNode::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string SceneNode::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+  // From the back: short-lived nodes (a bullet, an effect) were added last.
+  auto it = std::find_if(list.rbegin(), list.rend(), [this](auto& p) { return p.get() == this; });
   std::unique_ptr<SceneNode> self = std::move(*it);
-  list.erase(it);
+  list.erase(std::next(it).base());
   parent_ = nullptr;
   return self;
 }
@@ -106,6 +105,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
                                        ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
   }
+  transform_.NotifyHierarchyChanged();
   if (Engine* e = Engine::CurrentOrNull()) e->OnNodeActiveChanged(*this);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/scene/transform.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/scene_node.h"
@@ -80,7 +79,9 @@ Transform* Transform::Find(std::string_view name) const {
   return n ? &n->transform() : nullptr;
 }
 
-void Transform::SetParent(Transform* p, bool keepWorldPose) { node_.SetParent(p ? &p->node() : nullptr, keepWorldPose); }
+void Transform::SetParent(Transform* p, bool keepWorldPose) {
+  node_.SetParent(p ? &p->node() : nullptr, keepWorldPose);
+}
 
 bool Transform::IsChildOf(const Transform& other) const {
   for (const SceneNode* n = &node_; n; n = n->parent())
@@ -114,12 +115,14 @@ void Transform::SetPosition(const glm::vec3& world) {
   SOLVANE_MAIN_THREAD_ONLY("SetPosition");
   Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  Changed();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   SOLVANE_MAIN_THREAD_ONLY("SetRotation");
   Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  Changed();
 }
 
 void Transform::SetForward(const glm::vec3& direction) { SetRotation(LookRotation(direction)); }
@@ -138,15 +141,19 @@ void Transform::Translate(const glm::vec3& delta, Space relativeTo) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
   glm::quat q = EulerToQuat(eulerDegrees);
-  if (relativeTo == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
   if (glm::length(axis) < 1e-6f) return;
   glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-  if (relativeTo == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -154,6 +161,33 @@ void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, floa
   glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   SetPosition(point + q * (position() - point));
   SetRotation(q * rotation());
+}
+
+bool Transform::hasChildren() const { return !node_.children().empty(); }
+
+namespace {
+
+template <class Fn>
+void ForSubtree(SceneNode& node, const Fn& fn) {
+  fn(node);
+  for (auto& child : node.children()) ForSubtree(*child, fn);
+}
+
+}  // namespace
+
+void Transform::NotifyChanged() {
+  ForSubtree(node_, [](SceneNode& n) {
+    if (TransformObserver* o = n.transform().observer_) o->OnTransformChanged(n);
+  });
+}
+
+void Transform::NotifyHierarchyChanged() {
+  ForSubtree(node_, [](SceneNode& n) {
+    if (TransformObserver* o = n.transform().observer_) {
+      o->OnHierarchyChanged(n);
+      o->OnTransformChanged(n);
+    }
+  });
 }
 
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {

@@ -2,10 +2,9 @@
 // Position, rotation and scale of a scene node, local to its parent.
 // World: y up, +z forward, +x right (left-handed); angles in degrees at the API.
 
-#include <string_view>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
 
 #include "platform/async/main_thread.h"
 
@@ -14,6 +13,19 @@ namespace solvane {
 class SceneNode;
 
 enum class Space { Self, World };
+
+// Hears of pose changes of the nodes it watches (the physics world keeps its
+// colliders' poses this way instead of checking every collider each step).
+class TransformObserver {
+ public:
+  // The node's world pose or scale may have changed (it or an ancestor moved).
+  virtual void OnTransformChanged(SceneNode& node) = 0;
+  // The node's parent changed (it or an ancestor was moved in the tree).
+  virtual void OnHierarchyChanged(SceneNode& node) = 0;
+
+ protected:
+  ~TransformObserver() = default;
+};
 
 glm::quat EulerToQuat(const glm::vec3& degrees);  // z, then x, then y
 glm::vec3 QuatToEuler(const glm::quat& q);        // each in [0, 360)
@@ -39,18 +51,22 @@ class Transform {
   void SetLocalPosition(const glm::vec3& p) {
     SOLVANE_MAIN_THREAD_ONLY("SetLocalPosition");
     localPosition_ = p;
+    Changed();
   }
   void SetLocalRotation(const glm::quat& q) {
     SOLVANE_MAIN_THREAD_ONLY("SetLocalRotation");
     localRotation_ = glm::normalize(q);
+    Changed();
   }
   void SetLocalEulerAngles(const glm::vec3& degrees) {
     SOLVANE_MAIN_THREAD_ONLY("SetLocalEulerAngles");
     localRotation_ = EulerToQuat(degrees);
+    Changed();
   }
   void SetLocalScale(const glm::vec3& s) {
     SOLVANE_MAIN_THREAD_ONLY("SetLocalScale");
     localScale_ = s;
+    Changed();
   }
 
   glm::vec3 position() const;
@@ -85,8 +101,21 @@ class Transform {
   void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
 
+  // One observer per node; null to stop watching.
+  void SetObserver(TransformObserver* observer) { observer_ = observer; }
+  TransformObserver* observer() const { return observer_; }
+  // Tells the observers of this node and of every node under it that the pose changed.
+  void NotifyChanged();
+  void NotifyHierarchyChanged();
+
  private:
   friend class SceneNode;
+  // Cheap when nothing watches the node and it has no children.
+  void Changed() {
+    if (observer_ || hasChildren()) NotifyChanged();
+  }
+  bool hasChildren() const;
+  TransformObserver* observer_ = nullptr;
   SceneNode& node_;
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};

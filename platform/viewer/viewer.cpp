@@ -10,6 +10,7 @@
 #include "platform/core/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
+#include "platform/viewer/tracked_pose.h"
 
 namespace solvane::viewer {
 
@@ -129,7 +130,7 @@ void Viewer::Reset() {
   gearPending_ = closePending_ = gearThisFrame_ = closeThisFrame_ = false;
   triggerDown_ = triggerSeen_ = false;
   heldSeconds_ = 0;
-  yaw_ = pitch_ = recenterYaw_ = 0;
+  ResetHead();
   scanTimeout = 10;
 }
 
@@ -197,6 +198,7 @@ glm::quat HeadRotation() { return Viewer::Shared().HeadRotation(); }
 void InstallSystems(Engine& engine) {
   engine.AddSystem(Stage::Input, "viewer",
                    [&engine] { Viewer::Shared().BeginFrame(engine.time().unscaledDeltaTime); });
+  InstallTrackedPose(engine);
 }
 
 }  // namespace solvane::viewer

@@ -74,8 +74,10 @@ class Viewer {
   bool triggerDown() const { return triggerDown_; }
   // The head's orientation as the device reports it (before recentring).
   void SetHeadOrientation(float yawDegrees, float pitchDegrees);
-  // Mouse-look on the desktop.
+  // Turns the head by these angles (the desktop's mouse and stick look).
   void RotateHead(float yawDegrees, float pitchDegrees);
+  // The head straight ahead again: no yaw, no pitch, no recentring.
+  void ResetHead() { yaw_ = pitch_ = recenterYaw_ = 0; }
   // Ends the scan with one of BuiltInProfiles() and saves it; false (with an
   // error line) for an index out of range, no scan or a failed save.
   bool FinishScan(size_t profileIndex);
@@ -120,7 +122,8 @@ class Viewer {
 
 // The head orientation of the shared viewer, for the cameras.
 glm::quat HeadRotation();
-// Adds the viewer's per-frame update to the engine's input stage.
+// Adds the viewer's per-frame update to the engine's input stage, and the
+// tracked-pose step that turns the main camera with the head (tracked_pose.h).
 void InstallSystems(Engine& engine);
 
 }  // namespace solvane::viewer

@@ -1,6 +1,9 @@
 #include <fmt/format.h>
 
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/script/commands.h"
 #include "platform/viewer/viewer.h"
 
@@ -66,6 +69,25 @@ SOLVANE_SCRIPT_COMMAND(head, "head YAW PITCH",
     return ctx.Fail("expected two numbers: yaw and pitch in degrees");
   Viewer::Shared().SetHeadOrientation(*yaw, *pitch);
   return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(
+    expect_gaze_hit, "expect-gaze-hit PATH",
+    "the ray from the main camera along its view first meets a collider of the node at PATH "
+    "(or of a node under it); PATH nothing: it meets no collider") {
+  if (ctx.ArgCount() != 1) return ctx.Fail("expected one node path, or nothing");
+  const Camera* cam = Camera::main();
+  if (!cam) return ctx.Fail("no main camera");
+  const Transform& eye = cam->transform();
+  const auto hit = Physics::Raycast(eye.position(), eye.forward(), cam->farClipPlane);
+  const std::string seen =
+      hit ? fmt::format("'{}' at {:.2f} units", hit->node->path(), hit->distance) : std::string("nothing");
+  if (ctx.Arg(0) == "nothing") return hit ? ctx.Fail("the gaze meets " + seen) : script::Status::Done;
+  SceneNode* target = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!target) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));
+  for (SceneNode* n = hit ? hit->node : nullptr; n; n = n->parent())
+    if (n == target) return script::Status::Done;
+  return ctx.Fail("the gaze meets " + seen);
 }
 
 }  // namespace solvane::viewer

@@ -570,6 +570,7 @@ TEST_F(Screenshot, RadialFillIsDrawnAsASliceAboutTheCentre) {
 
 TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
   AddCamera();
+  viewer::InstallSystems(engine);  // the head turns the camera in each frame's tracked-pose stage
   auto canvasNode = SceneNode::CreateDetached("Canvas");
   canvasNode->AddComponent<ui::Canvas>();
   auto* scaler = canvasNode->AddComponent<ui::CanvasScaler>();

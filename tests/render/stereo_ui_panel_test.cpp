@@ -19,7 +19,11 @@ class StereoPanelPlacement : public ::testing::Test {
     SceneNode* n = engine.CreateNode("Main Camera", &scene);
     n->transform().SetPosition({1, 1.6f, 2});
     n->transform().SetEulerAngles({0, 90, 0});  // facing +x
+    n->SetTag("MainCamera");
     camera = n->AddComponent<Camera>();
+    // The head reaches the camera in each frame's tracked-pose stage.
+    viewer::InstallSystems(engine);
+    engine.Step(1.0f / 60);
   }
   void TearDown() override {
     panel.Drop();
@@ -43,12 +47,14 @@ TEST_F(StereoPanelPlacement, GazeFollowsTheHeadOnTopOfTheCamera) {
   };
   for (const Case& c : {Case{10, 0, 1, 0}, Case{-10, 0, -1, 0}, Case{0, 10, 0, -1}, Case{0, -10, 0, 1}}) {
     viewer::Viewer::Shared().SetHeadOrientation(c.yaw, c.pitch);
+    engine.Step(1.0f / 60);
     const auto at = ui::GazePanelPoint();
     ASSERT_TRUE(at.has_value()) << c.yaw << " " << c.pitch;
     EXPECT_EQ(side(at->x, 640), c.x) << "yaw " << c.yaw << ", pitch " << c.pitch;
     EXPECT_EQ(side(at->y, 360), c.y) << "yaw " << c.yaw << ", pitch " << c.pitch;
   }
   viewer::Viewer::Shared().SetHeadOrientation(90, 0);
+  engine.Step(1.0f / 60);
   EXPECT_FALSE(ui::GazePanelPoint().has_value()) << "looking along the panel";
 }
 

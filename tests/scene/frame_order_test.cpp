@@ -1,6 +1,7 @@
-// One frame, journalled phase by phase: behaviours rely on this order (a
-// routine sees what this frame's each-frame hooks did, a scheduled call sees
-// the routines, preferences reach the disk once everything of the frame has run).
+// One frame, journalled phase by phase: behaviours rely on this order (the
+// hooks see this frame's head in the main camera, a routine sees what this
+// frame's each-frame hooks did, a scheduled call sees the routines,
+// preferences reach the disk once everything of the frame has run).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/viewer/viewer.h"
 
 namespace solvane::test {
 
@@ -31,6 +34,11 @@ Prefs*& Store() {
 }
 
 void Note(const std::string& phase) { FrameLog().push_back(phase); }
+// Whether the main camera has been turned to the head's 90 degrees yet.
+void NoteWithHead(const std::string& phase) {
+  const glm::vec3 f = Camera::main()->transform().forward();
+  Note(phase + (f.x > 0.99f ? " (head in camera)" : " (camera straight)"));
+}
 void NoteWithStore(const std::string& phase) {
   Note(phase + (Store()->HasUnsavedChanges() ? " (prefs pending)" : " (prefs saved)"));
 }
@@ -43,10 +51,10 @@ class PhaseProbe : public Behaviour {
   Ref<SceneNode> victim;  // destroyed by the each-frame hook
 
   void Start() override { StartRoutine(EveryFrame()); }
-  void FixedUpdate() override { Note("each-physics-step hook"); }
+  void FixedUpdate() override { NoteWithHead("each-physics-step hook"); }
   void OnTriggerEnter(Collider&) override { Note("trigger hook"); }
   void Update() override {
-    Note("each-frame hook");
+    NoteWithHead("each-frame hook");
     Store()->SetInt("FrameOrder", int(Time().frameCount));
     Invoke("Scheduled", 0);
     if (victim) Engine::Current().Destroy(*victim);
@@ -67,7 +75,7 @@ class JournalStartProbe : public Behaviour {
   SOLVANE_COMPONENT(JournalStartProbe, Behaviour)
 
  public:
-  void Start() override { Note("start hook"); }
+  void Start() override { NoteWithHead("start hook"); }
 };
 
 class DestroyProbe : public Behaviour {
@@ -94,7 +102,9 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
     Engine engine;
     engine.SetPrefs(&store);
     Scene& scene = engine.CreateScene("Main", 0);
-    engine.AddSystem(Stage::Input, "probe", [] { Note("input"); });
+    engine.AddSystem(Stage::Input, "probe", [] { NoteWithHead("input"); });
+    viewer::Viewer::Shared().Reset();
+    viewer::InstallSystems(engine);
     engine.AddSystem(Stage::FixedStep, "probe", [] { Note("fixed-step systems"); });
     engine.AddSystem(Stage::SceneLoading, "probe", [] { NoteWithStore("scene loading"); });
     engine.AddSystem(Stage::Commit, "probe", [] { NoteWithStore("commit systems"); });
@@ -106,6 +116,9 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
     sphere->radius = 1;
     sphere->isTrigger = true;
     auto* probe = zone->AddComponent<PhaseProbe>();
+    SceneNode* eye = engine.CreateNode("Main Camera", &scene);
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
     engine.Step(0.02f);
 
     // Between frames: a kinematic body inside the trigger (entered in the next
@@ -117,16 +130,17 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
     SceneNode* victim = engine.CreateNode("Victim", &scene);
     victim->AddComponent<DestroyProbe>();
     probe->victim = Ref<SceneNode>(victim);
+    viewer::Viewer::Shared().SetHeadOrientation(90, 0);
     FrameLog().clear();
 
     engine.Step(0.02f);  // exactly one fixed step
     EXPECT_EQ(FrameLog(), (std::vector<std::string>{
-                              "input",
-                              "each-physics-step hook",
+                              "input (camera straight)",
+                              "each-physics-step hook (head in camera)",
                               "fixed-step systems",
                               "trigger hook",
-                              "start hook",
-                              "each-frame hook",
+                              "start hook (head in camera)",
+                              "each-frame hook (head in camera)",
                               "routine",
                               "scheduled call",
                               "after-each-frame hook",
@@ -136,6 +150,7 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
                               "draw",
                           }));
     Store() = nullptr;
+    viewer::Viewer::Shared().Reset();
   }
   std::filesystem::remove_all(dir);
 }

@@ -78,8 +78,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
   }
   auto bridge = std::make_shared<InputBridge>();
   GamePresenter* self = presenter.get();
-  auto rightHeld = std::make_shared<bool>(false);
-  presenter->SetEventCallback([bridge, self, rightHeld](const WindowEvent& e) {
+  presenter->SetEventCallback([bridge, self](const WindowEvent& e) {
     using T = WindowEvent::Type;
     if (e.type == T::Button) return OnFrontEndButton(e.name);
     if (e.type == T::Focus) os::FeedFocus(e.down);
@@ -88,10 +87,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
     if (self->stereo() && ((e.type == T::Key && e.name == "Space") ||
                            (e.type == T::MouseButton && e.name == "left")))
       viewer::Viewer::Shared().SetTriggerDown(e.down);
-    // Mouse-look with the right button held, so that clicks stay clicks.
-    if (e.type == T::MouseButton && e.name == "right") *rightHeld = e.down;
-    if (e.type == T::MouseMotion && *rightHeld)
-      viewer::Viewer::Shared().RotateHead(e.mouseDelta.x * 0.2f, e.mouseDelta.y * 0.2f);
+    // Mouse-look (right-button drag) reaches the head through the input state: viewer/tracked_pose.h.
     bridge->Feed(e);
   });
   g_window = self;
