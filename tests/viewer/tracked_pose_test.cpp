@@ -20,7 +20,7 @@
 namespace solvane::viewer {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kPoseFrame = 1.0f / 60.0f;
 
 // Notes where the camera looked when its each-frame hook ran.
 class GazeReader : public Behaviour {
@@ -64,10 +64,10 @@ TEST_F(TrackedPoseTest, TheHeadTurnsTheMainCameraBeforeTheEachFrameHooks) {
   Scene& scene = engine.CreateScene("Main", 0);
   Camera* cam = MakeCamera(scene, {6, 0, 0});  // the scene's own tilt stays under the head
   auto* reader = engine.CreateNode("Reader", &scene)->AddComponent<GazeReader>();
-  engine.Step(kFrame);
+  engine.Step(kPoseFrame);
 
   EXPECT_EQ(test::RunScriptLine(engine, "head 30 -20"), "");
-  engine.Step(kFrame);
+  engine.Step(kPoseFrame);
   const glm::quat expected = EulerToQuat({6, 0, 0}) * EulerToQuat({-20, 30, 0});
   EXPECT_NEAR(glm::abs(glm::dot(cam->transform().localRotation(), expected)), 1.0f, 1e-5f);
   EXPECT_NEAR(glm::length(reader->seen - Forward(*cam)), 0, 1e-5f) << "the hook saw this frame's head";
@@ -75,29 +75,29 @@ TEST_F(TrackedPoseTest, TheHeadTurnsTheMainCameraBeforeTheEachFrameHooks) {
 
   // Recentring makes the present direction forward; the pitch stays.
   Viewer::Shared().Recenter();
-  engine.Step(kFrame);
+  engine.Step(kPoseFrame);
   EXPECT_NEAR(YawOf(Forward(*cam)), 0, 1e-3f);
   EXPECT_NEAR(ElevationOf(Forward(*cam)), 20 - 6, 1e-2f);
 
   // Code that aims the camera sets its own rotation; the head goes on top of it.
   Viewer::Shared().ResetHead();
-  engine.Step(kFrame);
+  engine.Step(kPoseFrame);
   cam->transform().SetLocalEulerAngles({0, 90, 0});
   Viewer::Shared().SetHeadOrientation(10, 0);
-  engine.Step(kFrame);
+  engine.Step(kPoseFrame);
   EXPECT_NEAR(YawOf(Forward(*cam)), 100, 1e-2f);
 
   // A camera that aims itself is left alone.
   cam->followHead = false;
   cam->transform().SetLocalEulerAngles({0, 0, 0});
-  engine.Step(kFrame);
+  engine.Step(kPoseFrame);
   EXPECT_NEAR(YawOf(Forward(*cam)), 0, 1e-3f);
 }
 
 TEST_F(TrackedPoseTest, MouseDragAndRightStickLookTheRightWayAndThePitchIsClamped) {
   Scene& scene = engine.CreateScene("Main", 0);
   Camera* cam = MakeCamera(scene);
-  engine.Step(kFrame);
+  engine.Step(kPoseFrame);
 
   struct Case {
     const char* what;
@@ -110,8 +110,8 @@ TEST_F(TrackedPoseTest, MouseDragAndRightStickLookTheRightWayAndThePitchIsClampe
       {"mouse up looks up", true, {0, 50}, {0, 0}, 0, 50 * TrackedPose::kMouseDegreesPerPixel},
       {"mouse right turns right", true, {50, 0}, {0, 0}, 50 * TrackedPose::kMouseDegreesPerPixel, 0},
       {"no drag without the right button", false, {50, 50}, {0, 0}, 0, 0},
-      {"stick up looks up", false, {0, 0}, {0, 1}, 0, TrackedPose::kStickDegreesPerSecond * kFrame},
-      {"stick right turns right", false, {0, 0}, {1, 0}, TrackedPose::kStickDegreesPerSecond * kFrame, 0},
+      {"stick up looks up", false, {0, 0}, {0, 1}, 0, TrackedPose::kStickDegreesPerSecond * kPoseFrame},
+      {"stick right turns right", false, {0, 0}, {1, 0}, TrackedPose::kStickDegreesPerSecond * kPoseFrame, 0},
       {"inside the dead zone nothing", false, {0, 0}, {0.1f, 0.1f}, 0, 0},
       {"pitch held at the limit", true, {0, 5000}, {0, 0}, 0, TrackedPose::kPitchLimit},
       {"and downwards too", true, {0, -5000}, {0, 0}, 0, -TrackedPose::kPitchLimit},
@@ -122,7 +122,7 @@ TEST_F(TrackedPoseTest, MouseDragAndRightStickLookTheRightWayAndThePitchIsClampe
     input::FeedMouseButton(1, c.rightButton);
     input::FeedMouseDelta(c.mouse);
     input::FeedGamepadStick(1, c.stick);
-    engine.Step(kFrame);
+    engine.Step(kPoseFrame);
     input::FeedMouseButton(1, false);
     input::FeedGamepadStick(1, {0, 0});
     EXPECT_NEAR(YawOf(Forward(*cam)), c.yaw, 1e-2f);
@@ -142,11 +142,11 @@ TEST_F(TrackedPoseTest, EachSceneStartsStraightAheadOnTheDesktopButNotInTheViewe
     Scene& first = engine.CreateScene("First");
     MakeCamera(first);
     Viewer::Shared().SetHeadOrientation(40, 15);
-    engine.Step(kFrame);
+    engine.Step(kPoseFrame);
     engine.UnloadScene(first);
     Scene& second = engine.CreateScene("Second");
     Camera* cam = MakeCamera(second);
-    engine.Step(kFrame);
+    engine.Step(kPoseFrame);
     EXPECT_NEAR(YawOf(Forward(*cam)), stereo ? 40 : 0, 1e-2f);
     EXPECT_NEAR(ElevationOf(Forward(*cam)), stereo ? -15 : 0, 1e-2f);
     engine.UnloadScene(second);
