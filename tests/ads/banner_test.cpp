@@ -6,6 +6,7 @@
 #include "platform/ads/banner_view.h"
 #include "platform/ads/mobile_ads.h"
 #include "platform/ads/network.h"
+#include "platform/async/dispatcher.h"
 #include "platform/os/focus.h"
 #include "platform/scene/engine.h"
 #include "platform/script/commands.h"
@@ -54,6 +55,9 @@ TEST(BannerPlace, ThePositionNamesTheEdgeOrCornerAndThePhoneScaleSetsTheSize) {
 }
 
 class BannerOnScreen : public ::testing::Test {
+  // The taps are checked on the frame their answer arrives in.
+  const async::Dispatcher::ScopedDefaultMode deterministic_{async::Dispatcher::Mode::Deterministic};
+
  protected:
   BannerOnScreen() { MobileAdsEventExecutor::Update(); }
   ~BannerOnScreen() override { os::FeedFocus(true); }

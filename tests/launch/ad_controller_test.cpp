@@ -419,6 +419,7 @@ TEST_F(AdController, EveryEventOfEveryAdKindWritesItsLinesAndRaisesItsSceneEvent
 }
 
 TEST_F(AdController, ABannerTappedOnScreenReportsItsClickAndDestroyedLeavesTheScreen) {
+  const async::Dispatcher::ScopedDefaultMode deterministic(async::Dispatcher::Mode::Deterministic);
   Seconds(0.5);
   controller->RequestBannerAd();
   Seconds(1);
