@@ -16,7 +16,7 @@ jobs="${SOLVANE_TSAN_JOBS:-$(nproc)}"
 if [ "$jobs" -gt 8 ]; then jobs=8; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DSOLVANE_TSAN=ON -DSOLVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$jobs" --target solvane_tests solvane
+cmake --build "$build" --parallel "$jobs" --target solvane_tests solvane solvane_with_demo
 
 # halt_on_error: the first race fails the run instead of scrolling past.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
