@@ -31,7 +31,7 @@ SESSION = os.path.join(common.ROOT, "tests", "reliability", "crash_session.play"
 GAME_SEED = "1"
 
 
-def ledger(entries):
+def store_state(entries):
     """The whole store: a step's balances, unlock keys and calendar days go together."""
     return dict(entries)
 
@@ -63,7 +63,7 @@ def main():
         return common.finish("crash safety: the setup script failed", [f"setup exit {code}:\n{err}"])
 
     lines, steps = common.split_steps(SESSION)
-    states = [("start", ledger(common.check_store(args, base)["entries"]))]
+    states = [("start", store_state(common.check_store(args, base)["entries"]))]
     for at, name in steps:
         data = os.path.join(work, "step")
         shutil.rmtree(data, ignore_errors=True)
@@ -73,7 +73,7 @@ def main():
         if code != 0:
             return common.finish(f"crash safety: the session failed before step '{name}'",
                                  [f"exit {code}:\n{err}"])
-        states.append((name, ledger(common.check_store(args, data)["entries"])))
+        states.append((name, store_state(common.check_store(args, data)["entries"])))
     for name, state in states:
         print(f"  after {name:<24} {describe(state)}")
 
@@ -119,7 +119,7 @@ def main():
             shutil.copytree(data, f"{data}-{run}")
             continue
         clean += 1
-        state = ledger(report["entries"])
+        state = store_state(report["entries"])
         match = [name for name, s in states if s == state]
         if not match:
             half_done += 1
