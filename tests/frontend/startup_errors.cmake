@@ -1,43 +1,117 @@
-# Runs the game with command lines that cannot start a run: each must end at
-# once with exit code 2 and one error line that says why.
+# Runs the game with command lines and files that cannot start a run: each
+# must end at once with exit code 2, one error line that says why, and nothing
+# written to the data directory but the log. A damaged preference store is
+# the exception the store promises: it is set aside untouched and the game
+# starts (exit 0); with another fault beside it, it is not even moved.
 #   cmake -DGAME=... -DASSETS=... -DWORK_DIR=... -P startup_errors.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/data ${WORK_DIR}/gone-scene/scenes ${WORK_DIR}/empty-list/scenes)
-file(WRITE ${WORK_DIR}/a-file "")
-file(WRITE ${WORK_DIR}/gone-scene/scenes/build.json "{\"scenes\": [\"Gone\"]}")
-file(WRITE ${WORK_DIR}/empty-list/scenes/build.json "{\"scenes\": []}")
+set(w ${WORK_DIR})
+file(MAKE_DIRECTORY ${w}/gone-scene/scenes ${w}/empty-list/scenes ${w}/cut-scene/scenes)
+file(WRITE ${w}/a-file "")
+file(WRITE ${w}/gone-scene/scenes/build.json "{\"scenes\": [\"Gone\"]}")
+file(WRITE ${w}/empty-list/scenes/build.json "{\"scenes\": []}")
+file(COPY ${ASSETS}/scenes/build.json DESTINATION ${w}/cut-scene/scenes)
+file(READ ${ASSETS}/scenes/Start.json start_scene LIMIT 3000)
+file(WRITE ${w}/cut-scene/scenes/Start.json "${start_scene}")
+file(WRITE ${w}/open-quote.play "wait 1\nclick \"Canvas/Menu\nquit\n")
+string(ASCII 1 2 127 binary)
+file(WRITE ${w}/binary.play "${binary}\n")
+file(WRITE ${w}/negative-wait.play "wait -5\nquit\n")
+file(WRITE ${w}/cut-ads.json "{\"seed\": 1,")
+file(WRITE ${w}/negative-ads.json "{\"all\": {\"latency\": -1}}")
+# A store cut off in the middle of its entries.
+set(damaged_store "{\"format\": \"solvane-prefs\", \"version\": 1, \"entries\": {\"Coins\": {\"type\": \"int\", \"value\": 4")
 
-# name | the options | a text of the error line
+# name | the options | exit code | a text of the error line | store planted in the data directory
 set(cases
-  "scene not in the build list|--scene Nowhere|No scene 'Nowhere' in the build list"
-  "no assets folder|--assets ${WORK_DIR}/no-such-folder|The assets folder '${WORK_DIR}/no-such-folder' does not exist"
-  "data directory under a file|--data-dir ${WORK_DIR}/a-file/sub|could not be created"
-  "data directory not writable|--data-dir /proc|The data directory '/proc' cannot be written"
-  "screenshot in no folder|--screenshot ${WORK_DIR}/no-such-folder/shot.png|cannot be written: its folder does not exist"
-  "screenshot onto a folder|--screenshot ${WORK_DIR}/data|cannot be written: it is a folder"
-  "first scene file missing, no --frames|--assets ${WORK_DIR}/gone-scene|scenes/Gone.json: cannot open the file"
-  "empty build list|--assets ${WORK_DIR}/empty-list|No first scene: the build list is empty")
+  "scene not in the build list|--scene Nowhere|2|No scene 'Nowhere' in the build list|none"
+  "no assets folder|--assets ${w}/no-such-folder|2|The assets folder '${w}/no-such-folder' does not exist|none"
+  "data directory under a file|--data-dir ${w}/a-file/sub|2|could not be created|none"
+  "data directory not writable|--data-dir /proc|2|The data directory '/proc' cannot be written|none"
+  "screenshot in no folder|--screenshot ${w}/no-such-folder/shot.png|2|cannot be written: its folder does not exist|none"
+  "screenshot onto a folder|--screenshot ${w}|2|cannot be written: it is a folder|none"
+  "first scene file missing, no --frames|--assets ${w}/gone-scene|2|scenes/Gone.json: cannot open the file|none"
+  "empty build list|--assets ${w}/empty-list|2|No first scene: the build list is empty|none"
+  "unknown option|--frames 1 --bogus|2|unknown option '--bogus'|none"
+  "seed not a number|--seed abc|2|--seed takes a number, not 'abc'|none"
+  "negative seed|--seed -1|2|--seed takes a number, not '-1'|none"
+  "frames not whole|--frames 2.5|2|--frames takes a number, not '2.5'|none"
+  "negative frames|--frames -1|2|--frames takes a count of 0 or more|none"
+  "negative step|--step -0.5|2|--step takes seconds above 0 and at most 1|none"
+  "zero step|--step 0|2|--step takes seconds above 0 and at most 1|none"
+  "step not finite|--step nan|2|--step takes seconds above 0 and at most 1|none"
+  "step over a second|--step 2|2|--step takes seconds above 0 and at most 1|none"
+  "size 0x0|--size 0x0|2|--size takes WIDTHxHEIGHT in pixels|none"
+  "size without a height|--size 720|2|--size takes WIDTHxHEIGHT in pixels|none"
+  "size too large to read|--size 99999999999x720|2|--size takes WIDTHxHEIGHT in pixels|none"
+  "option without its value|--seed|2|--seed needs a value|none"
+  "script missing|--script ${w}/no-such.play|2|script ${w}/no-such.play: cannot open the file|none"
+  "script with an open quote|--script ${w}/open-quote.play|2|a quoted text is not closed|none"
+  "script of binary bytes|--script ${w}/binary.play|2|unknown command|none"
+  "script with a negative wait|--script ${w}/negative-wait.play|2|'-5' is not SECONDS|none"
+  "ad settings missing|--ads ${w}/no-such.json|2|no-such.json: cannot be read|none"
+  "ad settings cut short|--ads ${w}/cut-ads.json|2|cut-ads.json: is not valid JSON|none"
+  "ad settings out of range|--ads ${w}/negative-ads.json|2|\"all\".\"latency\": expected seconds, 0 or more|none"
+  "scene file cut short|--assets ${w}/cut-scene --frames 5|2|scenes/Start.json: not valid JSON|none"
+  "damaged store and a refused script|--script ${w}/negative-wait.play|2|'-5' is not SECONDS|damaged"
+  "damaged store|--frames 3|0|is unusable (not valid JSON|damaged")
 
 set(failed "")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
   list(GET fields 1 option_text)
-  list(GET fields 2 want)
+  list(GET fields 2 want_exit)
+  list(GET fields 3 want)
+  list(GET fields 4 store)
   separate_arguments(options UNIX_COMMAND "${option_text}")
+  set(data ${w}/data)
+  file(REMOVE_RECURSE ${data})
+  file(MAKE_DIRECTORY ${data})
+  if(store STREQUAL "damaged")
+    file(WRITE ${data}/prefs.json "${damaged_store}")
+  endif()
   # Without a limit a run that cannot start would run on; the time-out shows it.
   execute_process(
-    COMMAND ${GAME} --headless --assets ${ASSETS} --data-dir ${WORK_DIR}/data ${options}
+    COMMAND ${GAME} --headless --assets ${ASSETS} --data-dir ${data} ${options}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out
     ERROR_VARIABLE errors
     TIMEOUT 30)
-  string(REGEX MATCHALL "\\[error\\][^\n]*" error_lines "${errors}")
+  # An option the parser refuses is told as "solvane: ..." before the log exists.
+  # (";" would split a line in two in the list of lines.)
+  string(REPLACE ";" "," flat "${errors}")
+  string(REGEX MATCHALL "(\\[error\\]|\nsolvane: |^solvane: )[^\n]*" error_lines "${flat}")
   list(LENGTH error_lines error_count)
   string(FIND "${errors}" "${want}" at)
-  if(NOT result STREQUAL "2" OR at EQUAL -1 OR NOT error_count EQUAL 1)
-    string(APPEND failed "\n  ${name} (${options}): exit '${result}', ${error_count} error lines, "
-                         "expected exit 2 and one line with \"${want}\"; errors:\n${error_lines}")
+  file(GLOB left RELATIVE ${data} ${data}/*)
+  list(REMOVE_ITEM left solvane.log)
+  set(wrong "")
+  if(NOT result STREQUAL want_exit OR at EQUAL -1 OR NOT error_count EQUAL 1)
+    set(wrong "exit '${result}', ${error_count} error lines, expected exit ${want_exit} and one line with \"${want}\"")
+  elseif(want_exit STREQUAL "2")
+    # Nothing written: a planted store is left as it was, and none is made.
+    if(store STREQUAL "damaged")
+      file(READ ${data}/prefs.json kept)
+      if(NOT left STREQUAL "prefs.json" OR NOT kept STREQUAL damaged_store)
+        set(wrong "the store was touched: ${left}")
+      endif()
+    elseif(left)
+      set(wrong "files written: ${left}")
+    endif()
+  else()
+    # The damaged store is set aside byte for byte, never overwritten.
+    file(GLOB aside ${data}/prefs.json.damaged-*)
+    set(kept "")
+    if(aside)
+      file(READ ${aside} kept)
+    endif()
+    if(NOT kept STREQUAL damaged_store)
+      set(wrong "the damaged store was not set aside intact: ${left}")
+    endif()
+  endif()
+  if(wrong)
+    string(APPEND failed "\n  ${name} (${options}): ${wrong}; errors:\n${error_lines}")
   endif()
 endforeach()
 if(failed)
