@@ -34,6 +34,12 @@ SOLVANE_REGISTER(GoogleAdMobController) {
   t.Field("configInterstitial", &C::configInterstitial);
   t.Field("configRewardedAd", &C::configRewardedAd);
   t.Field("testDeviceId", &C::testDeviceId);
+  t.Field("testBannerUnit", &C::testBannerUnit);
+  t.Field("testInterstitialUnit", &C::testInterstitialUnit);
+  t.Field("testRewardedUnit", &C::testRewardedUnit);
+  t.Field("testRewardedInterstitialUnit", &C::testRewardedInterstitialUnit);
+  t.Field("testAppOpenUnit", &C::testAppOpenUnit);
+  t.Field("requestKeyword", &C::requestKeyword);
   t.Method("RequestBannerAd", &C::RequestBannerAd);
   t.Method("DestroyBannerAd", &C::DestroyBannerAd);
   t.Method("RequestAndLoadInterstitialAd", &C::RequestAndLoadInterstitialAd);
@@ -128,8 +134,8 @@ std::string GoogleAdMobController::PaidMessage(const std::string& sentence, cons
   return fmt::format("{} (currency: {}, value: {}", sentence, value.currencyCode, value.value);
 }
 
-ads::AdRequest GoogleAdMobController::CreateAdRequest() {
-  return ads::AdRequest{}.AddKeyword(kRequestKeyword);
+ads::AdRequest GoogleAdMobController::CreateAdRequest() const {
+  return ads::AdRequest{}.AddKeyword(requestKeyword);
 }
 
 void GoogleAdMobController::PrintStatus(const std::string& message) {
@@ -336,7 +342,7 @@ void GoogleAdMobController::HandleAdEvent(ads::AdKind kind, AdEvent event, const
 void GoogleAdMobController::RequestBannerAd() {
   PrintStatus("Requesting Banner ad.");
   if (bannerView) bannerView->Destroy();
-  bannerView = ads::BannerView::Create(kTestBannerUnit, ads::AdSize::Banner(), ads::AdPosition::Top);
+  bannerView = ads::BannerView::Create(testBannerUnit, ads::AdSize::Banner(), ads::AdPosition::Top);
   SubscribeEvents(*bannerView);
   bannerView->LoadAd(CreateAdRequest());
 }
@@ -349,7 +355,7 @@ void GoogleAdMobController::DestroyBannerAd() {
 
 void GoogleAdMobController::RequestAndLoadInterstitialAd() {
   PrintStatus("Requesting Interstitial ad.");
-  const std::string unit = AdDebug ? kTestInterstitialUnit : configInterstitial;
+  const std::string unit = AdDebug ? testInterstitialUnit : configInterstitial;
   if (interstitialAd) interstitialAd->Destroy();
   Ref<GoogleAdMobController> self(this);
   ads::InterstitialAd::Load(
@@ -412,7 +418,7 @@ void GoogleAdMobController::RequestAndLoadRewardedAd() {
   PrintStatus("Requesting Rewarded ad.");
   AddOverlayLine(DebugLogComponent, "GoogleAdMobController: Requesting Rewarded ad.");
   if (class PopUp* popup = FindPopUp()) popup->loading = true;
-  const std::string unit = AdDebug ? kTestRewardedUnit : configRewardedAd;
+  const std::string unit = AdDebug ? testRewardedUnit : configRewardedAd;
   Ref<GoogleAdMobController> self(this);
   ads::RewardedAd::Load(
       unit, CreateAdRequest(),
@@ -487,7 +493,7 @@ void GoogleAdMobController::RequestAndLoadRewardedInterstitialAd() {
   PrintStatus("Requesting Rewarded Interstitial ad.");
   Ref<GoogleAdMobController> self(this);
   ads::RewardedInterstitialAd::Load(
-      kTestRewardedInterstitialUnit, CreateAdRequest(),
+      testRewardedInterstitialUnit, CreateAdRequest(),
       [self](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadAdError> error) {
         OnMain(self, [ad = std::move(ad), error = std::move(error)](GoogleAdMobController& c) mutable {
           c.HandleRewardedInterstitialLoaded(std::move(ad), std::move(error));
@@ -540,7 +546,7 @@ void GoogleAdMobController::RequestAndLoadAppOpenAd() {
   if (appOpenAd) DestroyAppOpenAd();
   Ref<GoogleAdMobController> self(this);
   ads::AppOpenAd::Load(
-      kTestAppOpenUnit, ads::ScreenOrientation::Portrait, CreateAdRequest(),
+      testAppOpenUnit, ads::ScreenOrientation::Portrait, CreateAdRequest(),
       [self](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::LoadAdError> error) {
         OnMain(self, [ad = std::move(ad), error = std::move(error)](GoogleAdMobController& c) mutable {
           c.HandleAppOpenLoaded(std::move(ad), std::move(error));

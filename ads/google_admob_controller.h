@@ -27,7 +27,8 @@ class Text;
 class GoogleAdMobController : public Behaviour {
   SOLVANE_COMPONENT(GoogleAdMobController, Behaviour)
 
-  // The advertising vendor's public test units.
+  // The advertising vendor's public test units and the request keyword: the
+  // defaults of the settings below, which a scene or a build variant may change.
   static constexpr const char* kTestBannerUnit = "ca-app-pub-3940256099942544/6300978111";
   static constexpr const char* kTestInterstitialUnit = "ca-app-pub-3940256099942544/1033173712";
   static constexpr const char* kTestRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
@@ -58,6 +59,12 @@ class GoogleAdMobController : public Behaviour {
   std::string configRewardedAd;
   // Listed after "SIMULATOR" among the test devices of every request.
   std::string testDeviceId = kTestDeviceId;
+  std::string testBannerUnit = kTestBannerUnit;
+  std::string testInterstitialUnit = kTestInterstitialUnit;
+  std::string testRewardedUnit = kTestRewardedUnit;
+  std::string testRewardedInterstitialUnit = kTestRewardedInterstitialUnit;
+  std::string testAppOpenUnit = kTestAppOpenUnit;
+  std::string requestKeyword = kRequestKeyword;
 
   void Start() override;
   void Update() override;
@@ -91,7 +98,7 @@ class GoogleAdMobController : public Behaviour {
   // "{sentence} (currency: {code}, value: {value}" — the vendor's own form, unclosed.
   static std::string PaidMessage(const std::string& sentence, const ads::AdValue& value);
   // A request with the one keyword.
-  static ads::AdRequest CreateAdRequest();
+  ads::AdRequest CreateAdRequest() const;
 
  private:
   // What an ad can raise; which of them a kind has, and what each reports, is

@@ -1,8 +1,7 @@
-// Ray queries in a forest of static colliders: 100 trees against 10,000 at the
-// same density. Each tree's jitter depends only on its grid cell, so the two
-// forests share the trees of the first 10 x 10 cells, and every ray lies
-// inside that block: a ray meets exactly the same trees, with the same length
-// and hit rate, at both sizes. Only the number of colliders differs.
+// Ray queries in a forest of static colliders (bench/physics_forest.h): 100
+// trees against 10,000 at the same density. Every ray lies inside the block of
+// trees both forests share: a ray meets exactly the same trees, with the same
+// length and hit rate, at both sizes. Only the number of colliders differs.
 //
 // The queries are measured after many frames, as in play, and the first ray
 // of each frame apart from the rest: it pays for bringing the colliders to
@@ -11,12 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/physics_forest.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
@@ -25,11 +23,8 @@ namespace solvane {
 
 namespace {
 
-constexpr float kSpacing = 8.0f;
 constexpr int kSmall = 100, kLarge = 10000;
-// Rays start in [24, 48] and reach at most 24 further, so they stay inside
-// [0, 72]: the trees of cells 0..9, which both forests hold.
-constexpr float kRayLength = 24.0f;
+constexpr float kRayLength = bench::kSharedRayLength;
 constexpr int kWarmFrames = 200;
 constexpr int kFramesPerRound = 20;
 constexpr int kRaysPerFrame = 256;
@@ -37,44 +32,8 @@ constexpr int kRounds = 3;
 // Far below linear growth: 100 times the colliders, at most 10 times the cost per ray.
 constexpr double kRayGoal = 10.0;
 
-float Jitter(int x, int z, int axis) {
-  uint64_t h = (uint64_t(uint32_t(x)) << 32 | uint32_t(z)) * 0x9E3779B97F4A7C15ull + uint64_t(axis);
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 32;
-  return (float(h & 0xFFFFFF) / float(0xFFFFFF) - 0.5f) * 5.0f;  // -2.5 .. 2.5
-}
-
-std::vector<Ray> SharedRays() {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> across(24, 48), angle(0, 6.2831853f), height(0.5f, 6.0f);
-  std::vector<Ray> rays;
-  for (int i = 0; i < 1024; ++i) {
-    float a = angle(rng);
-    rays.push_back({{across(rng), height(rng), across(rng)},
-                    glm::normalize(glm::vec3{std::cos(a), -0.02f, std::sin(a)})});
-  }
-  return rays;
-}
-
-struct Forest {
-  explicit Forest(int trees) {
-    Scene& scene = engine.CreateScene("Forest", 0);
-    const int side = int(std::ceil(std::sqrt(float(trees))));
-    for (int i = 0; i < trees; ++i) {
-      const int x = i % side, z = i / side;
-      SceneNode* tree = engine.CreateNode("Tree", &scene);
-      tree->transform().SetPosition(
-          {float(x) * kSpacing + Jitter(x, z, 0), 0, float(z) * kSpacing + Jitter(x, z, 1)});
-      auto* trunk = tree->AddComponent<CapsuleCollider>();
-      trunk->radius = 0.4f;
-      trunk->height = 8.0f;
-      trunk->center = {0, 4, 0};
-    }
-    for (int f = 0; f < kWarmFrames; ++f) engine.Step(0.02f);
-  }
-  Engine engine;
-  const std::vector<Ray> rays = SharedRays();
+struct Forest : bench::Forest {
+  explicit Forest(int trees) : bench::Forest(trees, kWarmFrames) {}
 };
 
 // What one query does and how many hits it found.

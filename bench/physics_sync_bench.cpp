@@ -1,19 +1,20 @@
-// The physics' cost per frame in a forest of static colliders, 100 trees
-// against 10,000 at the same density. The three *Ratio benchmarks measure one frame at a time in both forests in
-// the same run and report the per-frame cost at 10,000 colliders over the
-// cost at 100 as `ratio`, against the bound `goal`: the physics must cost in
-// proportion to what moves, not to what exists.
+// The physics' cost per frame in a forest of static colliders
+// (bench/physics_forest.h), 100 trees against 10,000 at the same density. The
+// three *Ratio benchmarks measure one frame at a time in both forests in the
+// same run and report the per-frame cost at 10,000 colliders over the cost at
+// 100 as `ratio`, against the bound `goal`: the physics must cost in proportion
+// to what moves, not to what exists. What moves and what is cast stays inside
+// the block of trees both forests share, so both sides do the same work.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "bench/physics_forest.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -25,90 +26,50 @@ namespace solvane {
 // translation unit.
 namespace physics_sync {
 
-constexpr float kSpacing = 8.0f;
-
-struct Forest {
-  explicit Forest(int trees) {
-    Scene& scene = engine.CreateScene("Forest", 0);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> jitter(-2.5f, 2.5f);
-    int side = int(std::ceil(std::sqrt(float(trees))));
-    extent = float(side) * kSpacing;
-    for (int i = 0; i < trees; ++i) {
-      SceneNode* tree = engine.CreateNode("Tree", &scene);
-      tree->transform().SetPosition(
-          {float(i % side) * kSpacing + jitter(rng), 0, float(i / side) * kSpacing + jitter(rng)});
-      auto* trunk = tree->AddComponent<CapsuleCollider>();
-      trunk->radius = 0.4f;
-      trunk->height = 8.0f;
-      trunk->center = {0, 4, 0};
-    }
-    engine.Step(0.02f);
-    std::uniform_real_distribution<float> across(0, extent), angle(0, 6.2831853f), height(0.5f, 6.0f);
-    for (int i = 0; i < 1024; ++i) {
-      float a = angle(rng);
-      rays.push_back({{across(rng), height(rng), across(rng)}, {std::cos(a), -0.02f, std::sin(a)}});
-    }
-  }
-  // An x half way between two columns of trees near the middle: nothing
-  // stands in it, whatever the jitter, so what moves there touches nothing.
-  float Lane() const { return std::floor(extent / kSpacing / 2) * kSpacing + kSpacing / 2; }
-
-  Engine engine;
-  float extent = 0;
-  std::vector<Ray> rays;
-};
-
-// One forest at a time, since queries go to the current engine. Kept to the
-// end of the process: it must not outlive the registries it uses.
-Forest& ForestOf(int trees) {
-  static Forest* forest = nullptr;
-  static int size = 0;
-  if (!forest || size != trees) {
-    delete forest;
-    forest = new Forest(trees);
-    size = trees;
-  }
-  return *forest;
-}
+using bench::Forest;
 
 // ---- per-frame ratios, 10,000 colliders against 100 -------------------------
 
 using Clock = std::chrono::steady_clock;
 
-// The median over batches of the mean per-frame nanoseconds of `frame`, which
-// returns the nanoseconds of its own that count.
-double PerFrameNs(const std::function<double()>& frame, int framesPerBatch = 200, int batches = 11) {
+// Adds to `means` the mean per-frame nanoseconds of `frame` over each of
+// `batches` batches; `frame` returns the nanoseconds of its own that count.
+void MeasureBatches(const std::function<double()>& frame, std::vector<double>& means,
+                    int framesPerBatch = 200, int batches = 5) {
   for (int i = 0; i < framesPerBatch; ++i) frame();  // warm caches and pools
-  std::vector<double> means;
   for (int b = 0; b < batches; ++b) {
     double total = 0;
     for (int i = 0; i < framesPerBatch; ++i) total += frame();
     means.push_back(total / framesPerBatch);
   }
-  std::nth_element(means.begin(), means.begin() + batches / 2, means.end());
-  return means[size_t(batches / 2)];
+}
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 double Elapsed(Clock::time_point since) {
   return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - since).count());
 }
 
-// Measures `frame` in a fresh forest of each size (one engine at a time, since
-// queries go to the current one): 100, 10,000, then 100 again for the baseline.
+// Measures `frame` in fresh forests of the two sizes in turn (one engine at a
+// time, since queries go to the current one), four rounds of each beginning
+// and ending with the baseline, so that a change in the machine's load over
+// the run falls on both sides; each side is the median of its batches.
 void ReportRatio(benchmark::State& state, double goal,
                  const std::function<std::function<double()>(Forest&)>& prepare) {
   for (auto _ : state) {
-    double small = 0, large = 0;
-    for (int trees : {100, 10000, 100}) {
-      auto forest = std::make_unique<Forest>(trees);
-      const double ns = PerFrameNs(prepare(*forest));
-      (trees == 100 ? small : large) += trees == 100 ? ns / 2 : ns;
+    std::vector<double> small, large;
+    for (int trees : {100, 10000, 100, 10000, 100, 10000, 100, 10000, 100}) {
+      auto forest = std::make_unique<Forest>(trees, 1);
+      MeasureBatches(prepare(*forest), trees == 100 ? small : large);
     }
-    state.SetIterationTime(large * 1e-9);
-    state.counters["base_us"] = small / 1000;
-    state.counters["large_us"] = large / 1000;
-    state.counters["ratio"] = large / small;
+    const double base = Median(small), cost = Median(large);
+    state.SetIterationTime(cost * 1e-9);
+    state.counters["base_us"] = base / 1000;
+    state.counters["large_us"] = cost / 1000;
+    state.counters["ratio"] = cost / base;
     state.counters["goal"] = goal;
   }
 }
@@ -117,7 +78,7 @@ void ReportRatio(benchmark::State& state, double goal,
 void BM_StepOneMoverRatio(benchmark::State& state) {
   ReportRatio(state, 1.5, [](Forest& forest) {
     SceneNode* ball = forest.engine.CreateNode("Ball");
-    ball->transform().SetPosition({forest.Lane(), 3, forest.extent * 0.5f});
+    ball->transform().SetPosition({bench::kLaneX, 3, bench::kLaneZ});
     ball->AddComponent<SphereCollider>()->radius = 0.3f;
     auto* body = ball->AddComponent<Rigidbody>();
     body->useGravity = false;
@@ -143,7 +104,7 @@ void BM_FirstRayOfAFrameRatio(benchmark::State& state) {
       engine->Step(0.0f);  // a new frame with no fixed step
       const Ray& r = (*rays)[(*next)++ & 1023];
       const auto start = Clock::now();
-      benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, 60.0f));
+      benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, bench::kSharedRayLength));
       return Elapsed(start);
     });
   });
@@ -154,12 +115,11 @@ void BM_BulletPerFrameRatio(benchmark::State& state) {
   ReportRatio(state, 1.5, [](Forest& forest) {
     Engine* engine = &forest.engine;
     auto last = std::make_shared<Ref<SceneNode>>();
-    const float lane = forest.Lane(), centre = forest.extent * 0.5f;
-    return std::function<double()>([engine, last, lane, centre] {
+    return std::function<double()>([engine, last] {
       const auto start = Clock::now();
       if (SceneNode* old = last->Get()) engine->Destroy(*old);
       SceneNode* bullet = engine->CreateNode("Bullet");
-      bullet->transform().SetPosition({lane, 1.5f, centre});
+      bullet->transform().SetPosition({bench::kLaneX, 1.5f, bench::kLaneZ});
       bullet->AddComponent<SphereCollider>()->radius = 0.05f;
       auto* body = bullet->AddComponent<Rigidbody>();
       body->useGravity = false;
@@ -173,7 +133,13 @@ void BM_BulletPerFrameRatio(benchmark::State& state) {
 }  // namespace physics_sync
 
 BENCHMARK(physics_sync::BM_StepOneMoverRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(physics_sync::BM_FirstRayOfAFrameRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(physics_sync::BM_BulletPerFrameRatio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(physics_sync::BM_FirstRayOfAFrameRatio)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(physics_sync::BM_BulletPerFrameRatio)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace solvane

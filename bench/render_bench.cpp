@@ -1,97 +1,152 @@
-// Frames per second of a typical environment (terrain, 5,000 trees, grass,
-// soft sun shadows, fog) at 1280x720, flat and stereo, each against a window
-// that only clears and swaps. Needs an X display (DISPLAY, or Xvfb to start one).
+// Frames per second of the shipped scenes (the autumn forest and the start
+// hub), flat and stereo, at 1280x720 and 720x1280, each interleaved frame by
+// frame with frames that only clear and swap. Also the synthetic environment
+// (terrain, 5,000 trees, grass, soft sun shadows, fog). Needs an X display
+// (DISPLAY, or Xvfb to start one).
+//
+// Counters: `fps` (scene frames a second) and `vs_clear` (a scene frame's time
+// over a clear-and-swap frame's time; lower is better).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "bench/compare.h"
 #include "bench/presenter.h"
 #include "demo/render_demo_scene.h"
 #include "frontend/render/gl_presenter.h"
+#include "frontend/window/window.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_manager.h"
+
+#ifndef SOLVANE_SOURCE_DIR
+#define SOLVANE_SOURCE_DIR "."
+#endif
 
 namespace solvane {
 namespace {
 
-struct RenderWorld {
-  GlPresenter* presenter = nullptr;
+struct RenderedScene {
   std::unique_ptr<Engine> engine;
-  DemoScene scene;
+  std::unique_ptr<SceneManager> scenes;
+  Camera* camera = nullptr;
   std::string skip;
 };
 
-RenderWorld& World() {
-  static RenderWorld w = [] {
-    RenderWorld r;
-    r.presenter = bench::SharedPresenter(&r.skip);
-    if (!r.presenter) return r;
-    QualitySettings::SetQualityLevel(2);  // "Medium": full resolution, shadows, no multisampling
+GlPresenter* RenderPresenter(std::string* why) {
+  static std::string skip;
+  static GlPresenter* p = bench::SharedPresenter(&skip);
+  if (!p && why) *why = skip;
+  return p;
+}
+
+// The synthetic environment at "Medium" (full resolution, shadows, no multisampling).
+RenderedScene& Environment() {
+  static RenderedScene w = [] {
+    RenderedScene r;
     r.engine = std::make_unique<Engine>();
     Scene& scene = r.engine->CreateScene("Environment", 0);
     DemoSceneOptions d;
     d.trees = 5000;
     d.terrainSize = 400;
     d.shadows = LightShadows::Soft;
-    r.scene = BuildDemoScene(*r.engine, scene, d);
+    r.camera = BuildDemoScene(*r.engine, scene, d).camera;
     r.engine->Step(1.0f / 60);
     return r;
   }();
   return w;
 }
 
-void EnvironmentFrame(bool stereo) {
-  RenderWorld& w = World();
-  w.presenter->SetStereo(stereo);
-  // A slow look around so that nothing is cached by the view staying put.
-  w.scene.camera->transform().Rotate({0, 0.5f, 0}, Space::World);
-  w.engine->Step(1.0f / 60);
-  w.presenter->Present(*w.engine);
+// A shipped scene loaded as the game loads it.
+RenderedScene LoadShipped(const char* name) {
+  RenderedScene r;
+  r.engine = std::make_unique<Engine>();
+  r.scenes = std::make_unique<SceneManager>(*r.engine, std::string(SOLVANE_SOURCE_DIR) + "/assets");
+  r.scenes->SetBuildList(BuildList::Load(std::string(SOLVANE_SOURCE_DIR) + "/assets"));
+  if (!r.scenes->LoadSceneNow(name)) {
+    r.skip = std::string("cannot load ") + name;
+    return r;
+  }
+  r.engine->Step(1.0f / 60);
+  r.engine->Step(1.0f / 60);
+  r.camera = Camera::main();
+  return r;
 }
 
-void ClearAndSwapFrame() { World().presenter->PresentEmpty(); }
+RenderedScene& Autumn() {
+  static RenderedScene w = LoadShipped("AutumnDemo1");
+  return w;
+}
+RenderedScene& Hub() {
+  static RenderedScene w = LoadShipped("Start");
+  return w;
+}
 
-// The environment's frames and the clear-and-swap baseline alternate, frame by
-// frame, so both see the same machine state. No bound is set for a frame: the
-// ratio is the environment's cost in units of an empty frame.
-void CompareWithClearAndSwap(benchmark::State& state, bool stereo, const char* name) {
-  RenderWorld& w = World();
-  if (!w.presenter) {
-    state.SkipWithError(("render benchmark skipped: " + w.skip).c_str());
+struct RenderCase {
+  RenderedScene& (*world)();
+  bool stereo;
+  int width, height;
+  bool turn;  // a slow look around, so that nothing is cached by the view staying put
+};
+
+void RenderSceneFrame(GlPresenter& p, RenderedScene& w, const RenderCase& c) {
+  if (c.turn && w.camera) w.camera->transform().Rotate({0, 0.5f, 0}, Space::World);
+  w.engine->Step(1.0f / 60);
+  p.Present(*w.engine);
+}
+
+void RenderScene(benchmark::State& state, RenderCase c) {
+  std::string why;
+  GlPresenter* p = RenderPresenter(&why);
+  if (!p) {
+    state.SkipWithError(("render benchmark skipped: " + why).c_str());
     return;
   }
-  EnvironmentFrame(stereo);  // warm-up: uploads and caches
-  ClearAndSwapFrame();
+  QualitySettings::SetQualityLevel(2);  // "Medium"
+  RenderedScene& w = c.world();
+  if (!w.skip.empty()) {
+    state.SkipWithError(w.skip.c_str());
+    return;
+  }
+  p->ResizeWindow(c.width, c.height);
+  p->SetStereo(c.stereo);
+  for (int i = 0; i < 3; ++i) RenderSceneFrame(*p, w, c);  // warm-up: uploads and caches
+  p->PresentEmpty();
   bench::Comparison cmp;
   for (auto _ : state) {
-    cmp.Baseline(ClearAndSwapFrame);
-    cmp.Cost([&] { EnvironmentFrame(stereo); });
+    cmp.Baseline([&] { p->PresentEmpty(); });
+    cmp.Cost([&] { RenderSceneFrame(*p, w, c); });
   }
-  state.counters["ratio"] = cmp.ratio();
   state.counters["fps"] = 1e9 / cmp.costNsPerUnit();
+  state.counters["vs_clear"] = cmp.ratio();
   state.counters["clear_fps"] = 1e9 / cmp.baselineNsPerUnit();
-  const RenderStats& st = w.presenter->stats();
+  const RenderStats& st = p->stats();
   state.counters["draws"] = double(st.drawCalls);
   state.counters["triangles"] = double(st.triangles);
   state.counters["trees"] = double(st.treeInstances);
   state.counters["grass"] = double(st.grassInstances);
-  Log::Info("render bench {}: {:.1f} fps ({:.1f} times a clear-and-swap frame)", name,
-            1e9 / cmp.costNsPerUnit(), cmp.ratio());
+  p->SetStereo(false);
+  p->ResizeWindow(1280, 720);
 }
 
-void BM_EnvironmentFlat(benchmark::State& state) {
-  CompareWithClearAndSwap(state, false, "environment flat");
-}
-void BM_EnvironmentStereo(benchmark::State& state) {
-  CompareWithClearAndSwap(state, true, "environment stereo");
-}
+#define SOLVANE_RENDER_CASE(name, world, stereo, w, h, turn)                                     \
+  void BM_##name(benchmark::State& s) { RenderScene(s, RenderCase{world, stereo, w, h, turn}); } \
+  BENCHMARK(BM_##name)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime()
 
-BENCHMARK(BM_EnvironmentFlat)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EnvironmentStereo)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+SOLVANE_RENDER_CASE(AutumnFlat, Autumn, false, 1280, 720, false);
+SOLVANE_RENDER_CASE(AutumnStereo, Autumn, true, 1280, 720, false);
+SOLVANE_RENDER_CASE(AutumnFlatPortrait, Autumn, false, 720, 1280, false);
+SOLVANE_RENDER_CASE(AutumnStereoPortrait, Autumn, true, 720, 1280, false);
+SOLVANE_RENDER_CASE(HubFlat, Hub, false, 1280, 720, false);
+SOLVANE_RENDER_CASE(HubStereo, Hub, true, 1280, 720, false);
+SOLVANE_RENDER_CASE(HubFlatPortrait, Hub, false, 720, 1280, false);
+SOLVANE_RENDER_CASE(HubStereoPortrait, Hub, true, 720, 1280, false);
+SOLVANE_RENDER_CASE(EnvironmentFlat, Environment, false, 1280, 720, true);
+SOLVANE_RENDER_CASE(EnvironmentStereo, Environment, true, 1280, 720, true);
 
 }  // namespace
 }  // namespace solvane

@@ -7,6 +7,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
 
 namespace solvane {
 namespace {
@@ -94,6 +95,45 @@ void BM_ParseSceneText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 BENCHMARK(BM_ParseSceneText)->Arg(1000);
+
+// Each walkable place of the shop, loaded from the shipped assets as a launch
+// loads it: the file read and built, its height map and terrain, the scene
+// shown and its first frame (start hooks). `ratio` is the load time over the
+// one second a place may take; the scene is unloaded outside the timed part.
+constexpr const char* kPlaces[] = {"AutumnDemo1",  "AutumnDemo2",     "AutumnDemo3",
+                                   "AutumnDemo4",  "AutumnDemo5",     "MedievalEnv1",
+                                   "MedievalEnv4", "TropicalNature1", "QnQ"};
+
+void BM_LoadPlace(benchmark::State& state) {
+  Log::SetStderrEnabled(false);
+  const char* name = kPlaces[state.range(0)];
+  state.SetLabel(name);
+  Engine engine;
+  SceneManager scenes(engine);
+  double total = 0;
+  for (auto _ : state) {
+    Scene* scene = nullptr;
+    const double ns = bench::TimeNs([&] {
+      scene = scenes.LoadSceneNow(name);
+      engine.Step(1.0f / 60);
+    });
+    if (!scene) {
+      state.SkipWithError("the place could not be loaded");
+      break;
+    }
+    total += ns;
+    state.SetIterationTime(ns / 1e9);
+    scenes.UnloadSceneAsync(scene);
+    engine.Step(1.0f / 60);
+  }
+  const double ms = state.iterations() ? total / 1e6 / double(state.iterations()) : 0;
+  state.counters["load_ms"] = ms;
+  state.counters["ratio"] = ms / 1000.0;
+  state.counters["goal"] = 1;
+  engine.Shutdown();
+  Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_LoadPlace)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace solvane

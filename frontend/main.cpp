@@ -4,6 +4,7 @@
 #include "frontend/options.h"
 #include "frontend/runner.h"
 #include "platform/core/log.h"
+#include "platform/scene/component_table.h"
 #include "platform/script/commands.h"
 
 int main(int argc, char** argv) {
@@ -18,14 +19,18 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
+  if (options->listComponents) {
+    std::fputs(ComponentTableRows().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
   if (options->listCommands) {
-    // Rows of a Markdown table (docs/play-scripts.md holds them), so '|' is escaped.
-    auto cell = [](std::string text) {
-      for (size_t at = 0; (at = text.find('|', at)) != std::string::npos; at += 2) text.insert(at, "\\");
-      return text;
-    };
+    // Rows of a Markdown table (docs/play-scripts.md holds them).
     for (const script::CommandInfo* c : script::All())
-      std::printf("| `%s` | %s |\n", cell(c->usage).c_str(), cell(c->help).c_str());
+      std::printf("| `%s` | %s |\n", MarkdownTableCell(c->usage).c_str(), MarkdownTableCell(c->help).c_str());
     return 0;
   }
   if (!Runner::CheckPaths(*options)) return 2;

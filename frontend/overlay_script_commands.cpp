@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "frontend/overlay_lines.h"
 #include "vr/debug_log_component.h"
 #include "platform/ads/network.h"
@@ -20,6 +23,8 @@ OverlayState CurrentOverlayState() {
     o.ad.kind = std::string(ads::AdKindName(shown->kind));
     o.ad.unitId = shown->adUnitId;
     o.ad.canClose = shown->canClose;
+    if (ads::Network* n = ads::Network::Current(); n && !shown->canClose)
+      o.ad.closeInSeconds = std::max(1, int(std::ceil(shown->closableAt - n->Now() - 1e-6)));
   }
   if (ads::Network* n = ads::Network::Current())
     for (const ads::BannerState& b : n->Banners())

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/record/recorder.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/engine.h"
 
@@ -12,7 +13,7 @@ namespace solvane {
 
 namespace {
 
-const LogCapture* g_log = nullptr;
+const PlayScript::WatchedLog* g_log = nullptr;
 // Set by the quit command; the script that ran it reads it.
 bool g_quitAsked = false;
 
@@ -58,13 +59,113 @@ std::optional<std::string> CheckLine(const script::Line& line) {
   return script::CheckWords(*inner, r.line.words);
 }
 
-}  // namespace
-
-PlayScript::~PlayScript() {
-  if (log_ && g_log == log_.get()) g_log = nullptr;
+std::optional<LogLevel> LevelNamed(std::string_view name) {
+  for (LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (LogLevelName(l) == name) return l;
+  return std::nullopt;
 }
 
-const LogCapture* PlayScript::Log() { return g_log; }
+// Words from..end joined by single blanks, as Context::Rest gives them.
+std::string Joined(const std::vector<std::string>& words, size_t from) {
+  std::string out;
+  for (size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
+  return out;
+}
+
+using Ask = PlayScript::WatchedLog::Ask;
+
+// What a log-reading line will ask of the log; nothing for other lines.
+struct LogQuestion {
+  Ask ask;
+  LogLevel level;
+  std::string text;
+};
+std::optional<LogQuestion> QuestionOf(const std::vector<std::string>& words) {
+  const std::string& c = words[0];
+  if (c == "expect-log" || c == "expect-no-log")
+    return LogQuestion{Ask::Contains, LogLevel::Info, Joined(words, 1)};
+  if (c == "expect-only-errors") return LogQuestion{Ask::ErrorWithout, LogLevel::Error, Joined(words, 1)};
+  if (c == "expect-log-level" && words.size() > 1)
+    if (auto level = LevelNamed(words[1])) return LogQuestion{Ask::ContainsAtLevel, *level, Joined(words, 2)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---- the watched log ------------------------------------------------------------------
+
+void PlayScript::WatchedLog::Watch(Ask ask, LogLevel level, std::string text) {
+  std::lock_guard lock(mutex_);
+  if (ask != Ask::ContainsAtLevel) level = ask == Ask::ErrorWithout ? LogLevel::Error : LogLevel::Info;
+  for (const Question& q : questions_)
+    if (q.ask == ask && q.level == level && q.text == text) return;
+  questions_.push_back({ask, level, std::move(text), std::nullopt});
+}
+
+void PlayScript::WatchedLog::Write(const LogLine& line) {
+  std::lock_guard lock(mutex_);
+  ++lines_;
+  last_ = HeldLine{line.level, line.text};
+  if (line.level == LogLevel::Error && !errors_++) firstError_ = last_;
+  for (Question& q : questions_) {
+    if (q.first) continue;
+    const bool contains = line.text.find(q.text) != std::string::npos;
+    const bool answers = q.ask == Ask::Contains          ? contains
+                         : q.ask == Ask::ContainsAtLevel ? contains && line.level == q.level
+                                                         : !contains && line.level == LogLevel::Error;
+    if (answers) q.first = last_;
+  }
+}
+
+size_t PlayScript::WatchedLog::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::optional<PlayScript::HeldLine> PlayScript::WatchedLog::last() const {
+  std::lock_guard lock(mutex_);
+  return last_;
+}
+
+size_t PlayScript::WatchedLog::errors() const {
+  std::lock_guard lock(mutex_);
+  return errors_;
+}
+
+std::optional<PlayScript::HeldLine> PlayScript::WatchedLog::firstError() const {
+  std::lock_guard lock(mutex_);
+  return firstError_;
+}
+
+const PlayScript::WatchedLog::Question* PlayScript::WatchedLog::Find(Ask ask, LogLevel level,
+                                                                     const std::string& text) const {
+  if (ask != Ask::ContainsAtLevel) level = ask == Ask::ErrorWithout ? LogLevel::Error : LogLevel::Info;
+  for (const Question& q : questions_)
+    if (q.ask == ask && q.level == level && q.text == text) return &q;
+  return nullptr;
+}
+
+bool PlayScript::WatchedLog::Watched(Ask ask, LogLevel level, const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  return Find(ask, level, text) != nullptr;
+}
+
+std::optional<PlayScript::HeldLine> PlayScript::WatchedLog::First(Ask ask, LogLevel level,
+                                                                  const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  const Question* q = Find(ask, level, text);
+  return q ? q->first : std::nullopt;
+}
+
+// ---- the script ----------------------------------------------------------------------
+
+PlayScript::~PlayScript() {
+  if (!log_) return;
+  Log::RemoveSink(log_);
+  if (g_log == log_.get()) g_log = nullptr;
+}
+
+const PlayScript::WatchedLog* PlayScript::Log() { return g_log; }
 
 std::optional<PlayScript> PlayScript::Load(const std::string& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
@@ -102,6 +203,18 @@ std::optional<PlayScript> PlayScript::Parse(std::string file, const std::string&
       problems.push_back(fmt::format("{}\n  {}", where, *problem));
       continue;
     }
+    if (line.words[0] == record::kSessionCommand) {
+      std::string problem;
+      const auto& w = line.words;
+      if (!s.lines_.empty())
+        problem = "a recorded session's header must be the first command";
+      else if (auto session = record::ParseSession(w[1], w[2], w[3], w[4], w[5], problem))
+        s.session_ = *session;
+      if (!problem.empty()) {
+        problems.push_back(fmt::format("{}\n  {}", where, problem));
+        continue;
+      }
+    }
     if (!s.lines_.empty() && s.lines_.back().words[0] == "quit") {
       problems.push_back(where + "\n  no command runs after quit");
       continue;
@@ -117,7 +230,15 @@ std::optional<PlayScript> PlayScript::Parse(std::string file, const std::string&
 }
 
 void PlayScript::Begin() {
-  log_ = std::make_unique<LogCapture>();
+  if (log_) Log::RemoveSink(log_);
+  log_ = std::make_shared<WatchedLog>();
+  for (const script::Line& line : lines_) {
+    // A wait-until asks what the line it retries asks.
+    const std::vector<std::string> words =
+        line.words[0] == "wait-until" ? ParseRetry(line).line.words : line.words;
+    if (auto q = QuestionOf(words)) log_->Watch(q->ask, q->level, q->text);
+  }
+  Log::AddSink(log_);
   g_log = log_.get();
   g_quitAsked = false;
 }
@@ -167,8 +288,10 @@ script::Status PlayScript::TickOne(Engine& engine) {
     quit_ = g_quitAsked;
     context_.reset();
     ++cursor_;
-    // Only a command done on its first call lets the next one run in the same frame.
-    advancedThisCall_ = fresh;
+    // Only a command done on its first call lets the next one run in the same
+    // frame; next-frame ends exactly one frame (a recorded frame), so the
+    // commands after it run in the next one.
+    advancedThisCall_ = fresh || line.words[0] == "next-frame";
     return script::Status::Done;
   }
   return script::Status::Pending;
@@ -215,30 +338,34 @@ SOLVANE_SCRIPT_COMMAND(quit, "quit",
 
 namespace {
 
-std::optional<LogLevel> LevelNamed(std::string_view name) {
-  for (LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error})
-    if (LogLevelName(l) == name) return l;
-  return std::nullopt;
-}
-
-// The log since the script began; empty when no script runs (unit tests).
-std::vector<LogLine> ScriptLog() {
-  const LogCapture* log = PlayScript::Log();
-  return log ? log->Lines() : std::vector<LogLine>{};
-}
-
-std::string Quoted(const LogLine& line) {
+std::string Quoted(const PlayScript::HeldLine& line) {
   return fmt::format("[{}] {}", LogLevelName(line.level), line.text);
+}
+
+// The running script's log, or a failure when there is none or it does not watch this question.
+const PlayScript::WatchedLog* LogFor(script::Context& ctx, Ask ask, LogLevel level, const std::string& text) {
+  const PlayScript::WatchedLog* log = PlayScript::Log();
+  if (!log) {
+    ctx.Fail("no script log is kept (no script runs)");
+    return nullptr;
+  }
+  if (!log->Watched(ask, level, text)) {
+    ctx.Fail(fmt::format("the script's log does not watch for \"{}\"", text));
+    return nullptr;
+  }
+  return log;
 }
 
 // Some line (at `level`, if given) contains `text`.
 script::Status ExpectLog(script::Context& ctx, std::optional<LogLevel> level, const std::string& text) {
-  const auto lines = ScriptLog();
-  for (const LogLine& l : lines)
-    if ((!level || l.level == *level) && l.text.find(text) != std::string::npos) return script::Status::Done;
+  const Ask ask = level ? Ask::ContainsAtLevel : Ask::Contains;
+  const PlayScript::WatchedLog* log = LogFor(ctx, ask, level.value_or(LogLevel::Info), text);
+  if (!log) return script::Status::Failed;
+  if (log->First(ask, level.value_or(LogLevel::Info), text)) return script::Status::Done;
+  const auto last = log->last();
   return ctx.Fail(fmt::format("no {}log line contains \"{}\" ({} lines, last: \"{}\")",
-                              level ? fmt::format("{} ", LogLevelName(*level)) : "", text, lines.size(),
-                              lines.empty() ? "" : Quoted(lines.back())));
+                              level ? fmt::format("{} ", LogLevelName(*level)) : "", text, log->lines(),
+                              last ? Quoted(*last) : ""));
 }
 
 }  // namespace
@@ -257,35 +384,31 @@ SOLVANE_SCRIPT_COMMAND(
     expect_no_log, "expect-no-log TEXT...",
     "no log line since the script began contains TEXT (the level is not part of the line)") {
   const std::string text = ctx.Rest(0);
-  for (const LogLine& l : ScriptLog())
-    if (l.text.find(text) != std::string::npos) return ctx.Fail(fmt::format("the log has \"{}\"", Quoted(l)));
+  const PlayScript::WatchedLog* log = LogFor(ctx, Ask::Contains, LogLevel::Info, text);
+  if (!log) return script::Status::Failed;
+  if (auto found = log->First(Ask::Contains, LogLevel::Info, text))
+    return ctx.Fail(fmt::format("the log has \"{}\"", Quoted(*found)));
   return script::Status::Done;
 }
 
 SOLVANE_SCRIPT_COMMAND(expect_no_error, "expect-no-error",
                        "no log line at error level since the script began (the closing guard of a script)") {
-  const auto lines = ScriptLog();
-  size_t errors = 0;
-  const LogLine* first = nullptr;
-  for (const LogLine& l : lines)
-    if (l.level == LogLevel::Error && !errors++) first = &l;
+  const PlayScript::WatchedLog* log = PlayScript::Log();
+  const size_t errors = log ? log->errors() : 0;
   if (!errors) return script::Status::Done;
-  return ctx.Fail(
-      fmt::format("{} error line{}, the first: \"{}\"", errors, errors == 1 ? "" : "s", first->text));
+  return ctx.Fail(fmt::format("{} error line{}, the first: \"{}\"", errors, errors == 1 ? "" : "s",
+                              log->firstError()->text));
 }
 
 SOLVANE_SCRIPT_COMMAND(expect_only_errors, "expect-only-errors TEXT...",
                        "the closing guard of a script that provokes errors: some line at error level since "
                        "the script began, and every one contains TEXT") {
   const std::string text = ctx.Rest(0);
-  size_t errors = 0;
-  for (const LogLine& l : ScriptLog()) {
-    if (l.level != LogLevel::Error) continue;
-    ++errors;
-    if (l.text.find(text) == std::string::npos)
-      return ctx.Fail(fmt::format("an error line without \"{}\": \"{}\"", text, l.text));
-  }
-  if (!errors) return ctx.Fail(fmt::format("no error line (expected some with \"{}\")", text));
+  const PlayScript::WatchedLog* log = LogFor(ctx, Ask::ErrorWithout, LogLevel::Error, text);
+  if (!log) return script::Status::Failed;
+  if (auto without = log->First(Ask::ErrorWithout, LogLevel::Error, text))
+    return ctx.Fail(fmt::format("an error line without \"{}\": \"{}\"", text, without->text));
+  if (!log->errors()) return ctx.Fail(fmt::format("no error line (expected some with \"{}\")", text));
   return script::Status::Done;
 }
 
@@ -299,11 +422,8 @@ namespace {
 
 // The value at `key` as the script writes it, or nothing when the key is missing.
 std::optional<std::string> PrefText(const Prefs& prefs, const std::string& key) {
-  if (!prefs.HasKey(key)) return std::nullopt;
-  // A key holds one type: a string reads back the same under two different defaults.
-  std::string a = prefs.GetString(key, "\x01");
-  if (a != "\x01" || prefs.GetString(key, "\x02") != "\x02") return a;
-  return std::to_string(prefs.GetInt(key, 0));
+  auto value = record::ReadPref(prefs, key);
+  return value ? std::optional<std::string>(std::move(value->text)) : std::nullopt;
 }
 
 }  // namespace

@@ -8,11 +8,16 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <random>
 
 #include "frontend/play_script.h"
+#include "frontend/record/recorder.h"
+#include "frontend/record/session.h"
 #include "platform/ads/network.h"
 #include "platform/analytics/analytics.h"
+#include "platform/async/dispatcher.h"
 #include "platform/consent/consent_service.h"
+#include "platform/core/local_clock.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
@@ -22,6 +27,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/viewer/viewer.h"
 #include "platform/xr/xr.h"
@@ -29,6 +35,9 @@
 namespace solvane {
 
 namespace {
+
+// A frame time a play script asked for (frame-time), in place of the run's step.
+std::optional<float> g_scriptStep;
 
 PresenterFactory g_presenterFactory = nullptr;
 
@@ -47,6 +56,39 @@ std::string OpenScenesText(const Engine& engine) {
 void SetPresenterFactory(PresenterFactory factory) { g_presenterFactory = factory; }
 PresenterFactory GetPresenterFactory() { return g_presenterFactory; }
 
+namespace {
+
+// Why a file cannot be written where it is asked for; empty when it can.
+std::string WriteProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file = fs::absolute(path, ec);
+  const fs::path folder = file.parent_path();
+  if (fs::is_directory(file, ec)) return "it is a folder";
+  if (!fs::is_directory(folder, ec)) return "its folder does not exist";
+  if (access(folder.c_str(), W_OK) != 0 || (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0))
+    return "no permission to write it";
+  return {};
+}
+
+// The build list, read once before the scene manager reads it: a list that
+// cannot be read, or of which nothing is left, stops the run with one line.
+bool CheckBuildList(const std::string& assets) {
+  const SceneFileText text = ReadSceneFile(assets, "scenes/build.json");
+  std::vector<std::string> problems;
+  BuildList list;
+  if (!text.ok())
+    problems.push_back(text.error);
+  else
+    list = BuildList::FromJson(text.json, text.file, problems);
+  if (problems.empty() || list.count() > 0) return true;  // a few bad names are reported by the scene manager
+  Log::Error("The build list is damaged, no scene can start: {}{}", problems.front(),
+             problems.size() > 1 ? fmt::format(" (and {} more problems)", problems.size() - 1) : "");
+  return false;
+}
+
+}  // namespace
+
 bool Runner::CheckPaths(const Options& options) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -54,19 +96,17 @@ bool Runner::CheckPaths(const Options& options) {
     Log::Error("The assets folder '{}' does not exist (--assets, $SOLVANE_ASSETS)", options.assets);
     return false;
   }
-  if (!options.screenshot.empty()) {
-    // Found out now, not after the whole run.
-    const fs::path file = fs::absolute(options.screenshot, ec);
-    const fs::path folder = file.parent_path();
-    if (fs::is_directory(file, ec) || !fs::is_directory(folder, ec) || access(folder.c_str(), W_OK) != 0 ||
-        (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0)) {
-      Log::Error("The screenshot '{}' cannot be written: {}", options.screenshot,
-                 fs::is_directory(file, ec)      ? "it is a folder"
-                 : !fs::is_directory(folder, ec) ? "its folder does not exist"
-                                                 : "no permission to write it");
+  // Found out now, not after the whole run.
+  if (!options.screenshot.empty())
+    if (const std::string why = WriteProblem(options.screenshot); !why.empty()) {
+      Log::Error("The screenshot '{}' cannot be written: {}", options.screenshot, why);
       return false;
     }
-  }
+  if (!options.record.empty())
+    if (const std::string why = WriteProblem(options.record); !why.empty()) {
+      Log::Error("The recording '{}' cannot be written: {}", options.record, why);
+      return false;
+    }
   return true;
 }
 
@@ -87,16 +127,6 @@ int Runner::Run() {
     ~SinkGuard() { Log::RemoveSink(sink); }
   } sinkGuard{logFile};
 
-  if (options_.seed) SetGlobalSeed(*options_.seed);
-  // Headless, the screen has the asked size so the UI lays out as in a window of it.
-  if (options_.headless) {
-    Screen::State().width = options_.width;
-    Screen::State().height = options_.height;
-  }
-  SetAssetsRoot(options_.assets);
-  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json"))
-    os::LoadBuildSettings((std::filesystem::path(options_.assets) / "build_settings.json").string());
-
   // The script is checked whole before anything runs.
   std::optional<PlayScript> script;
   if (!options_.script.empty()) {
@@ -106,6 +136,48 @@ int Runner::Run() {
       Log::Error("{}", error);
       return 2;
     }
+  }
+
+  // A recorded session, replayed: its seed, screen, frame lengths and clock.
+  // A recording: a seed of its own if none is given, and the clock from now
+  // on moved by the frames. Either way the clock is the session's.
+  record::SetFrameStep(std::nullopt);
+  const record::Session* replayed = script && script->session() ? &*script->session() : nullptr;
+  std::optional<record::Session> recording;
+  if (replayed) {
+    options_.seed = replayed->seed;
+    options_.width = replayed->width;
+    options_.height = replayed->height;
+    record::SetFrameStep(replayed->firstStep);
+    LocalClock::Shared().Set(replayed->clock);
+  }
+  if (!options_.record.empty()) {
+    // A replay recorded again keeps its session's seed and clock.
+    if (!options_.seed) options_.seed = std::random_device{}() & 0x7fffffff;
+    const DateTime now = LocalClock::Shared().Now();
+    recording = record::Session{*options_.seed, Screen::State().width, Screen::State().height, options_.step,
+                                now - TimeSpan::FromTicks(now.Ticks() % TimeSpan::TicksPerSecond)};
+    LocalClock::Shared().Set(recording->clock);
+  }
+  const bool sessionClock = replayed || recording.has_value();
+  // The services answer in the frames the recording saw: never alongside the frame (SOLVANE_DISPATCH).
+  std::optional<async::Dispatcher::ScopedDefaultMode> sessionDispatch;
+  if (sessionClock) sessionDispatch.emplace(async::Dispatcher::Mode::Deterministic);
+
+  if (options_.seed) SetGlobalSeed(*options_.seed);
+  // Headless, the screen has the asked size so the UI lays out as in a window of it.
+  if (options_.headless) {
+    Screen::State().width = options_.width;
+    Screen::State().height = options_.height;
+  }
+  SetAssetsRoot(options_.assets);
+  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json"))
+    os::LoadBuildSettings((std::filesystem::path(options_.assets) / "build_settings.json").string());
+  if (!CheckBuildList(options_.assets)) return 2;
+  std::unique_ptr<record::Recorder> recorder;
+  if (recording) {
+    recorder = std::make_unique<record::Recorder>(options_.record);
+    if (!recorder->ok()) return 2;
   }
 
   // Declared before the engine, so the engine's last commit at shutdown still has its store.
@@ -118,7 +190,9 @@ int Runner::Run() {
   // runs as engine systems.
   // Headless, a shown ad closes itself when its time is up; in a window the player closes it.
   std::string adsError;
-  auto adSettings = ads::NetworkSettings::ForRun(options_.ads, options_.headless, options_.seed, &adsError);
+  // A replayed window session waits for the player as the window did.
+  auto adSettings =
+      ads::NetworkSettings::ForRun(options_.ads, options_.headless && !replayed, options_.seed, &adsError);
   if (!adSettings) {
     Log::Error("{}", adsError);
     return 2;
@@ -130,13 +204,22 @@ int Runner::Run() {
   xr::InstallSystems(engine);
   viewer::InstallSystems(engine);
   xr::InitializeOnStartup();
+  if (replayed) viewer::Viewer::Shared().scanTimeout = 0;
 
-  Log::Info("Solvane {}: assets '{}', data '{}', step {:.4f} s{}{}", options_.headless ? "headless" : "window",
-            options_.assets, dataDir.string(), options_.step,
+  Log::Info("Solvane {}: assets '{}', data '{}', step {:.4f} s{}{}",
+            options_.headless ? "headless" : "window", options_.assets, dataDir.string(), options_.step,
             options_.seed ? fmt::format(", seed {}", *options_.seed) : "",
             options_.frames >= 0 ? fmt::format(", at most {} frames", options_.frames) : "");
+  if (replayed)
+    Log::Info("Replaying a recorded session: seed {}, screen {}x{}, clock from {}", replayed->seed,
+              replayed->width, replayed->height, SortableDateTimeText(replayed->clock));
+  if (recorder) {
+    recorder->Begin(engine, *recording, *adSettings);
+    Log::Info("Recording the session to {} (seed {})", recorder->file(), recording->seed);
+  }
 
   // The script's log begins before the first scene loads, so that its guard sees that load too.
+  g_scriptStep.reset();
   if (script) script->Begin();
 
   // A run without its first scene shows nothing and would never end.
@@ -167,6 +250,11 @@ int Runner::Run() {
       if (scriptStatus == script::Status::Pending) scriptStatus = script->Tick(engine);
     });
   }
+  // Right after the script: where a replay's commands run.
+  if (recorder) {
+    engine.AddSystem(Stage::Input, "recorder", [&] { recorder->Tick(); });
+    engine.AddSystem(Stage::Render, "recorder: head", [&] { recorder->NoteHead(); });
+  }
 
   // In a window frames follow the clock (vsync paces them) unless a fixed step
   // was asked for; headless they run back to back with the fixed step.
@@ -180,23 +268,33 @@ int Runner::Run() {
       windowClosed = true;
       engine.Quit();
     }
-    float step = options_.step;
-    if (realTime) {
+    float step = g_scriptStep.value_or(options_.step);
+    if (realTime && !g_scriptStep) {
       auto now = std::chrono::steady_clock::now();
       step = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
       last = now;
     }
+    // A replayed session's frames last what the recorded ones did.
+    if (const auto recorded = record::FrameStep()) step = *recorded;
+    if (recorder) recorder->EndFrameInput(step);
+    if (sessionClock) LocalClock::Shared().Advance(record::ClockStep(step));
     engine.Step(step);
     ++frames;
     if (script && scriptStatus != script::Status::Pending) break;
   }
 
+  bool recordingFailed = false;
+  if (recorder) {
+    recordingFailed = !recorder->Finish();
+    if (!recordingFailed) Log::Info("Recorded {} frames to {}", recorder->frames(), recorder->file());
+  }
   bool screenshotFailed = false;
   if (!options_.screenshot.empty()) {
     if (presenter_ && presenter_->Screenshot(options_.screenshot)) {
       Log::Info("Screenshot written to {}", options_.screenshot);
     } else {
-      Log::Error("No screenshot: {}", presenter_ ? "it could not be written" : "there is no window to draw in");
+      Log::Error("No screenshot: {}",
+                 presenter_ ? "it could not be written" : "there is no window to draw in");
       screenshotFailed = true;
     }
   }
@@ -205,7 +303,7 @@ int Runner::Run() {
             openScenes, engine.quitRequested() ? "; quit" : "");
   engine.Shutdown();
 
-  const int done = screenshotFailed ? 2 : 0;
+  const int done = screenshotFailed || recordingFailed ? 2 : 0;
   if (!script) return done;
   if (scriptStatus == script::Status::Failed) {
     Log::Error("{}", script->failure());
@@ -225,6 +323,19 @@ int Runner::Run() {
   Log::Error("script {}:{}: {}\n  found: the run ended after {} frames ({}) before this command was done",
              script->file(), at ? at->number : 0, at ? at->text : "", frames, why);
   return 1;
+}
+
+SOLVANE_SCRIPT_COMMAND(frame_time, "frame-time SECONDS|off",
+                       "from the next frame on, every frame takes SECONDS of game time, as on a device that "
+                       "draws at that rate (off: the run's own step again)") {
+  if (ctx.Arg(0) == "off") {
+    g_scriptStep.reset();
+    return script::Status::Done;
+  }
+  auto s = ctx.NumberArg(0, 0.001, 0.25);
+  if (!s) return ctx.Fail(fmt::format("'{}' is not a frame time from 0.001 to 0.25 seconds", ctx.Arg(0)));
+  g_scriptStep = float(*s);
+  return script::Status::Done;
 }
 
 }  // namespace solvane

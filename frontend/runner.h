@@ -23,11 +23,14 @@ class Runner {
   void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
   // The process exit code: 0 when the run (and its script) went well, 1 when
   // the script failed, 2 when the run could not start (a bad script, assets
-  // folder, data directory, first scene or screenshot path) or its screenshot
-  // could not be written. Each such problem is one error line.
+  // folder, data directory, build list, first scene, screenshot or recording
+  // path) or its screenshot or recording could not be written. Each such
+  // problem is one error line. With --record the session is written as a
+  // play script (frontend/record/recorder.h); a script that is a recorded
+  // session sets the run up as it was (frontend/record/session.h).
   int Run();
-  // The assets folder exists and the screenshot can be written; otherwise one
-  // error line and false. Run checks this too; main checks it before it opens a window.
+  // The assets folder exists and the screenshot and the recording can be
+  // written; otherwise one error line and false. Run checks this too; main checks it before it opens a window.
   static bool CheckPaths(const Options& options);
 
  private:

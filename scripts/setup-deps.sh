@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git lld
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
   libbullet-dev nlohmann-json3-dev libfmt-dev libglm-dev libstb-dev
   googletest libgtest-dev libbenchmark-dev

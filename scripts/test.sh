@@ -21,7 +21,12 @@ for a in "$@"; do
     *) args+=("$a") ;;
   esac
 done
-"$root/scripts/build.sh"
+build_args=()
+if [ "${CI:-}" = "true" ]; then
+  # Line tables only: CI reads stack traces, it does not debug (a third less compile time).
+  build_args+=(-DSOLVANE_DEBUG_INFO=lines)
+fi
+"$root/scripts/build.sh" "${build_args[@]}"
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "${args[@]}")
 if [ "$tsan" = 1 ]; then
   "$root/scripts/tsan.sh" --gtest_brief=1

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the catalogue's app icons (128x128 PNGs) into assets/icons/.
+"""Writes the catalogue's app icons (128x128 PNGs) into assets/icons/, and the
+shop's currency and card pieces: the diamond gem, the rounded card mask and
+the price strip.
 
 Each icon is a soft gradient in the app's colours with a simple emblem, drawn
-with the standard library only so the generator runs anywhere."""
+with the standard library only so the generator runs anywhere. Every edge is
+anti-aliased: a pixel's colour and alpha average 4x4 samples inside it."""
 
 import math
 import os
@@ -60,31 +63,111 @@ def inside(shape, x, y):
 
 
 def png(pixels):
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
+    return png_sized(pixels, SIZE, SIZE)
+
+
+SAMPLES = 4  # per axis, per pixel
+
+
+def rounded(x, y, half=0.5, radius=0.1):
+    """Inside a square of half-size `half` about the centre with rounded corners."""
+    dx, dy = max(abs(x - 0.5) - (half - radius), 0), max(abs(y - 0.5) - (half - radius), 0)
+    return abs(x - 0.5) < half and abs(y - 0.5) < half and math.hypot(dx, dy) < radius
+
+
+def raster(width, height, colour_at):
+    """Pixels of an image whose colour at a point is colour_at(x, y) -> (r, g, b) or
+    None (transparent), x and y in 0..1. Colours are averaged over the covered
+    samples only, so an edge fades in alpha rather than towards black."""
+    rows = []
+    for j in range(height):
+        row = []
+        for i in range(width):
+            r = g = b = n = 0
+            for sj in range(SAMPLES):
+                for si in range(SAMPLES):
+                    c = colour_at((i + (si + 0.5) / SAMPLES) / width, (j + (sj + 0.5) / SAMPLES) / height)
+                    if c is not None:
+                        r, g, b, n = r + c[0], g + c[1], b + c[2], n + 1
+            if n:
+                row.extend([round(r / n), round(g / n), round(b / n), round(255 * n / SAMPLES ** 2)])
+            else:
+                row.extend([0, 0, 0, 0])
+        rows.append(row)
+    return rows
+
+
+def icon(top, bottom, shape, ink):
+    def colour(x, y):
+        if not rounded(x, y):
+            return None
+        if inside(shape, x, y):
+            return ink
+        return [top[k] * (1 - y) + bottom[k] * y for k in range(3)]
+
+    return png(raster(SIZE, SIZE, colour))
+
+
+def in_triangle(p, a, b, c):
+    def side(u, v, w):
+        return (v[0] - u[0]) * (w[1] - u[1]) - (v[1] - u[1]) * (w[0] - u[0])
+
+    d1, d2, d3 = side(a, b, p), side(b, c, p), side(c, a, p)
+    return not ((d1 < 0 or d2 < 0 or d3 < 0) and (d1 > 0 or d2 > 0 or d3 > 0))
+
+
+# The diamond as a cut gem seen from the side: a crown of five facets over a
+# pavilion of three, lit from the upper left.
+GIRDLE, TABLE, CULET = 0.42, 0.2, (0.5, 0.88)
+GEM_FACETS = [
+    (((0.06, GIRDLE), (0.28, TABLE), (0.35, GIRDLE)), (129, 212, 250)),
+    (((0.28, TABLE), (0.5, TABLE), (0.35, GIRDLE)), (179, 229, 252)),
+    (((0.35, GIRDLE), (0.5, TABLE), (0.65, GIRDLE)), (225, 245, 254)),
+    (((0.5, TABLE), (0.72, TABLE), (0.65, GIRDLE)), (129, 212, 250)),
+    (((0.72, TABLE), (0.94, GIRDLE), (0.65, GIRDLE)), (79, 195, 247)),
+    (((0.06, GIRDLE), (0.35, GIRDLE), CULET), (41, 182, 246)),
+    (((0.35, GIRDLE), (0.65, GIRDLE), CULET), (79, 195, 247)),
+    (((0.65, GIRDLE), (0.94, GIRDLE), CULET), (2, 136, 209)),
+]
+
+
+def gem(x, y):
+    for tri, c in GEM_FACETS:
+        if in_triangle((x, y), *tri):
+            return c
+    return None
+
+
+def white_if(test):
+    return lambda x, y: (255, 255, 255) if test(x, y) else None
+
+
+# Card pieces, white so that the scene tints them: the card's rounded shape
+# (the lock's shade) and the price strip at the card's top, sized as drawn.
+STRIP = (164, 52)
+PIECES = {
+    "Diamond": ((SIZE, SIZE), gem),
+    "CardMask": ((SIZE, SIZE), white_if(rounded)),
+    "PriceStrip": (STRIP, white_if(lambda x, y: rounded_box(x * STRIP[0], y * STRIP[1], STRIP, 12))),
+}
+
+
+def rounded_box(px, py, size, radius):
+    w, h = size
+    dx = max(abs(px - w / 2) - (w / 2 - radius), 0)
+    dy = max(abs(py - h / 2) - (h / 2 - radius), 0)
+    return math.hypot(dx, dy) < radius
+
+
+def png_sized(rows, width, height):
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
-def icon(top, bottom, shape, ink):
-    rows = []
-    for j in range(SIZE):
-        row = []
-        t = j / (SIZE - 1)
-        base = [int(top[k] * (1 - t) + bottom[k] * t) for k in range(3)]
-        for i in range(SIZE):
-            x, y = (i + 0.5) / SIZE, (j + 0.5) / SIZE
-            # rounded square mask
-            dx, dy = max(abs(x - 0.5) - 0.38, 0), max(abs(y - 0.5) - 0.38, 0)
-            alpha = 255 if math.hypot(dx, dy) < 0.1 else 0
-            c = ink if inside(shape, x, y) else base
-            row.extend([c[0], c[1], c[2], alpha])
-        rows.append(row)
-    return png(rows)
 
 
 def main():
@@ -92,6 +175,9 @@ def main():
     for name, (top, bottom, shape, ink) in ICONS.items():
         with open(os.path.join(OUT, name + ".png"), "wb") as f:
             f.write(icon(top, bottom, shape, ink))
+    for name, ((w, h), colour) in PIECES.items():
+        with open(os.path.join(OUT, name + ".png"), "wb") as f:
+            f.write(png_sized(raster(w, h, colour), w, h))
 
 
 if __name__ == "__main__":

@@ -76,27 +76,35 @@ def balance_binder():
         "coinText": ref(bar + "Coins", "RichLabel"), "diamondText": ref(bar + "Diamonds", "RichLabel")}}])
 
 
+def bold(n):
+    """A label node set in the bold face."""
+    n["components"][1]["fields"]["fontStyle"] = "Bold"
+    return n
+
+
 def shop_entry(i, app):
     """A card of the shop's grid: the entry's own image is the app's icon and
-    its button buys or opens it. The title and the prices sit on a band at the
-    top, outside the lock overlay, so a locked app's price stays readable, and
-    clear of the daily reward strip, which may reach a bottom corner card."""
+    its button buys or opens it. The title and the prices sit on a rounded
+    strip inside the card's top edge, above the lock's shade, so a locked
+    app's price stays readable, and clear of the daily reward strip, which may
+    reach a bottom corner card."""
     name, _, title = app
     path = SHOP + "/" + name
     coins, diamonds = shop_price(name)
     free = name in FREE_APPS
-    band = 58
+    top = (0.5, 1)
     children = [
-        node("Caption", [rect((0, -band / 2), (0, band), (0, 1), (1, 1)), image("#000000C8", raycast=False)]),
-        label("Title", title, (0, 86), (172, 26), 18),
-        node("Price", [rect((0, 61), (172, 24))], [
-            node("CoinIcon", [rect((-64, 0), (18, 18)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
-            label("Coins", str(coins), (-26, 0), (52, 24), 18, GOLD, "MiddleLeft", rich=True),
-            node("DiamondIcon", [rect((16, 0), (14, 14)), image("#4FC3F7", raycast=False)]),
-            label("Diamonds", str(diamonds), (50, 0), (52, 24), 18, "#4FC3F7", "MiddleLeft", rich=True),
+        # The shade has the icon's rounded shape, so no dark corner shows past the card.
+        node("Lock", [fill_rect(), image("#000000A0", "icons/CardMask.png", raycast=False)],
+             [label("Text", "Locked", (0, -30), (160, 36), 24, GOLD)], active=not free),
+        node("Caption", [rect((0, -32), (164, 52), top), image("#000000B4", "icons/PriceStrip.png", raycast=False)]),
+        bold(label("Title", title, (0, -20), (160, 24), 17, amin=top)),
+        node("Price", [rect((0, -45), (160, 22), top)], [
+            node("CoinIcon", [rect((-62, 0), (18, 18)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
+            label("Coins", str(coins), (-28, 0), (44, 22), 17, GOLD, "MiddleLeft", rich=True),
+            node("DiamondIcon", [rect((18, 0), (22, 22)), image(WHITE, "icons/Diamond.png", raycast=False)]),
+            label("Diamonds", str(diamonds), (52, 0), (44, 22), 17, "#4FC3F7", "MiddleLeft", rich=True),
         ]),
-        node("Lock", [rect((0, -band / 2), (0, -band), (0, 0), (1, 1)), image("#000000AA", raycast=False)],
-             [label("Text", "Locked", (0, 0), (160, 36), 24, GOLD)], active=not free),
     ]
     # The shop's GridLayout places and sizes the entries.
     return node(name, [
@@ -115,7 +123,7 @@ def main_view(apps):
         node("TopBar", [rect((0, -45), (0, 90), (0, 1), (1, 1)), image("#102027")], [
             node("CoinIcon", [rect((40, 0), (44, 44), (0, 0.5)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
             label("Coins", "0", (125, 0), (100, 50), 34, GOLD, "MiddleLeft", (0, 0.5), rich=True),
-            node("DiamondIcon", [rect((220, 0), (40, 40), (0, 0.5)), image("#4FC3F7", raycast=False)]),
+            node("DiamondIcon", [rect((220, 0), (44, 44), (0, 0.5)), image(WHITE, "icons/Diamond.png", raycast=False)]),
             label("Diamonds", "0", (295, 0), (100, 50), 34, "#4FC3F7", "MiddleLeft", (0, 0.5), rich=True),
             label("Reward", "d:h:m:s", (-250, 0), (170, 50), 24, WHITE, "MiddleCenter", (1, 0.5), rich=True),
             button("Promotion", "More games", (-85, 0), (150, 56),
@@ -208,6 +216,34 @@ def switch(panel, key, caption, y):
     ])
 
 
+# The engine's quality levels (QualitySettings::names()) from the second on:
+# the button at position p stands for level p, so the first level has none.
+QUALITY_LEVELS = [("Low", "LowSettings"), ("Medium", "MediumSettings"), ("High", "HighSettings"),
+                  ("Very High", "VeryHighSettings"), ("Ultra", "UltraSettings")]
+
+
+def quality_selector(path):
+    """The quality selector (QualityController) at `path`: a title and two rows
+    of level buttons, which the selector wires and colours when it starts. The
+    third row, all a mini-game keeps, holds no level: a mini-game's quality is
+    its own."""
+    def level_button(caption, name, x, width):
+        return button(name, caption, (x, 0), (width, 26), [], color="#ECEFF1", font=15)
+
+    return node("Quality", [rect((150, -121), (290, 56)), {"type": "QualityController", "fields": {
+        "selectedButtonColor": ACCENT, "deselectedButtonColor": "#ECEFF1",
+        "selectedTextColor": WHITE, "deselectedTextColor": "#263238",
+        "Title": ref(path + "/Title"), "QualityRow1": ref(path + "/QualityRow1"),
+        "QualityRow2": ref(path + "/QualityRow2"), "QualityRow3": ref(path + "/QualityRow3")}}], [
+        label("Title", "Graphics quality", (0, 38), (290, 20), 16),
+        node("QualityRow1", [rect((0, 14), (290, 27))],
+             [level_button(c, n, x, 92) for (c, n), x in zip(QUALITY_LEVELS[:3], (-99, 0, 99))]),
+        node("QualityRow2", [rect((0, -14), (290, 27))],
+             [level_button(c, n, x, 143) for (c, n), x in zip(QUALITY_LEVELS[3:], (-73.5, 73.5))]),
+        node("QualityRow3", [rect((0, -14), (290, 27))]),
+    ])
+
+
 def settings_panel(path, active=False):
     """The settings panel (GameSettings) at `path`, the node it is written to."""
     return node("GameSettings", [rect((0, -10), (620, 380)), image(PANEL),
@@ -224,11 +260,7 @@ def settings_panel(path, active=False):
         switch(path, "Gamepad", "Gamepad", -45),
         button("GamepadChecking", "Test gamepad", (-140, -120), (240, 52),
                [call(path, "GameSettings", "ShowGamepadTesting")], color="#455A64", font=20),
-        # The quality selector's place, hidden until the selector exists with its
-        # levels and wiring: an empty list that does nothing is no control.
-        node("Quality", [rect((140, -120), (240, 52)), image("#37474F"),
-                         {"type": "Dropdown", "fields": {"options": [], "captionText": ref(path + "/Quality/Label")}}],
-             [node("Label", [fill_rect(), text("Quality", 20)])], active=False),
+        quality_selector(path + "/Quality"),
         consent_button(),
     ], active=active)
 
@@ -386,6 +418,14 @@ def debug_controls():
     ])
 
 
+def fading(panel):
+    """A panel of the menu fades in each time it is shown, and keeps clear of
+    a top banner that leaves no room beside it (an upright phone)."""
+    panel["components"].append({"type": "CanvasGroup", "fields": {"fadeInOnShow": 0.15}})
+    panel["components"].append({"type": "BannerClearance", "fields": {}})
+    return panel
+
+
 def main():
     apps = ENVIRONMENTS + MINI_GAMES
     app_list = [{"AppName": n, "SceneName": s, "AppTitle": t, "AppIcon": "icons/%s.png" % n} for n, s, t in apps]
@@ -395,12 +435,14 @@ def main():
                                             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}},
         {"type": "GraphicRaycaster", "fields": {}},
     ], [
-        node("Menu", [fill_rect(), {"type": "StartSceneMenu", "fields": {"defaultState": "Consent"}}], [
-            consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(), loader(),
-            gamepad_test(), menu_settings(),
+        # The menu's backdrop shows where a panel has moved down below a banner.
+        node("Menu", [fill_rect(), image(DARK, raycast=False),
+                      {"type": "StartSceneMenu", "fields": {"defaultState": "Consent"}}], [
+            fading(p) for p in (consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(),
+                                loader(), gamepad_test(), menu_settings())
         ]),
         daily_rewards(),
-        rate_popup(),
+        fading(rate_popup()),
     ] + debug_overlay())
     manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
         "StartSceneMenu": ref(MENU),
@@ -435,14 +477,15 @@ def main():
                           {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
                                                               "referenceResolution": [1280, 720],
                                                               "matchWidthOrHeight": 0.5}}], [
-            label("Status", "", (10, 14), (600, 24), 16, "#B0BEC5", "LowerLeft", (0, 0)),
+            # Centred 310 units in, so the box runs from 10 units off the left edge.
+            label("Status", "", (310, 14), (600, 24), 16, "#B0BEC5", "LowerLeft", (0, 0)),
             label("Fps", "", (-60, 14), (110, 24), 16, "#B0BEC5", "LowerRight", (1, 0)),
         ]),
     ])
     scene = {
         "nodes": [
             node("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": "#101820"}}], tag="MainCamera"),
-            node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False}}]),
+            node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False, "sendNavigationEvents": True}}]),
             manager,
             ad_controller,
             node("FirebaseSetup", [{"type": "FirebaseSetup", "fields": {"StartSceneManager": ref(MANAGER, "StartSceneManager")}}]),
@@ -451,6 +494,10 @@ def main():
             reward_manager(),
             timed_rewards(),
             consent_manager(),
+            # The viewer's buttons in the hub: close quits, a first run in the viewer sets it up.
+            node("Cardboard", [{"type": "CardbBoardManager", "fields": {}}]),
+            # The stored quality level from the first frame, before the settings are ever shown.
+            node("QualityLevel", [{"type": "StoredQualityLevel", "fields": {}}]),
             canvas,
         ],
     }

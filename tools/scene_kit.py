@@ -50,6 +50,24 @@ def node(name, components=(), children=(), active=True, **extra):
     return n
 
 
+def screen_canvas(children=(), name="Canvas", sorting=0):
+    """A screen-space canvas that scales with the screen from 1280x720 and takes clicks."""
+    return node(name, [
+        {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": sorting}},
+        {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+                                            "matchWidthOrHeight": 0.5}},
+        {"type": "GraphicRaycaster", "fields": {}},
+    ], children)
+
+
+def viewer_buttons():
+    """The viewer's buttons in a scene away from the hub: the close button
+    returns to the hub, VR off in the settings opens the scene flat, and the
+    chosen quality level holds in a scene started on its own."""
+    return node("Cardboard", [{"type": "CardboardManager", "fields": {}}, {"type": "PlaceVRMode", "fields": {}},
+                              {"type": "StoredQualityLevel", "fields": {}}])
+
+
 def label(name, value, pos, size, font=24, color=WHITE, align="MiddleCenter", amin=(0.5, 0.5), rich=False):
     return node(name, [rect(pos, size, amin), text(value, font, color, align, rich)])
 

@@ -3,6 +3,7 @@
 #include "hub/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/banner_clearance.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -107,6 +108,8 @@ void VRManager::DisplayWarningMessage(const std::string& message) {
   rect->pivot = {0.5f, 1};
   rect->anchoredPosition = {0, -90};
   rect->sizeDelta = {600, 44};
+  // Under the top bar, also when a banner has moved the bar down.
+  textNode->AddComponent<ui::BannerClearance>()->moveWhole = true;
 
   auto* label = textNode->AddComponent<ui::Text>();
   label->text = message;

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_stream.h"
+#include "platform/audio/spatial.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 
@@ -52,15 +54,47 @@ void SdlAudioDevice::Update(Engine& engine) {
   std::vector<Voice> next;
   for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
     if (!s->isPlaying() || !s->clip || s->mute || !s->enabled()) continue;
-    next.push_back({s->id(), s->clip, double(s->time), std::clamp(s->volume, 0.0f, 1.0f), s->loop});
+    const StereoGains gains = SourceGains(*s);
+    Voice v;
+    v.source = s->id();
+    v.clip = s->clip;
+    v.position = double(s->time);
+    v.gainLeft = gains.left;
+    v.gainRight = gains.right;
+    v.loop = s->loop;
+    next.push_back(std::move(v));
   }
-  std::lock_guard lock(mutex_);
-  for (Voice& v : next)
-    for (const Voice& old : voices_)
-      // Keep the mixer's own position unless the engine's moved away from it (a seek).
-      if (old.source == v.source && old.clip == v.clip && std::abs(old.position - v.position) < 0.2)
-        v.position = old.position;
-  voices_ = std::move(next);
+  std::vector<Voice> old;
+  {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : next)
+      for (Voice& was : voices_)
+        // Keep the mixer's own position (and stream) unless the engine's moved away from it (a seek).
+        if (was.source == v.source && was.clip == v.clip && std::abs(was.position - v.position) < 0.2) {
+          v.position = was.position;
+          v.stream = std::move(was.stream);
+          v.block = std::move(was.block);
+          v.cursor = was.cursor;
+          v.done = was.done;
+        }
+    old = std::move(voices_);
+    voices_ = std::move(next);
+  }
+  // Streams are opened and let go of off the lock: the audio thread never waits for them.
+  std::vector<Voice*> toOpen;
+  {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+      if (v.clip->streamed() && !v.stream) toOpen.push_back(&v);
+  }
+  for (Voice* v : toOpen) {
+    auto stream = AudioStream::Open(v->clip, v->position, v->loop);
+    std::lock_guard lock(mutex_);
+    v->stream = std::move(stream);
+    v->block.clear();
+    v->cursor = 0;
+  }
+  old.clear();
 }
 
 void SdlAudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
@@ -70,31 +104,85 @@ void SdlAudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
 void SdlAudioDevice::Mix(float* out, int frames) {
   std::memset(out, 0, size_t(frames) * 2 * sizeof(float));
   std::lock_guard lock(mutex_);
-  const double step = 1.0 / double(rate_);
   for (Voice& v : voices_) {
-    const AudioClip& c = *v.clip;
-    const int n = c.sampleFrames();
-    if (n == 0) continue;
-    for (int i = 0; i < frames; ++i) {
-      double at = v.position * double(c.frequency);
-      if (at >= double(n)) {
-        if (!v.loop) break;
-        v.position = std::fmod(v.position, c.length());
-        at = v.position * double(c.frequency);
-      }
-      const int k = int(at);
-      const float t = float(at - double(k));
-      const int k2 = std::min(k + 1, n - 1);
-      for (int ch = 0; ch < 2; ++ch) {
-        const int src = std::min(ch, c.channels - 1);
-        float a = c.samples[size_t(k) * size_t(c.channels) + size_t(src)];
-        float b = c.samples[size_t(k2) * size_t(c.channels) + size_t(src)];
-        out[i * 2 + ch] += (a + (b - a) * t) * v.volume;
-      }
-      v.position += step;
-    }
+    if (v.clip->streamed())
+      MixStream(v, out, frames);
+    else
+      MixMemory(v, out, frames);
   }
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void SdlAudioDevice::MixMemory(Voice& v, float* out, int frames) {
+  const AudioClip& c = *v.clip;
+  const int n = c.sampleFrames();
+  if (n == 0) return;
+  const double step = 1.0 / double(rate_);
+  const float gain[2] = {v.gainLeft, v.gainRight};
+  for (int i = 0; i < frames; ++i) {
+    double at = v.position * double(c.frequency);
+    if (at >= double(n)) {
+      if (!v.loop) break;
+      v.position = std::fmod(v.position, c.length());
+      at = v.position * double(c.frequency);
+    }
+    const int k = int(at);
+    const float t = float(at - double(k));
+    const int k2 = std::min(k + 1, n - 1);
+    for (int ch = 0; ch < 2; ++ch) {
+      const int src = std::min(ch, c.channels - 1);
+      float a = c.samples[size_t(k) * size_t(c.channels) + size_t(src)];
+      float b = c.samples[size_t(k2) * size_t(c.channels) + size_t(src)];
+      out[i * 2 + ch] += (a + (b - a) * t) * gain[ch];
+    }
+    v.position += step;
+  }
+}
+
+void SdlAudioDevice::MixStream(Voice& v, float* out, int frames) {
+  if (!v.stream || v.done) return;
+  const AudioClip& c = *v.clip;
+  const size_t channels = size_t(std::max(c.channels, 1));
+  const double ratio = double(c.frequency) / double(rate_);
+  const double length = double(c.length());
+  const float gain[2] = {v.gainLeft, v.gainRight};
+  constexpr size_t kRead = 2048;
+  size_t have = v.block.size() / channels;  // frames in the block
+  for (int i = 0; i < frames; ++i) {
+    size_t k = size_t(v.cursor);
+    // Frames k and k + 1 must be in the block; the stream hands them over in order.
+    while (k + 1 >= have) {
+      if (k > 0) {  // what lies before frame k is heard already
+        const size_t drop = std::min(k, have);
+        v.block.erase(v.block.begin(), v.block.begin() + std::ptrdiff_t(drop * channels));
+        have -= drop;
+        v.cursor -= double(drop);
+        k -= drop;
+      }
+      v.block.resize((have + kRead) * channels);
+      const size_t got = v.stream->Read(v.block.data() + have * channels, kRead);
+      have += got;
+      v.block.resize(have * channels);
+      if (got > 0) continue;
+      if (!v.stream->ended()) return;  // the decoder is behind: silence until it catches up
+      if (k >= have) {
+        v.done = true;  // past the last frame
+        return;
+      }
+      break;  // the last frame: held
+    }
+    const size_t k2 = std::min(k + 1, have - 1);
+    const float t = float(v.cursor - double(k));
+    const float* a = v.block.data() + k * channels;
+    const float* b = v.block.data() + k2 * channels;
+    for (size_t ch = 0; ch < 2; ++ch) {
+      const size_t src = std::min(ch, channels - 1);
+      out[i * 2 + int(ch)] += (a[src] + (b[src] - a[src]) * t) * gain[ch];
+    }
+    v.cursor += ratio;
+    v.position += 1.0 / double(rate_);
+    if (v.loop && v.position >= length) v.position = std::fmod(v.position, length);
+  }
 }
 
 }  // namespace solvane

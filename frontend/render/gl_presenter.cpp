@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,8 +30,6 @@ namespace solvane {
 
 namespace {
 
-constexpr float kEyeSeparation = 0.064f;
-
 const char* kLensVertex = R"(#version 330 core
 out vec2 vPos;
 void main() {
@@ -39,19 +38,28 @@ void main() {
   gl_Position = vec4(p, 0.0, 1.0);
 })";
 
-// Barrel distortion: the lens of the viewer pulls the picture in, so each
-// eye's image is pushed out by the inverse polynomial in the squared radius.
+// The lens pass: each pixel of an eye's half of the screen lies at a tangent off
+// its lens axis; the lens shows it at the distorted tangent, so the eye's image
+// is sampled there. What lies beyond the field of view or the image stays black.
 const char* kLensFragment = R"(#version 330 core
 in vec2 vPos;
 uniform sampler2D uEye;
 uniform vec2 uK;
+uniform vec2 uCentre;
+uniform vec2 uScreenTan;
+uniform vec4 uFrustum;  // left, right, bottom, top tangents of the eye's image
+uniform float uMaxTan;
 out vec4 fragColor;
 void main() {
-  float r2 = dot(vPos, vPos);
-  float fit = 1.0 + uK.x + uK.y;
-  vec2 src = vPos * (1.0 + uK.x * r2 + uK.y * r2 * r2) / fit;
-  if (abs(src.x) > 1.0 || abs(src.y) > 1.0) { fragColor = vec4(0.0, 0.0, 0.0, 1.0); return; }
-  fragColor = vec4(texture(uEye, src * 0.5 + 0.5).rgb, 1.0);
+  vec2 s = (vPos * 0.5 + 0.5 - uCentre) * uScreenTan;
+  float r2 = dot(s, s);
+  vec2 seen = s * (1.0 + uK.x * r2 + uK.y * r2 * r2);
+  vec2 uv = (seen - uFrustum.xz) / (uFrustum.yw - uFrustum.xz);
+  if (dot(seen, seen) > uMaxTan * uMaxTan || any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) {
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+    return;
+  }
+  fragColor = vec4(texture(uEye, uv).rgb, 1.0);
 })";
 
 const Color kPanel{0.12f, 0.13f, 0.16f, 0.96f};
@@ -71,11 +79,8 @@ bool GazeOnControl(const Engine& engine) {
 
 PresenterOptions DefaultPresenterOptions() {
   PresenterOptions o;
-#ifdef SOLVANE_DEVELOPMENT_BUILD
-  o.showFrameTime = true;
-#else
+  // The player's frame rate is the ad controller's label; this box is for developers only.
   o.showFrameTime = false;
-#endif
   return o;
 }
 
@@ -100,6 +105,8 @@ GlPresenter::~GlPresenter() {
   frame_.Release();
   eyes_[0].Release();
   eyes_[1].Release();
+  eyesResolved_[0].Release();
+  eyesResolved_[1].Release();
   if (fontAtlas_) glDeleteTextures(1, &fontAtlas_);
 }
 
@@ -121,6 +128,11 @@ void GlPresenter::Inject(const WindowEvent& e) {
     Screen::State().width = e.size.x;
     Screen::State().height = e.size.y;
   }
+#ifdef SOLVANE_DEVELOPMENT_BUILD
+  // F3 shows the frame-time box in development builds.
+  if (e.type == WindowEvent::Type::Key && e.down && e.name == "F3")
+    options_.showFrameTime = !options_.showFrameTime;
+#endif
   if (e.type == WindowEvent::Type::MouseButton && e.down && e.name == "left") {
     glm::vec2 p(e.mousePosition.x, float(window_.height() - 1) - e.mousePosition.y);
     auto hit = std::find_if(hits_.rbegin(), hits_.rend(), [&](const Hit& h) { return h.rect.Contains(p); });
@@ -143,21 +155,27 @@ PixelRect GlPresenter::ViewerGearRect() const { return {float(window_.width()) *
 void GlPresenter::DrawWorldFlat(const Engine& engine, int w, int h, int samples) {
   const float scale = std::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
   const int sw = std::max(1, int(float(w) * scale)), sh = std::max(1, int(float(h) * scale));
-  scene_.Ensure(sw, sh, samples, true);
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  // At the window's size without multisampling the world is drawn straight into the frame.
+  const bool direct = samples <= 1 && sw == w && sh == h;
+  frame_.Ensure(w, h, 0, true);
+  gl::Target& target = direct ? frame_ : scene_;
+  if (!direct) scene_.Ensure(sw, sh, samples, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
   glViewport(0, 0, sw, sh);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (Camera* cam : renderer_.cameras()) {
     renderer_.PrepareShadows(cam->transform().position(), cam->transform().forward(),
                              std::min(cam->farClipPlane, 150.0f));
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     int x = int(cam->rect.x * float(sw)), y = int(cam->rect.y * float(sh));
     int vw = std::max(1, int(cam->rect.z * float(sw))), vh = std::max(1, int(cam->rect.w * float(sh)));
     const ViewSetup view = SceneRenderer::ViewOf(*cam, x, y, vw, vh);
+    renderer_.PrepareViews(view.eye, view.projection * view.view);
     renderer_.Draw(view);
     ui_.DrawWorld(engine, batch_, view);
   }
+  if (direct) return;
   GLuint source = scene_.fbo;
   if (samples > 1) {
     resolved_.Ensure(sw, sh, 0, false);
@@ -166,16 +184,31 @@ void GlPresenter::DrawWorldFlat(const Engine& engine, int w, int h, int samples)
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     source = resolved_.fbo;
   }
-  frame_.Ensure(w, h, 0, false);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
   glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                     sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
 }
 
+std::array<viewer::EyeLens, 2> GlPresenter::StereoLenses(int w, int h) {
+  const viewer::Viewer& v = viewer::Viewer::Shared();
+  const viewer::ScreenMetres screen = viewer::PhoneScreen(v.deviceParams(), w, h, Screen::State().dpi);
+  return {viewer::LensFor(v.deviceParams(), screen, 0), viewer::LensFor(v.deviceParams(), screen, 1)};
+}
+
 void GlPresenter::DrawWorldStereo(const Engine& engine, int w, int h) {
-  const float scale = std::clamp(QualitySettings::current().resolutionScale, 0.25f, 1.0f);
-  const int ew = std::max(1, int(float(w / 2) * scale)), eh = std::max(1, int(float(h) * scale));
+  const QualityLevel& quality = QualitySettings::current();
+  const float scale = std::clamp(quality.eyeResolutionScale, 0.25f, 1.0f);
+  const int samples = quality.stereoAntiAliasing > 1 ? quality.stereoAntiAliasing : 0;
+  const viewer::ViewerProfile& profile = viewer::Viewer::Shared().deviceParams();
+  const std::array<viewer::EyeLens, 2> lenses = StereoLenses(w, h);
+  // Each eye's buffer holds its lens's view at the screen's pixel density on the
+  // lens axis, but no more pixels than its half of the screen: on a tall screen
+  // most of the half lies beyond the view.
+  const viewer::EyeLens& lens = lenses[0];
+  const float pxPerTanX = float(w / 2) / lens.screenTan.x, pxPerTanY = float(h) / lens.screenTan.y;
+  const int ew = std::max(1, int(std::min((lens.right - lens.left) * pxPerTanX, float(w / 2)) * scale));
+  const int eh = std::max(1, int(std::min((lens.top - lens.bottom) * pxPerTanY, float(h)) * scale));
   // The head is the main camera of the engine being drawn, else its first camera.
   Camera* cam = nullptr;
   for (Camera* c : renderer_.cameras())
@@ -185,32 +218,58 @@ void GlPresenter::DrawWorldStereo(const Engine& engine, int w, int h) {
   const glm::mat4 head = cam ? HeadPose(*cam, viewer::HeadRotation()) : glm::mat4(1);
   const glm::vec3 headForward = glm::normalize(glm::vec3(head * glm::vec4(0, 0, 1, 0)));
   const glm::vec3 headRight = glm::normalize(glm::vec3(head * glm::vec4(1, 0, 0, 0)));
+  const float halfSeparation = profile.interLensDistance * 0.5f;
   if (cam) {
     renderer_.PrepareShadows(cam->transform().position(), headForward, std::min(cam->farClipPlane, 150.0f));
     panel_.Place(engine, *cam, {w, h});
-    panel_.Render(engine, ui_, batch_);
+    // Twice the eye pixels across the panel's angle keeps its text as sharp as the eye can show it.
+    const float panelTan = 2 * std::tan(glm::radians(StereoUiPanel::kHorizontalDegrees * 0.5f));
+    const float eyePixelsPerTan = float(ew) / std::max(lenses[0].right - lenses[0].left, 1e-3f);
+    panel_.Render(engine, ui_, batch_, int(2 * panelTan * eyePixelsPerTan));
+    // One culling and one grass layout for both eyes: a frustum from a little
+    // behind the head that holds both eyes' frusta.
+    viewer::EyeLens both = lenses[0];
+    both.left = std::min(lenses[0].left, lenses[1].left);
+    both.right = std::max(lenses[0].right, lenses[1].right);
+    both.bottom = std::min(lenses[0].bottom, lenses[1].bottom);
+    both.top = std::max(lenses[0].top, lenses[1].top);
+    const float back = halfSeparation / std::max(std::min(-both.left, both.right), 1e-3f);
+    const glm::mat4 cullView =
+        glm::translate(glm::mat4(1), glm::vec3(0, 0, -back)) * WorldToRightHandedView(head);
+    renderer_.PrepareViews(
+        glm::vec3(head[3]),
+        viewer::EyeProjection(both, cam->nearClipPlane, cam->farClipPlane + back) * cullView);
   } else {
     panel_.Drop();
   }
   for (int i = 0; i < 2; ++i) {
-    eyes_[i].Ensure(ew, eh, 0, true);
+    eyes_[i].Ensure(ew, eh, samples, true);
     glBindFramebuffer(GL_FRAMEBUFFER, eyes_[i].fbo);
     glViewport(0, 0, ew, eh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) continue;
-    const float offset = (i == 0 ? -0.5f : 0.5f) * kEyeSeparation;
+    const float offset = (i == 0 ? -1.0f : 1.0f) * halfSeparation;
     ViewSetup view = SceneRenderer::ViewOf(*cam, 0, 0, ew, eh, offset);
     view.view = glm::translate(glm::mat4(1), glm::vec3(-offset, 0, 0)) * WorldToRightHandedView(head);
+    view.projection = viewer::EyeProjection(lenses[size_t(i)], cam->nearClipPlane, cam->farClipPlane);
     view.eye = glm::vec3(head[3]) + headRight * offset;
     renderer_.Draw(view);
     glBindFramebuffer(GL_FRAMEBUFFER, eyes_[i].fbo);
     glViewport(0, 0, ew, eh);
+    if (renderer_.worldEmpty())
+      panel_.DrawFloor(view, cam->transform().position(), renderer_.HorizonColor(view));
     // Before the panel: its clear parts still write depth, which would hide world canvases behind it.
     ui_.DrawWorld(engine, batch_, view);
     panel_.Draw(view);
+    if (samples) {
+      eyesResolved_[i].Ensure(ew, eh, 0, false);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, eyes_[i].fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, eyesResolved_[i].fbo);
+      glBlitFramebuffer(0, 0, ew, eh, 0, 0, ew, eh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   }
-  frame_.Ensure(w, h, 0, false);
+  frame_.Ensure(w, h, 0, true);
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
@@ -220,12 +279,17 @@ void GlPresenter::DrawWorldStereo(const Engine& engine, int w, int h) {
   glDisable(GL_CULL_FACE);
   lens_.Use();
   glUniform1i(lens_["uEye"], 0);
-  glUniform2f(lens_["uK"], 0.22f, 0.24f);
+  glUniform2f(lens_["uK"], profile.distortionK1, profile.distortionK2);
   glBindVertexArray(emptyVao_);
   glActiveTexture(GL_TEXTURE0);
   for (int i = 0; i < 2; ++i) {
+    const viewer::EyeLens& lens = lenses[size_t(i)];
+    glUniform2f(lens_["uCentre"], lens.centre.x, lens.centre.y);
+    glUniform2f(lens_["uScreenTan"], lens.screenTan.x, lens.screenTan.y);
+    glUniform4f(lens_["uFrustum"], lens.left, lens.right, lens.bottom, lens.top);
+    glUniform1f(lens_["uMaxTan"], lens.maxTan);
     glViewport(i * (w / 2), 0, w / 2, h);
-    glBindTexture(GL_TEXTURE_2D, eyes_[i].color);
+    glBindTexture(GL_TEXTURE_2D, samples ? eyesResolved_[i].color : eyes_[i].color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   glBindVertexArray(0);
@@ -262,10 +326,13 @@ void GlPresenter::Panel(const std::string& title, const std::string& body, const
 void GlPresenter::DrawViewerOverlay(bool gazeOnControl) {
   const float w = float(window_.width()), h = float(window_.height());
   batch_.Quad({w * 0.5f - 2, 72, 4, h - 72}, Color{1, 1, 1, 0.8f});
-  // Gaze reticle at each eye's centre; it opens up over a control the trigger would press.
+  // Gaze reticle in each eye; it opens up over a control the trigger would press.
   const float radius = gazeOnControl ? 15.0f : 9.0f, dot = gazeOnControl ? 6.0f : 4.0f;
+  // On each lens axis, where the head's forward ray meets the screen.
+  const std::array<viewer::EyeLens, 2> lenses = StereoLenses(int(w), int(h));
   for (int i = 0; i < 2; ++i) {
-    glm::vec2 c(w * 0.25f + w * 0.5f * float(i), h * 0.5f);
+    const glm::vec2 c(w * 0.5f * (float(i) + lenses[size_t(i)].centre.x),
+                      h * (1 - lenses[size_t(i)].centre.y));
     const int n = 24;
     for (int k = 0; k < n; ++k) {
       float a0 = 6.2831853f * float(k) / float(n), a1 = 6.2831853f * float(k + 1) / float(n);
@@ -273,6 +340,26 @@ void GlPresenter::DrawViewerOverlay(bool gazeOnControl) {
                   c + radius * glm::vec2(std::cos(a1), std::sin(a1)), 3, Color::White());
     }
     batch_.Quad({c.x - dot / 2, c.y - dot / 2, dot, dot}, Color::White());
+  }
+  // How to press, under each eye's view of the hub's panel (a world of its own has its own signs).
+  if (panel_.placed() && renderer_.worldEmpty() && font_.loaded()) {
+    const char* hint = "Look at a button and pull the trigger (or click) to press it";
+    const float size = std::clamp(w / 60, 10.0f, 18.0f);
+    const std::array<viewer::EyeLens, 2> hintLenses = StereoLenses(int(w), int(h));
+    const viewer::ViewerProfile& profile = viewer::Viewer::Shared().deviceParams();
+    for (int i = 0; i < 2; ++i) {
+      // Low in what the lens shows, below the panel.
+      const viewer::EyeLens& lens = hintLenses[size_t(i)];
+      const float below = viewer::UndistortTan(profile, -lens.bottom) / lens.screenTan.y;
+      const float visibleWidth = 2 * viewer::UndistortTan(profile, lens.right) / lens.screenTan.x * w * 0.5f;
+      glm::vec2 m = font_.Measure(hint, size / font_.lineHeight());
+      const float fit = std::min(1.0f, std::min(w * 0.46f, visibleWidth * 0.8f) / std::max(m.x, 1.0f));
+      m *= fit;
+      const float x = w * 0.5f * (float(i) + lens.centre.x) - m.x * 0.5f;
+      const float y = h * (1 - lens.centre.y + below * 0.62f) - m.y;
+      batch_.Quad({x - 8, y - 4, m.x + 16, m.y + 8}, Color{0, 0, 0, 0.55f});
+      batch_.Text(font_, fontAtlas_, hint, x, y, size * fit, Color{1, 1, 1, 0.95f});
+    }
   }
   PixelRect close = ViewerCloseRect(), gear = ViewerGearRect();
   const Color fill{0, 0, 0, 0.45f};
@@ -359,6 +446,10 @@ void GlPresenter::DrawOverlays() {
     batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,
                 Color{0.7f, 0.7f, 0.75f, 1});
     if (o.ad.canClose) Button({w - 76, 20, 56, 56}, "X", "ad-close", Color{0.3f, 0.3f, 0.3f, 1});
+    // Until then, a countdown where the close button will come.
+    else if (const std::string countdown = AdCloseCountdown(o.ad); !countdown.empty())
+      batch_.Text(font_, fontAtlas_, countdown, w - 20 - font_.Measure(countdown, 26 / font_.lineHeight()).x,
+                  34, 26, Color{0.75f, 0.75f, 0.8f, 1});
   }
   auto panel = [&](const OverlayPanelText& p, const char* closeEvent) {
     Panel(p.title, p.body, closeEvent, p.button);

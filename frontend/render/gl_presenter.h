@@ -3,6 +3,7 @@
 // stereo view with its lens pass and viewer controls, the overlays, the 2D
 // batch for UI and the sound device.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,17 +19,18 @@
 #include "frontend/render/stereo_ui_panel.h"
 #include "frontend/render/ui_renderer.h"
 #include "frontend/window/window.h"
+#include "platform/viewer/viewer_profile.h"
 
 namespace solvane {
 
 struct PresenterOptions {
   WindowOptions window;
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  bool showFrameTime = true;  // the frame-time readout of development builds
+  bool showFrameTime = false;  // the developers' frame-time box (F3 in development builds)
   bool audio = true;          // false, or no sound device: playback time still runs
 };
 
-// Default options for this build: the readout only in development builds.
+// Default options for this build: the frame-time box off.
 PresenterOptions DefaultPresenterOptions();
 
 // What an extra UI drawer gets each frame (after the world and the scenes'
@@ -68,6 +70,7 @@ class GlPresenter : public Presenter {
   void SetShowDebugLines(bool on) { renderer_.SetShowDebugLines(on); }
   bool showDebugLines() const { return renderer_.showDebugLines(); }
   void SetVsync(bool on) { window_.SetVsync(on); }
+  void ResizeWindow(int width, int height) { window_.Resize(width, height); }
   void SetMouseLocked(bool locked) { window_.SetMouseLocked(locked); }
 
   // The viewer's controls in stereo mode, in window pixels from the top-left.
@@ -94,6 +97,8 @@ class GlPresenter : public Presenter {
   };
   void DrawWorldFlat(const Engine& engine, int w, int h, int samples);
   void DrawWorldStereo(const Engine& engine, int w, int h);
+  // Both eyes' lenses from the viewer's profile and the window's size.
+  static std::array<viewer::EyeLens, 2> StereoLenses(int w, int h);
   void DrawViewerOverlay(bool gazeOnControl);
   void DrawOverlays();
   // The banners where their positions place them: on the whole window, or in
@@ -121,7 +126,7 @@ class GlPresenter : public Presenter {
   StereoUiPanel panel_;
   gl::Program lens_;
   GLuint emptyVao_ = 0;
-  gl::Target scene_, resolved_, frame_, eyes_[2];
+  gl::Target scene_, resolved_, frame_, eyes_[2], eyesResolved_[2];
   std::vector<Hit> hits_;
   std::unique_ptr<AudioDevice> audio_;
   uint64_t lastPresent_ = 0;

@@ -25,6 +25,7 @@ struct OverlayState {
     std::string kind;  // "banner", "interstitial", "rewarded", ...
     std::string unitId;
     bool canClose = true;
+    int closeInSeconds = 0;  // while it cannot be closed yet: whole seconds left, at least 1
   };
   std::vector<Banner> banners;    // in the order shown; the last is on top
   Ad ad;                          // close: "ad-close"
@@ -48,6 +49,11 @@ inline constexpr OverlayPanelText kAdInspectorPanel{"Ad Inspector", "Ad units an
                                                     "Close"};
 inline std::string BannerText(const OverlayState::Banner& b) { return "Ad banner  " + b.unitId; }
 inline std::string FullScreenAdTitle(const OverlayState::Ad& ad) { return "Advertisement: " + ad.kind; }
+// Where the close button will be, until it is there; empty once the ad can be closed.
+inline std::string AdCloseCountdown(const OverlayState::Ad& ad) {
+  if (ad.canClose || ad.closeInSeconds <= 0) return {};
+  return "Close in " + std::to_string(ad.closeInSeconds);
+}
 
 // Every line of text the overlays show, top to bottom.
 inline std::vector<std::string> OverlayLines(const OverlayState& o) {
@@ -65,6 +71,7 @@ inline std::vector<std::string> OverlayLines(const OverlayState& o) {
   if (o.ad.shown) {
     out.push_back(FullScreenAdTitle(o.ad));
     out.push_back(o.ad.unitId);
+    if (std::string countdown = AdCloseCountdown(o.ad); !countdown.empty()) out.push_back(countdown);
   } else {
     for (const OverlayState::Banner& b : o.banners) out.push_back(BannerText(b));
   }

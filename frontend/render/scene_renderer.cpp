@@ -45,8 +45,10 @@ SceneRenderer::~SceneRenderer() {
   };
   for (auto& [k, m] : meshes_) release(m);
   release(grassMesh_);
+  release(cardMesh_);
   glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &unlitVao_);
+  glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &unlitVbo_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
@@ -56,11 +58,22 @@ bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
   font_ = font;
   fontAtlas_ = fontAtlas;
   using namespace scene_shaders;
-  if (!lit_.Build("lit", kLitVertex, kLitFragment) || !depth_.Build("shadow", kDepthVertex, kDepthFragment) ||
-      !unlit_.Build("unlit", kUnlitVertex, kUnlitFragment))
+  if (!lit_.Build("lit", kLitVertex, kLitFragment) || !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
+      !depth_.Build("shadow", kDepthVertex, kDepthFragment) ||
+      !unlit_.Build("unlit", kUnlitVertex, kUnlitFragment) ||
+      !card_.Build("tree card", kCardVertex, kCardFragment) ||
+      !bake_.Build("tree card bake", kBakeVertex, kBakeFragment))
     return false;
+  // The trees' variant of the lit program: the same shading, fading each tree by its distance.
+  auto withFade = [](const char* source) {
+    std::string s(source);
+    return s.insert(s.find('\n') + 1, "#define SOLVANE_TREE_FADE\n");
+  };
+  const std::string treeVertex = withFade(kLitVertex), treeFragment = withFade(kLitFragment);
+  if (!treeLit_.Build("lit trees", treeVertex.c_str(), treeFragment.c_str())) return false;
   glGenBuffers(1, &streamBuffer_);
   glGenVertexArrays(1, &unlitVao_);
+  glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &unlitVbo_);
   glBindVertexArray(unlitVao_);
   glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
@@ -86,6 +99,13 @@ bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
     grass.indices.insert(grass.indices.end(), {b, b + 1, b + 2});
   }
   grassMesh_ = Upload(grass);
+  // A tree's card: a unit quad standing on its bottom edge, centred across.
+  MeshData card;
+  card.positions = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0.5f, 1, 0}, {-0.5f, 1, 0}};
+  card.normals.assign(4, glm::vec3(0, 0, 1));
+  card.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  card.indices = {0, 1, 2, 0, 2, 3};
+  cardMesh_ = Upload(card);
   return true;
 }
 
@@ -111,13 +131,7 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  render_detail::MeshVertexLayout();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
@@ -162,18 +176,34 @@ void SceneRenderer::DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::ve
   stats_.triangles += size_t(mesh.count / 3);
 }
 
-size_t SceneRenderer::DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks,
-                                 const Frustum& frustum, GpuMesh* lod, glm::vec3 eye, float lodDistance) {
-  // Visible chunks nearest first, so that the depth test spares the shading of what they hide.
-  std::vector<std::pair<float, const Chunk*>> visible;
+const std::vector<std::pair<float, const SceneRenderer::Chunk*>>& SceneRenderer::Visible(
+    const std::vector<Chunk>& chunks, const Frustum& frustum, glm::vec3 eye, bool shadowPass) {
+  const bool shared = viewsPrepared_ && !shadowPass;
+  if (shared) {
+    auto it = visible_.find(&chunks);
+    if (it != visible_.end()) return it->second;
+  }
+  std::vector<std::pair<float, const Chunk*>>& visible = shared ? visible_[&chunks] : scratchVisible_;
+  visible.clear();
+  const Frustum& f = shared ? cull_ : frustum;
+  const glm::vec3 from = shared ? head_ : eye;
   for (const Chunk& c : chunks)
-    if (frustum.Sees(c.lo, c.hi)) visible.emplace_back(glm::length(glm::clamp(eye, c.lo, c.hi) - eye), &c);
+    if (f.Sees(c.lo, c.hi)) visible.emplace_back(glm::length(glm::clamp(from, c.lo, c.hi) - from), &c);
   std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return visible;
+}
+
+size_t SceneRenderer::DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks,
+                                 const Frustum& frustum, GpuMesh* lod, glm::vec3 eye, float lodDistance,
+                                 float maxDistance, bool shadowPass) {
+  // Visible chunks nearest first, so that the depth test spares the shading of what they hide.
+  const auto& visible = Visible(chunks, frustum, eye, shadowPass);
   size_t drawn = 0;
   GpuMesh* runMesh = &mesh;
   GLint runFirst = 0;
   GLsizei runCount = 0;
   for (const auto& [distance, c] : visible) {
+    if (distance > maxDistance) break;
     GpuMesh* use = lod && distance > lodDistance ? lod : &mesh;
     if (runCount > 0 && runFirst + runCount == c->first && use == runMesh) {
       runCount += c->count;
@@ -257,6 +287,13 @@ void SceneRenderer::Collect(Engine& engine) {
   settings_ = RenderSettings::Current();
   const QualityLevel& quality = QualitySettings::current();
   detailDistanceCap_ = quality.detailDistance;
+  detailDensityScale_ = std::clamp(quality.detailDensity, 0.0f, 1.0f);
+  detailEdgeDensity_ = std::clamp(quality.detailEdgeDensity, 0.0f, 1.0f);
+  treeDistanceScale_ = std::clamp(quality.treeDistanceScale, 0.0f, 1.0f);
+  impostorDistance_ = std::max(quality.impostorDistance, 0.0f);
+  terrainDetailDistance_ = std::max(quality.terrainDetailDistance, 1.0f);
+  viewsPrepared_ = false;
+  visible_.clear();
 
   const Light* brightest = nullptr;
   engine.ForEachNode(false, [&](SceneNode& node) {
@@ -298,9 +335,11 @@ void SceneRenderer::Collect(Engine& engine) {
   std::stable_sort(cameras_.begin(), cameras_.end(),
                    [](Camera* a, Camera* b) { return a->depth < b->depth; });
   shadowMode_ = (sun_ && quality.shadows) ? sun_->shadows : LightShadows::None;
+  if (shadowMode_ == LightShadows::Soft && !quality.softShadows) shadowMode_ = LightShadows::Hard;
   shadowStrength_ = sun_ ? std::clamp(sun_->shadowStrength, 0.0f, 1.0f) : 0;
   if (shadowMode_ != LightShadows::None && quality.shadowMapSize != shadowSize_) {
     shadowSize_ = std::clamp(quality.shadowMapSize, 256, 8192);
+    shadowValid_ = false;
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
@@ -315,6 +354,8 @@ void SceneRenderer::Collect(Engine& engine) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
   }
+  // Terrains built (and their tree cards baked) before any view is bound.
+  for (const Terrain* terrain : terrains_) TerrainData(*terrain);
   if (shadowTex_) {
     // Hard shadows take one sample with no filtering; soft ones filter each of their taps.
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -351,23 +392,56 @@ void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& 
   glBindVertexArray(0);
 }
 
-void SceneRenderer::PrepareShadows(glm::vec3 eye, glm::vec3 forward, float distance) {
+uint64_t SceneRenderer::CasterSignature() const {
+  // FNV-1a over what can move a shadow: the casters' matrices and the terrains' revisions.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  for (const auto& [key, items] : groups_) {
+    if (!key.castShadows) continue;
+    mix(&key.mesh, sizeof key.mesh);
+    for (const Instance& it : items) mix(&it.model, sizeof it.model);
+  }
+  for (const Terrain* t : terrains_) {
+    const uint64_t rev = t->revision();
+    const glm::vec3 at = t->transform().position();
+    auto gpu = terrainGpu_.find(t->id());
+    const uint64_t ground = gpu != terrainGpu_.end() && gpu->second ? gpu->second->groundGeneration : 0;
+    mix(&ground, sizeof ground);
+    mix(&rev, sizeof rev);
+    mix(&at, sizeof at);
+  }
+  return h;
+}
+
+void SceneRenderer::PrepareShadows(glm::vec3 eye, glm::vec3 /*forward*/, float distance) {
   if (shadowMode_ == LightShadows::None || !sun_ || !shadowFbo_) return;
   const glm::vec3 dir = glm::normalize(sun_->transform().forward());
-  const float radius = std::max(distance, 1.0f) * 0.5f;
-  glm::vec3 centre = eye + glm::normalize(forward) * radius;
+  // Centred on the eye rather than ahead of it, so that turning the head keeps the map.
+  const float radius = std::max(distance, 1.0f) * 0.6f;
+  glm::vec3 centre = eye;
   glm::quat rot = sun_->transform().rotation();
-  // Snap the centre to whole shadow texels so that the edges do not crawl as the camera moves.
+  // Snap the centre to a coarse step of whole texels: the edges do not crawl and
+  // the map holds while the eye moves within a step.
   const float texel = 2 * radius / float(shadowSize_);
+  const float step = texel * std::max(1.0f, std::floor(float(shadowSize_) / 32.0f));
   glm::vec3 inLight = glm::inverse(rot) * centre;
-  inLight.x = std::floor(inLight.x / texel) * texel;
-  inLight.y = std::floor(inLight.y / texel) * texel;
+  inLight.x = std::floor(inLight.x / step) * step;
+  inLight.y = std::floor(inLight.y / step) * step;
+  inLight.z = std::floor(inLight.z / step) * step;
   centre = rot * inLight;
   const float back = radius + 200;
   glm::mat4 lightWorld = glm::translate(glm::mat4(1), centre - dir * back) * glm::mat4_cast(rot);
   glm::mat4 view = WorldToRightHandedView(lightWorld);
   glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 2);
   lightViewProj_ = proj * view;
+  const ShadowKey key{lightViewProj_, CasterSignature(), shadowSize_};
+  if (shadowValid_ && key == shadowKey_) return;
+  shadowKey_ = key;
+  shadowValid_ = true;
+  ++stats_.shadowRenders;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
@@ -384,6 +458,18 @@ void SceneRenderer::PrepareShadows(glm::vec3 eye, glm::vec3 forward, float dista
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void SceneRenderer::PrepareViews(glm::vec3 head, const glm::mat4& cullViewProjection) {
+  head_ = head;
+  cull_ = Frustum::Of(cullViewProjection);
+  visible_.clear();
+  viewsPrepared_ = true;
+  for (const Terrain* terrain : terrains_) {
+    TerrainGpu& gpu = TerrainData(*terrain);
+    UpdateGrass(gpu, *terrain, head);
+    UpdateGround(gpu, *terrain, head);
+  }
+}
+
 ViewSetup SceneRenderer::ViewOf(const Camera& camera, int x, int y, int width, int height, float eyeOffset) {
   ViewSetup v;
   v.view = glm::translate(glm::mat4(1), glm::vec3(-eyeOffset, 0, 0)) * camera.viewMatrix();
@@ -397,9 +483,13 @@ ViewSetup SceneRenderer::ViewOf(const Camera& camera, int x, int y, int width, i
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
       v.clear = s.skyColor;
+      v.sky = true;
       break;
     case CameraClearFlags::SolidColor:
       v.clear = camera.backgroundColor;
+      // In a fogged world a flat colour reads as a void: the sky goes up from the
+      // fog at the horizon to the camera's colour overhead.
+      v.sky = s.fog;
       break;
     case CameraClearFlags::DepthOnly:
       v.clearColor = false;
@@ -411,43 +501,52 @@ ViewSetup SceneRenderer::ViewOf(const Camera& camera, int x, int y, int width, i
   return v;
 }
 
-void SceneRenderer::SetLitUniforms(const ViewSetup& view) {
-  lit_.Use();
-  glm::mat4 vp = view.projection * view.view;
-  glUniformMatrix4fv(lit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-  glUniformMatrix4fv(lit_["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-  glUniform3fv(lit_["uCamPos"], 1, glm::value_ptr(view.eye));
-  glUniform3fv(lit_["uAmbient"], 1, glm::value_ptr(Rgb(settings_.ambientLight)));
-  glUniform1i(lit_["uSunOn"], sun_ ? 1 : 0);
+void SceneRenderer::SetSunUniforms(gl::Program& program) {
+  glUniform3fv(program["uAmbient"], 1, glm::value_ptr(Rgb(settings_.ambientLight)));
+  glUniform1i(program["uSunOn"], sun_ ? 1 : 0);
   if (sun_) {
     glm::vec3 dir = glm::normalize(sun_->transform().forward());
-    glUniform3fv(lit_["uSunDir"], 1, glm::value_ptr(dir));
-    glUniform3fv(lit_["uSunColor"], 1, glm::value_ptr(Rgb(sun_->color, sun_->intensity)));
+    glUniform3fv(program["uSunDir"], 1, glm::value_ptr(dir));
+    glUniform3fv(program["uSunColor"], 1, glm::value_ptr(Rgb(sun_->color, sun_->intensity)));
   }
+}
+
+void SceneRenderer::SetLitUniforms(gl::Program& program, const ViewSetup& view) {
+  program.Use();
+  glm::mat4 vp = view.projection * view.view;
+  glUniformMatrix4fv(program["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+  glUniformMatrix4fv(program["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  SetSunUniforms(program);
   glm::vec4 pos[8];
   glm::vec3 col[8];
   for (size_t i = 0; i < points_.size(); ++i) {
     pos[i] = glm::vec4(points_[i]->transform().position(), std::max(points_[i]->range, 1e-3f));
     col[i] = Rgb(points_[i]->color, points_[i]->intensity);
   }
-  glUniform1i(lit_["uPointCount"], int(points_.size()));
+  glUniform1i(program["uPointCount"], int(points_.size()));
   if (!points_.empty()) {
-    glUniform4fv(lit_["uPointPosRange"], GLsizei(points_.size()), glm::value_ptr(pos[0]));
-    glUniform3fv(lit_["uPointColor"], GLsizei(points_.size()), glm::value_ptr(col[0]));
+    glUniform4fv(program["uPointPosRange"], GLsizei(points_.size()), glm::value_ptr(pos[0]));
+    glUniform3fv(program["uPointColor"], GLsizei(points_.size()), glm::value_ptr(col[0]));
   }
   const bool shadows = shadowMode_ != LightShadows::None && shadowTex_;
-  glUniform1i(lit_["uShadowMode"], shadows ? (shadowMode_ == LightShadows::Hard ? 1 : 2) : 0);
-  glUniform1f(lit_["uShadowStrength"], shadowStrength_);
-  glUniform1f(lit_["uShadowTexel"], shadowSize_ ? 1.0f / float(shadowSize_) : 0.0f);
-  glUniform1i(lit_["uTex"], 0);
-  glUniform1i(lit_["uShadowMap"], 1);
+  glUniform1i(program["uShadowMode"], shadows ? (shadowMode_ == LightShadows::Hard ? 1 : 2) : 0);
+  glUniform1f(program["uShadowStrength"], shadowStrength_);
+  glUniform1f(program["uShadowTexel"], shadowSize_ ? 1.0f / float(shadowSize_) : 0.0f);
+  glUniform1i(program["uTex"], 0);
+  glUniform1i(program["uShadowMap"], 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.White());
-  glUniform1i(lit_["uFogMode"], settings_.fog ? int(settings_.fogMode) : 0);
-  glUniform3fv(lit_["uFogColor"], 1, glm::value_ptr(Rgb(settings_.fogColor)));
-  glUniform3f(lit_["uFogParams"], settings_.fogDensity, settings_.fogStartDistance, settings_.fogEndDistance);
+  SetFogUniforms(program, view);
+}
+
+void SceneRenderer::SetFogUniforms(gl::Program& program, const ViewSetup& view) {
+  glUniform3fv(program["uCamPos"], 1, glm::value_ptr(view.eye));
+  glUniform1i(program["uFogMode"], settings_.fog ? int(settings_.fogMode) : 0);
+  glUniform3fv(program["uFogColor"], 1, glm::value_ptr(Rgb(settings_.fogColor)));
+  glUniform3f(program["uFogParams"], settings_.fogDensity, settings_.fogStartDistance,
+              settings_.fogEndDistance);
 }
 
 void SceneRenderer::Draw(const ViewSetup& view) {
@@ -471,9 +570,14 @@ void SceneRenderer::Draw(const ViewSetup& view) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  SetLitUniforms(view);
+  if (!viewsPrepared_) PrepareViews(view.eye, view.projection * view.view);
+  currentView_ = view;
+  SetLitUniforms(treeLit_, view);
+  SetLitUniforms(lit_, view);
   DrawGeometry(false, view.eye, Frustum::Of(view.projection * view.view));
   glDisable(GL_CULL_FACE);
+  // The sky fills only what the geometry left at the far plane.
+  if (view.sky) DrawSky(view);
   DrawUnlit(view);
   DrawDebugLines(view);
 }

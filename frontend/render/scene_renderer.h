@@ -33,6 +33,8 @@ struct ViewSetup {
   bool clearColor = true;
   bool clearDepth = true;
   Color clear = Color::Black();
+  bool sky = false;  // a gradient sky behind the world (skybox cameras, solid-colour ones in fog), from the
+                     // clear colour up
 };
 
 struct RenderStats {
@@ -40,6 +42,21 @@ struct RenderStats {
   size_t triangles = 0;
   size_t grassInstances = 0;
   size_t treeInstances = 0;
+  int grassRebuilds = 0;   // grass instance lists laid out anew this frame
+  int shadowRenders = 0;   // shadow maps drawn this frame (0 when the last one still holds)
+  size_t impostors = 0;    // trees in the card chunks drawn (the cards of nearer trees stay unrasterised)
+  int groundRebuilds = 0;  // ground patch meshes laid out anew for a change of their steps
+};
+
+// Where trees change between their meshes and their cards, by the distance of
+// each tree's base from the head: the meshes fade out over [meshFade, meshEnd],
+// the cards fade in over the same span and out over [cardFade, cardEnd].
+struct TreeRanges {
+  float meshFade = 0, meshEnd = 0;
+  bool cards = false;
+  float cardFade = 0, cardEnd = 0;
+  // `treeDistance` is the farthest any tree is drawn; cards take over from `impostorDistance`.
+  static TreeRanges For(float treeDistance, float impostorDistance);
 };
 
 class SceneRenderer {
@@ -51,8 +68,19 @@ class SceneRenderer {
   // What the frame will show; cameras come back sorted by depth.
   void Collect(Engine& engine);
   const std::vector<Camera*>& cameras() const { return cameras_; }
+  // The sky's colour at the horizon in `view` (the fog colour when there is fog).
+  Color HorizonColor(const ViewSetup& view) const;
+  // Nothing of the world is drawn: no meshes, terrains, lines, sprites or texts.
+  bool worldEmpty() const {
+    return groups_.empty() && terrains_.empty() && lines_.empty() && sprites_.empty() && texts_.empty();
+  }
   // Renders the sun's shadow map around `eye`, looking along `forward`, out to `distance`.
+  // Kept while the sun, the casters and the snapped centre stand still.
   void PrepareShadows(glm::vec3 eye, glm::vec3 forward, float distance);
+  // Once per frame before the views of one head (both eyes, or one camera):
+  // lays out the grass for the head's cell and culls the instance chunks once
+  // for `cullViewProjection`, a frustum that holds every view drawn after it.
+  void PrepareViews(glm::vec3 head, const glm::mat4& cullViewProjection);
   void Draw(const ViewSetup& view);
   // The view of `camera` with an optional sideways eye offset (stereo).
   static ViewSetup ViewOf(const Camera& camera, int x, int y, int width, int height, float eyeOffset = 0);
@@ -106,7 +134,8 @@ class SceneRenderer {
   void DrawInstanced(GpuMesh& mesh, GLuint buffer, GLsizei count, GLint first = 0);
   // Chunks farther than `lodDistance` from `eye` use `lod` when it is given.
   size_t DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks, const Frustum& frustum,
-                    GpuMesh* lod = nullptr, glm::vec3 eye = {}, float lodDistance = 0);
+                    GpuMesh* lod = nullptr, glm::vec3 eye = {}, float lodDistance = 0,
+                    float maxDistance = 1e30f, bool shadowPass = false);
   void DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
   void StreamInstances(const std::vector<Instance>& items);
   TerrainGpu& TerrainData(const Terrain& terrain);
@@ -116,14 +145,31 @@ class SceneRenderer {
   void DrawTerrain(const Terrain& terrain, bool shadowPass, glm::vec3 eye, const Frustum& frustum);
   void DrawUnlit(const ViewSetup& view);
   void DrawDebugLines(const ViewSetup& view);
-  void SetLitUniforms(const ViewSetup& view);
+  void SetLitUniforms(gl::Program& program, const ViewSetup& view);
+  void SetSunUniforms(gl::Program& program);
+  // The ground's patches for the head: steps by distance, rebuilt when they change.
+  void UpdateGround(TerrainGpu& gpu, const Terrain& terrain, glm::vec3 head);
+  void DrawGround(TerrainGpu& gpu, const Terrain& terrain, bool shadowPass, const Frustum& frustum);
+  // Renders each tree prototype once from the side into the terrain's card atlas.
+  void BakeCards(TerrainGpu& gpu, const Terrain& terrain);
+  void DrawCards(TerrainGpu& gpu, const TreeRanges& ranges, const Frustum& frustum);
+  void SetFogUniforms(gl::Program& program, const ViewSetup& view);
+  void DrawSky(const ViewSetup& view);
+  // Chunks of `chunks` the frame's cull frustum sees, nearest the head first (cached for the frame).
+  const std::vector<std::pair<float, const Chunk*>>& Visible(const std::vector<Chunk>& chunks,
+                                                             const Frustum& frustum, glm::vec3 eye,
+                                                             bool shadowPass);
+  uint64_t CasterSignature() const;
 
-  gl::Program lit_, depth_, unlit_;
+  gl::Program lit_, depth_, unlit_, sky_;
+  gl::Program treeLit_, card_, bake_;  // trees that fade by distance, their cards, the cards' atlas
+  GpuMesh cardMesh_;
+  ViewSetup currentView_;
   gl::TextureCache textures_;
   std::map<std::pair<PrimitiveMesh, int>, GpuMesh> meshes_;
   GpuMesh grassMesh_;
   GLuint streamBuffer_ = 0;
-  GLuint unlitVao_ = 0, unlitVbo_ = 0;
+  GLuint unlitVao_ = 0, unlitVbo_ = 0, skyVao_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   glm::mat4 lightViewProj_{1};
@@ -151,6 +197,25 @@ class SceneRenderer {
   std::vector<const SpriteRenderer*> sprites_;
   RenderSettings settings_;
   float detailDistanceCap_ = 1e9f;
+  float detailDensityScale_ = 1;
+  float detailEdgeDensity_ = 1;
+  float treeDistanceScale_ = 1;
+  float impostorDistance_ = 1e6f;
+  float terrainDetailDistance_ = 1e6f;
+  // The frame's views: the head the grass follows and the one culling of the chunks.
+  bool viewsPrepared_ = false;
+  glm::vec3 head_{0};
+  Frustum cull_{};
+  std::map<const std::vector<Chunk>*, std::vector<std::pair<float, const Chunk*>>> visible_;
+  std::vector<std::pair<float, const Chunk*>> scratchVisible_;
+  // What the shadow map in the texture was drawn for.
+  struct ShadowKey {
+    glm::mat4 lightViewProj{0};
+    uint64_t casters = 0;
+    int size = 0;
+    bool operator==(const ShadowKey&) const = default;
+  } shadowKey_;
+  bool shadowValid_ = false;
   RenderStats stats_;
 };
 

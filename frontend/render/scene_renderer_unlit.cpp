@@ -97,6 +97,7 @@ void SceneRenderer::DrawUnlit(const ViewSetup& view) {
   glm::mat4 vp = view.projection * view.view;
   glUniformMatrix4fv(unlit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
   glUniform1i(unlit_["uTex"], 0);
+  SetFogUniforms(unlit_, view);
   glBindVertexArray(unlitVao_);
   glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
@@ -119,6 +120,7 @@ void SceneRenderer::DrawDebugLines(const ViewSetup& view) {
   const glm::mat4 vp = view.projection * view.view;
   glUniformMatrix4fv(unlit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
   glUniform1i(unlit_["uTex"], 0);
+  glUniform1i(unlit_["uFogMode"], 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.White());
   glEnable(GL_DEPTH_TEST);
@@ -131,6 +133,37 @@ void SceneRenderer::DrawDebugLines(const ViewSetup& view) {
   ++stats_.drawCalls;
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+}
+
+}  // namespace solvane
+
+namespace solvane {
+
+Color SceneRenderer::HorizonColor(const ViewSetup& view) const {
+  if (settings_.fog) return {settings_.fogColor.r, settings_.fogColor.g, settings_.fogColor.b, 1};
+  const glm::vec3 c = glm::mix(glm::vec3(view.clear.r, view.clear.g, view.clear.b), glm::vec3(1), 0.35f);
+  return {c.r, c.g, c.b, 1};
+}
+
+void SceneRenderer::DrawSky(const ViewSetup& view) {
+  sky_.Use();
+  const glm::mat4 inv = glm::inverse(view.projection * view.view);
+  glUniformMatrix4fv(sky_["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+  const glm::vec3 zenith(view.clear.r, view.clear.g, view.clear.b);
+  const Color haze = HorizonColor(view);
+  const glm::vec3 horizon(haze.r, haze.g, haze.b);
+  glUniform3fv(sky_["uZenith"], 1, glm::value_ptr(zenith));
+  glUniform3fv(sky_["uHorizon"], 1, glm::value_ptr(horizon));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 }  // namespace solvane

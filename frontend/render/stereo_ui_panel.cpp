@@ -1,5 +1,7 @@
 #include "frontend/render/stereo_ui_panel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/camera.h"
@@ -30,6 +32,36 @@ uniform sampler2D uPanel;
 out vec4 fragColor;
 void main() { fragColor = texture(uPanel, vUv); })";
 
+// The floor of an otherwise empty stereo world: tiles that fade into the sky's
+// haze with distance, so the panel stands somewhere rather than in a void.
+const char* kFloorVertex = R"(#version 330 core
+uniform mat4 uViewProjection;
+uniform vec3 uCenter;
+uniform float uRadius;
+out vec3 vWorld;
+void main() {
+  vec2 c = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : -1.0, gl_VertexID >= 2 ? 1.0 : -1.0);
+  vWorld = uCenter + vec3(c.x, 0.0, c.y) * uRadius;
+  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+})";
+
+const char* kFloorFragment = R"(#version 330 core
+in vec3 vWorld;
+uniform vec3 uCenter;
+uniform float uRadius;
+uniform vec3 uHaze;
+out vec4 fragColor;
+void main() {
+  vec2 tile = floor(vWorld.xz);
+  float checker = mod(tile.x + tile.y, 2.0);
+  vec2 edge = abs(fract(vWorld.xz) - 0.5);
+  float line = step(0.47, max(edge.x, edge.y));
+  vec3 color = mix(vec3(0.36, 0.38, 0.42), vec3(0.42, 0.44, 0.48), checker);
+  color = mix(color, vec3(0.55, 0.58, 0.63), line);
+  float fade = clamp(length(vWorld.xz - uCenter.xz) / uRadius, 0.0, 1.0);
+  fragColor = vec4(mix(color, uHaze, fade * fade), 1.0);
+})";
+
 }  // namespace
 
 glm::mat4 HeadPose(const Camera& camera, const glm::quat& /*head*/) {
@@ -43,7 +75,9 @@ StereoUiPanel::~StereoUiPanel() {
 }
 
 bool StereoUiPanel::Init() {
-  if (!quad_.Build("stereo ui panel", kQuadVertex, kQuadFragment)) return false;
+  if (!quad_.Build("stereo ui panel", kQuadVertex, kQuadFragment) ||
+      !floor_.Build("stereo floor", kFloorVertex, kFloorFragment))
+    return false;
   glGenVertexArrays(1, &vao_);
   return true;
 }
@@ -85,7 +119,7 @@ void StereoUiPanel::Place(const Engine& engine, const Camera& camera, glm::ivec2
   ui::SetGazePointer(std::move(pointer));
 }
 
-bool StereoUiPanel::Render(const Engine& engine, UiRenderer& ui, Batch2D& batch) {
+bool StereoUiPanel::Render(const Engine& engine, UiRenderer& ui, Batch2D& batch, int maxTextureWidth) {
   drawn_ = false;
   if (!placed_) return false;
   bool any = false;
@@ -96,9 +130,13 @@ bool StereoUiPanel::Render(const Engine& engine, UiRenderer& ui, Batch2D& batch)
   });
   if (!any) return false;
   const glm::ivec2 px = panel_.pixels;
-  target_.Ensure(px.x, px.y, 0, false);
+  // Laid out at the canvases' size, drawn at about twice the pixels the eyes give the
+  // panel: more would only be filtered away again.
+  const int tw = std::clamp(maxTextureWidth, std::min(256, px.x), px.x);
+  const int th = std::max(1, int(std::lround(float(px.y) * float(tw) / float(px.x))));
+  target_.Ensure(tw, th, 0, false);
   glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
-  glViewport(0, 0, px.x, px.y);
+  glViewport(0, 0, tw, th);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   {
@@ -139,6 +177,24 @@ void StereoUiPanel::Draw(const ViewSetup& view) {
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+}
+
+void StereoUiPanel::DrawFloor(const ViewSetup& view, glm::vec3 under, const Color& haze) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  floor_.Use();
+  const glm::mat4 vp = view.projection * view.view;
+  glUniformMatrix4fv(floor_["uViewProjection"], 1, GL_FALSE, glm::value_ptr(vp));
+  const glm::vec3 centre = under - glm::vec3(0, kEyeHeight, 0);
+  glUniform3fv(floor_["uCenter"], 1, glm::value_ptr(centre));
+  glUniform1f(floor_["uRadius"], 40.0f);
+  glUniform3f(floor_["uHaze"], haze.r, haze.g, haze.b);
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
 }
 
 void StereoUiPanel::Drop() {

@@ -24,9 +24,10 @@ glm::mat4 HeadPose(const Camera& camera, const glm::quat& head);
 
 class StereoUiPanel {
  public:
-  static constexpr float kDistance = 2.5f;            // metres ahead of the camera
-  // Seen from the camera; narrow enough that the whole hub fits in one eye.
-  static constexpr float kHorizontalDegrees = 50.0f;
+  static constexpr float kDistance = 2.5f;  // metres ahead of the camera
+  // Seen from the camera; narrow enough that the whole hub fits in one eye's
+  // view through the lens (some 100 degrees across), wide enough to read.
+  static constexpr float kHorizontalDegrees = 64.0f;
 
   StereoUiPanel() = default;
   StereoUiPanel(const StereoUiPanel&) = delete;
@@ -41,10 +42,15 @@ class StereoUiPanel {
   // Anchors the panel ahead of `camera` when it is new or the panel was
   // dropped, and installs the gaze pointer along the head from it.
   void Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels);
-  // Renders the canvases into the panel's texture; false when none is screen-space.
-  bool Render(const Engine& engine, UiRenderer& ui, Batch2D& batch);
+  // Renders the canvases into the panel's texture, at most `maxTextureWidth`
+  // texels wide (the layout keeps its pixels); false when none is screen-space.
+  bool Render(const Engine& engine, UiRenderer& ui, Batch2D& batch, int maxTextureWidth = 1 << 30);
   // Draws the panel into the bound eye target (depth tested).
   void Draw(const ViewSetup& view);
+  // A tiled floor, fading into `haze`, at standing height under `under`: the
+  // ground of a stereo view whose scene has no world of its own (the hub).
+  static constexpr float kEyeHeight = 1.6f;
+  void DrawFloor(const ViewSetup& view, glm::vec3 under, const Color& haze);
   // Stereo is off: the panel is forgotten and the gaze pointer removed.
   void Drop();
 
@@ -52,7 +58,7 @@ class StereoUiPanel {
   const ui::GazePanel& panel() const { return panel_; }
 
  private:
-  gl::Program quad_;
+  gl::Program quad_, floor_;
   gl::Target target_;
   GLuint vao_ = 0;
   bool placed_ = false;

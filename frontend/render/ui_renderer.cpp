@@ -4,6 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/render/scene_renderer.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image_fill.h"
 #include "platform/ui/rich_label.h"
@@ -16,8 +18,10 @@ UiRenderer::~UiRenderer() {
     if (entry.second.texture) glDeleteTextures(1, &entry.second.texture);
 }
 
-GLuint UiRenderer::AtlasOf(ui::Font& font, Batch2D& batch) {
+GLuint UiRenderer::AtlasOf(const std::shared_ptr<ui::Font>& shared, Batch2D& batch) {
+  ui::Font& font = *shared;
   auto& entry = atlases_[&font];
+  entry.first = shared;
   Atlas& atlas = entry.second;
   // Glyphs are baked as text first needs them: upload again when the atlas grew.
   if (!atlas.texture || atlas.version != font.atlasVersion()) {
@@ -33,12 +37,22 @@ void UiRenderer::DrawItem(const ui::DrawItem& item, Batch2D& batch, float h) {
   auto toRows = [&](glm::vec2 min, glm::vec2 max) {
     return PixelRect{min.x, h - max.y, max.x - min.x, max.y - min.y};
   };
+  // A transition's tint and the CanvasGroups' fade apply to every quad of the graphic.
+  const ui::Graphic& graphic = *item.graphic;
+  const float groupAlpha = ui::GroupAlphaOf(graphic.node());
+  if (groupAlpha <= 0) return;
   auto drawText = [&](const ui::TextLayout& layout, const std::string& fontName) {
     if (layout.quads.empty()) return;
     std::shared_ptr<ui::Font> font = ui::Font::Get(fontName);
-    GLuint atlas = AtlasOf(*font, batch);  // after Layout: its glyphs are baked by now
-    for (const ui::GlyphQuad& q : layout.quads)
-      batch.Quad(toRows(q.min, q.max), q.color, atlas, {q.uvMin.x, q.uvMin.y, q.uvMax.x, q.uvMax.y});
+    // Bold runs come from the bold face's own atlas. After Layout: the glyphs are baked by now.
+    std::shared_ptr<ui::Font> faces[2] = {font, font->SharedBoldFace()};
+    GLuint atlases[2] = {AtlasOf(faces[0], batch), 0};
+    for (const ui::GlyphQuad& q : layout.quads) {
+      const int f = q.face && q.face != font.get() && q.face == faces[1].get() ? 1 : 0;
+      if (f && !atlases[1]) atlases[1] = AtlasOf(faces[1], batch);
+      batch.Quad(toRows(q.min, q.max), ui::Tinted(q.color, graphic.tint, groupAlpha), atlases[f],
+                 {q.uvMin.x, q.uvMin.y, q.uvMax.x, q.uvMax.y});
+    }
   };
   if (auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
     const std::vector<ui::FillVertex> shape = ui::FillTriangles(*image, item.rect);
@@ -51,7 +65,7 @@ void UiRenderer::DrawItem(const ui::DrawItem& item, Batch2D& batch, float h) {
         p[k] = {shape[i + k].position.x, h - shape[i + k].position.y};
         uv[k] = {shape[i + k].uv.x, 1 - shape[i + k].uv.y};
       }
-      batch.Triangle(p, uv, image->color, texture);
+      batch.Triangle(p, uv, ui::Tinted(image->color, graphic.tint, groupAlpha), texture);
     }
   } else if (auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
     drawText(text->Layout(), text->font);
@@ -64,6 +78,21 @@ void UiRenderer::Draw(const Engine& engine, Batch2D& batch, int height) {
   for (const ui::DrawItem& item : ui::BuildDrawList(engine))
     if (item.canvas && item.canvas->renderMode != ui::RenderMode::WorldSpace)
       DrawItem(item, batch, float(height));
+  DrawFocus(batch, float(height));
+}
+
+void UiRenderer::DrawFocus(Batch2D& batch, float h) {
+  const ui::EventSystem* events = ui::EventSystem::current();
+  const ui::Selectable* focus = events && events->focusShown() ? events->selected() : nullptr;
+  if (!focus) return;
+  // A ring just outside the control, light on the dark panels and dark on the light ones.
+  const ui::Rect r = ui::ScreenRectOf(focus->node());
+  constexpr float kGap = 3, kWidth = 3;
+  const PixelRect outer{r.min.x - kGap - kWidth, h - r.max.y - kGap - kWidth, r.width() + 2 * (kGap + kWidth),
+                        r.height() + 2 * (kGap + kWidth)};
+  batch.Frame(outer, kWidth, Color{1, 0.84f, 0.31f, 1});
+  const PixelRect inner{outer.x + kWidth, outer.y + kWidth, outer.w - 2 * kWidth, outer.h - 2 * kWidth};
+  batch.Frame(inner, 1, Color{0.07f, 0.09f, 0.12f, 0.9f});
 }
 
 void UiRenderer::DrawWorld(const Engine& engine, Batch2D& batch, const ViewSetup& view) {

@@ -36,9 +36,11 @@ class UiRenderer {
     GLuint texture = 0;
     uint64_t version = 0;
   };
-  GLuint AtlasOf(ui::Font& font, Batch2D& batch);
+  GLuint AtlasOf(const std::shared_ptr<ui::Font>& font, Batch2D& batch);
   // One graphic; `height` turns its y-up coordinates into the batch's rows.
   void DrawItem(const ui::DrawItem& item, Batch2D& batch, float height);
+  // The ring around the control with the keyboard or gamepad focus.
+  void DrawFocus(Batch2D& batch, float height);
 
   gl::TextureCache textures_;
   std::map<const ui::Font*, std::pair<std::weak_ptr<ui::Font>, Atlas>> atlases_;

@@ -18,28 +18,37 @@ std::optional<input::Key> KeyOf(const std::string& windowName) {
   return input::KeyFromName(name);
 }
 
-int PadButtonOf(const std::string& name) {
-  static const char* const names[] = {"a",
-                                      "b",
-                                      "x",
-                                      "y",
-                                      "back",
-                                      "guide",
-                                      "start",
-                                      "leftstick",
-                                      "rightstick",
-                                      "leftshoulder",
-                                      "rightshoulder",
-                                      "dpup",
-                                      "dpdown",
-                                      "dpleft",
-                                      "dpright"};
-  for (int i = 0; i < int(std::size(names)); ++i)
-    if (name == names[i]) return i;
+constexpr std::string_view kPadButtonNames[] = {"a",
+                                                "b",
+                                                "x",
+                                                "y",
+                                                "back",
+                                                "guide",
+                                                "start",
+                                                "leftstick",
+                                                "rightstick",
+                                                "leftshoulder",
+                                                "rightshoulder",
+                                                "dpup",
+                                                "dpdown",
+                                                "dpleft",
+                                                "dpright",
+                                                "lefttrigger",
+                                                "righttrigger"};
+static_assert(std::size(kPadButtonNames) == input::gamepad::kButtonCount);
+
+}  // namespace
+
+int GamepadButtonFromName(std::string_view name) {
+  for (int i = 0; i < int(std::size(kPadButtonNames)); ++i)
+    if (name == kPadButtonNames[i]) return i;
   return -1;
 }
 
-}  // namespace
+std::string_view GamepadButtonName(int button) {
+  return button >= 0 && button < int(std::size(kPadButtonNames)) ? kPadButtonNames[button]
+                                                                 : std::string_view();
+}
 
 bool InputBridge::Feed(const WindowEvent& e) {
   using T = WindowEvent::Type;
@@ -62,8 +71,9 @@ bool InputBridge::Feed(const WindowEvent& e) {
       input::FeedMouseDelta(e.mouseDelta);
       return true;
     case T::GamepadButton: {
-      const int button = PadButtonOf(e.name);
-      if (button < 0) return false;
+      // The triggers come as axes (below), never as buttons.
+      const int button = GamepadButtonFromName(e.name);
+      if (button < 0 || button >= input::gamepad::LeftTrigger) return false;
       input::FeedGamepadButton(button, e.down);
       return true;
     }

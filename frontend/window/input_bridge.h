@@ -4,10 +4,17 @@
 // sticks (y up), buttons and triggers (as buttons past half travel).
 
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "frontend/window/window_event.h"
 
 namespace solvane {
+
+// The window library's gamepad button names in input's button order ("a" is
+// 0, ..., "dpright" 14), then "lefttrigger" and "righttrigger" (the triggers
+// as buttons); -1 and "" for what is not one.
+int GamepadButtonFromName(std::string_view name);
+std::string_view GamepadButtonName(int button);
 
 class InputBridge {
  public:

@@ -2,7 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/os/application.h"
 
 namespace solvane {
 
@@ -53,6 +58,13 @@ void Window::Close() {
   window_ = nullptr;
 }
 
+void Window::Resize(int width, int height) {
+  if (!window_ || width < 1 || height < 1) return;
+  SDL_SetWindowSize(window_, width, height);
+  width_ = width;
+  height_ = height;
+}
+
 void Window::SwapBuffers() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
@@ -64,6 +76,31 @@ void Window::SetVsync(bool on) {
 }
 
 void Window::SetMouseLocked(bool locked) { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); }
+
+void Window::ApplyScreenSettings() {
+  if (!window_) return;
+  const ScreenState& screen = Screen::State();
+  if (screen.sleepTimeout != appliedSleepTimeout_) {
+    appliedSleepTimeout_ = screen.sleepTimeout;
+    // The desktop has a screen saver to hold off, but no per-program timeout.
+    if (screen.sleepTimeout == os::kNeverSleep) {
+      SDL_DisableScreenSaver();
+      Log::Info("Window: the screen does not sleep while the game runs");
+    } else {
+      SDL_EnableScreenSaver();
+      if (screen.sleepTimeout > 0)
+        Log::Info("Window: the sleep timeout of {} s is ignored: the desktop's own timeout holds",
+                  screen.sleepTimeout);
+    }
+  }
+  if (screen.brightness != appliedBrightness_ && std::isfinite(screen.brightness)) {
+    appliedBrightness_ = screen.brightness;
+    // A phone's dimmest setting still shows the screen; a gamma of 0 would black out the desktop.
+    const float gamma = 0.25f + 0.75f * std::clamp(screen.brightness, 0.0f, 1.0f);
+    if (SDL_SetWindowBrightness(window_, gamma) != 0)
+      Log::Info("Window: the screen brightness {:.2f} is ignored: {}", screen.brightness, SDL_GetError());
+  }
+}
 
 namespace {
 
@@ -85,6 +122,7 @@ const char* MouseButtonName(Uint8 b) {
 }  // namespace
 
 std::vector<WindowEvent> Window::PollEvents() {
+  ApplyScreenSettings();
   std::vector<WindowEvent> out;
   frameMouseDelta_ = glm::vec2(0);
   SDL_Event e;

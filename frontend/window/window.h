@@ -37,6 +37,14 @@ class Window {
   void SwapBuffers();
   void SetVsync(bool on);
   void SetMouseLocked(bool locked);
+  // A new size at once, as a resize by the desktop would give (benchmarks, screenshots).
+  void Resize(int width, int height);
+
+  // Puts the game's screen settings (Screen::State(): sleep timeout and
+  // brightness, set through platform/os) into effect as far as the desktop
+  // allows, and writes a line for each one it cannot apply. PollEvents calls
+  // it; a setting is applied once per change.
+  void ApplyScreenSettings();
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -49,6 +57,9 @@ class Window {
   int width_ = 0;
   int height_ = 0;
   glm::vec2 frameMouseDelta_{0};
+  // What ApplyScreenSettings last put into effect (the desktop's own state before the first call).
+  int appliedSleepTimeout_ = -3;
+  float appliedBrightness_ = 1;
 };
 
 }  // namespace solvane

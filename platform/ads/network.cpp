@@ -134,7 +134,7 @@ void Network::Load(AdKind kind, const std::string& adUnitId, const AdRequest& re
   double latency = 0;
   {
     std::lock_guard lock(mutex_);
-    loads_.push_back({kind, adUnitId, request, dispatcher_->Now()});
+    loads_.push_back({kind, adUnitId, request, dispatcher_->Now(), {}});
     const AdKindSettings& k = settings_[kind];
     latency = k.latency;
     // One draw per load whatever the outcome, so that a change of one kind's
@@ -147,6 +147,14 @@ void Network::Load(AdKind kind, const std::string& adUnitId, const AdRequest& re
       error = LoadAdError(kInternalError, std::string(kErrorDomain), k.error);
     else
       filled = k.fillRate >= 1 || draw < k.fillRate;
+    auto& queued = queuedAnswers_[static_cast<size_t>(kind)];
+    if (!queued.empty()) {
+      filled = queued.front().filled;
+      error = queued.front().error;
+      latency = queued.front().latency;
+      queued.pop_front();
+    }
+    loads_.back().answer = {filled, error, latency};
   }
   Post(latency, [answer = std::move(answer), filled, error = std::move(error)] {
     if (answer) answer(filled, error);
@@ -156,6 +164,17 @@ void Network::Load(AdKind kind, const std::string& adUnitId, const AdRequest& re
 std::vector<LoadRecord> Network::Loads() const {
   std::lock_guard lock(mutex_);
   return loads_;
+}
+
+std::vector<LoadRecord> Network::LoadsFrom(size_t first) const {
+  std::lock_guard lock(mutex_);
+  if (first >= loads_.size()) return {};
+  return {loads_.begin() + static_cast<std::ptrdiff_t>(first), loads_.end()};
+}
+
+void Network::QueueAnswer(AdKind kind, LoadAnswer answer) {
+  std::lock_guard lock(mutex_);
+  queuedAnswers_[static_cast<size_t>(kind)].push_back(std::move(answer));
 }
 
 // ---- full-screen ads ----------------------------------------------------------------------

@@ -13,6 +13,8 @@
 // per-frame step also runs the main-thread executor (MobileAdsEventExecutor),
 // and it follows the OS focus for the application-state notification.
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,12 +49,20 @@ struct ShownAd {
   bool testAd = false;  // this device was listed among the test devices
 };
 
-// One load the network was asked for, as asked.
+// How the network answers one load: a fill, no fill (neither), or an error, after `latency`.
+struct LoadAnswer {
+  bool filled = false;
+  std::optional<LoadAdError> error;
+  double latency = 0;  // game seconds
+};
+
+// One load the network was asked for, as asked, and its answer.
 struct LoadRecord {
   AdKind kind = AdKind::Interstitial;
   std::string adUnitId;
   AdRequest request;
   double requestedAt = 0;  // game time
+  LoadAnswer answer;
 };
 
 struct BannerState {
@@ -99,6 +109,12 @@ class Network {
   bool ClickBanner(uint64_t id);
   // Every load so far, in the order asked (what the game asked for, for tests).
   std::vector<LoadRecord> Loads() const;
+  // The loads from the `first`-th on (a recorder reads what is new since it last looked).
+  std::vector<LoadRecord> LoadsFrom(size_t first) const;
+  // The next load of `kind` gets this answer, whatever the settings say (a
+  // replayed session's answers, queued in the order they were drawn). Its
+  // fill draw is still made, so later draws stay as they were.
+  void QueueAnswer(AdKind kind, LoadAnswer answer);
   // The application's state. The network follows the OS focus (os::FeedFocus:
   // the window, or app-background / app-foreground in a script); subscribers
   // hear of a change only, not of the same state twice.
@@ -163,6 +179,7 @@ class Network {
   std::function<void(std::optional<AdError>)> inspectorHandler_;
   std::vector<std::weak_ptr<BannerView>> banners_;
   std::vector<LoadRecord> loads_;
+  std::array<std::deque<LoadAnswer>, kAdKindCount> queuedAnswers_;
 
   // Last: the worker stops before anything it may touch is gone.
   std::unique_ptr<async::Dispatcher> dispatcher_;

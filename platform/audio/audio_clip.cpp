@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,63 +23,106 @@ uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool AudioClip::ReadWavLayout(const std::string& path, WavLayout& out) {
   auto fail = [&](const char* why) {
     Log::Error("Cannot read sound '{}': {}", path, why);
-    return std::shared_ptr<AudioClip>();
+    return false;
   };
-  if (!in.good() && data.empty()) return fail("no such file");
-  if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
-      std::memcmp(data.data() + 8, "WAVE", 4) != 0)
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("no such file");
+  in.seekg(0, std::ios::end);
+  const uint64_t fileSize = uint64_t(std::max<std::streamoff>(in.tellg(), 0));
+  in.seekg(0);
+  uint8_t head[12] = {};
+  if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
     return fail("not a WAV file");
-  int format = 0, channels = 0, rate = 0, bits = 0;
-  const uint8_t* pcm = nullptr;
-  size_t pcmSize = 0;
-  for (size_t at = 12; at + 8 <= data.size();) {
-    uint32_t size = U32(data.data() + at + 4);
-    const uint8_t* body = data.data() + at + 8;
-    size_t avail = data.size() - at - 8;
-    if (size > avail) size = uint32_t(avail);  // a truncated file keeps what it has
-    if (std::memcmp(data.data() + at, "fmt ", 4) == 0 && size >= 16) {
+  int format = 0;
+  WavLayout layout;
+  layout.path = path;
+  uint64_t dataSize = 0;
+  bool haveData = false;
+  for (uint64_t at = 12; at + 8 <= fileSize;) {
+    uint8_t chunk[8];
+    in.seekg(std::streamoff(at));
+    if (!in.read(reinterpret_cast<char*>(chunk), 8)) break;
+    uint64_t size = U32(chunk + 4);
+    size = std::min(size, fileSize - at - 8);  // a truncated file keeps what it has
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+      uint8_t body[26] = {};
+      in.read(reinterpret_cast<char*>(body), std::streamsize(std::min<uint64_t>(size, 26)));
       format = U16(body);
-      channels = U16(body + 2);
-      rate = int(U32(body + 4));
-      bits = U16(body + 14);
+      layout.channels = U16(body + 2);
+      layout.frequency = int(U32(body + 4));
+      layout.bitsPerSample = U16(body + 14);
       if (format == 0xFFFE && size >= 26) format = U16(body + 24);  // extensible: the sub-format
-    } else if (std::memcmp(data.data() + at, "data", 4) == 0) {
-      pcm = body;
-      pcmSize = size;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      layout.dataOffset = at + 8;
+      dataSize = size;
+      haveData = true;
     }
     at += 8 + size + (size & 1);
   }
-  if (!pcm || channels <= 0 || rate <= 0) return fail("no format or data chunk");
-  const bool isFloat = format == 3 && bits == 32;
-  if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !isFloat)
+  if (!haveData || layout.channels <= 0 || layout.frequency <= 0) return fail("no format or data chunk");
+  const int bits = layout.bitsPerSample;
+  layout.isFloat = format == 3 && bits == 32;
+  if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !layout.isFloat)
     return fail("unsupported sample format");
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = path;
-  clip->channels = channels;
-  clip->frequency = rate;
-  const size_t bytes = size_t(bits / 8);
-  const size_t count = pcmSize / bytes / size_t(channels) * size_t(channels);
-  clip->samples.resize(count);
+  layout.frames = dataSize / layout.bytesPerFrame();
+  out = std::move(layout);
+  return true;
+}
+
+void AudioClip::DecodeFrames(const WavLayout& layout, const uint8_t* raw, size_t frames, float* out) {
+  const size_t bytes = size_t(layout.bitsPerSample / 8);
+  const size_t count = frames * size_t(layout.channels);
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* s = pcm + i * bytes;
+    const uint8_t* s = raw + i * bytes;
     float v = 0;
-    if (isFloat)
+    if (layout.isFloat)
       std::memcpy(&v, s, 4);
-    else if (bits == 8)
+    else if (bytes == 1)
       v = (float(s[0]) - 128.0f) / 128.0f;
-    else if (bits == 16)
+    else if (bytes == 2)
       v = float(int16_t(U16(s))) / 32768.0f;
-    else if (bits == 24)
+    else if (bytes == 3)
       v = float(int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24) >> 8) / 8388608.0f;
     else
       v = float(double(int32_t(U32(s))) / 2147483648.0);
-    clip->samples[i] = v;
+    out[i] = v;
   }
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+  WavLayout layout;
+  if (!ReadWavLayout(path, layout)) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> raw(size_t(layout.frames) * layout.bytesPerFrame());
+  in.seekg(std::streamoff(layout.dataOffset));
+  in.read(reinterpret_cast<char*>(raw.data()), std::streamsize(raw.size()));
+  if (!in) {
+    Log::Error("Cannot read sound '{}': {}", path, "read failed");
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = path;
+  clip->channels = layout.channels;
+  clip->frequency = layout.frequency;
+  clip->samples.resize(size_t(layout.frames) * size_t(layout.channels));
+  DecodeFrames(layout, raw.data(), size_t(layout.frames), clip->samples.data());
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenWavStream(const std::string& path) {
+  WavLayout layout;
+  if (!ReadWavLayout(path, layout)) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = path;
+  clip->channels = layout.channels;
+  clip->frequency = layout.frequency;
+  if (layout.frames == 0) return clip;  // nothing to stream: an empty in-memory clip
+  clip->streamedFrames_ = layout.frames;
+  clip->layout_ = std::move(layout);
   return clip;
 }
 
@@ -110,7 +154,11 @@ std::shared_ptr<AudioClip> AudioClip::FromSource(const std::string& source) {
     else
       Log::Error("Bad tone '{}': expected tone:HERTZ:SECONDS", source);
   } else if (IsSafeAssetPath(source)) {
-    clip = LoadWav(AssetRef(AssetKind::Audio, source).FullPath());
+    const std::string path = AssetRef(AssetKind::Audio, source).FullPath();
+    WavLayout layout;
+    if (ReadWavLayout(path, layout))
+      clip = layout.frames * size_t(layout.channels) * sizeof(float) > kStreamAboveBytes ? OpenWavStream(path)
+                                                                                         : LoadWav(path);
   } else {
     Log::Error("Sound '{}' is not a path inside the assets folder", source);
   }

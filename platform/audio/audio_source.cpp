@@ -16,6 +16,9 @@ SOLVANE_REGISTER(AudioSource) {
   t.Field("playOnAwake", &AudioSource::playOnAwake);
   t.Field("mute", &AudioSource::mute);
   t.Field("time", &AudioSource::time);
+  t.Field("spatialBlend", &AudioSource::spatialBlend);
+  t.Field("minDistance", &AudioSource::minDistance);
+  t.Field("maxDistance", &AudioSource::maxDistance);
   t.Method("Play", &AudioSource::Play);
   t.Method("Pause", &AudioSource::Pause);
   t.Method("UnPause", &AudioSource::UnPause);
@@ -59,10 +62,11 @@ void Track(AudioSource& source) {
   clock.playing.emplace_back(&source);
   if (clock.system) return;
   Engine* e = &engine;
-  clock.system = engine.AddSystem(Stage::SceneLoading, "audio clock", [e] {
+  clock.system = engine.AddSystem(Stage::Pose, "audio clock", [e] {
     auto it = clocks().find(e);
     if (it == clocks().end()) return;
-    const float dt = e->time().unscaledDeltaTime;
+    const GameTime& t = e->time();
+    const float dt = std::min(t.unscaledDeltaTime, t.maximumDeltaTime);
     for (const Ref<AudioSource>& r : std::vector<Ref<AudioSource>>(it->second.playing))
       if (AudioSource* s = r.Get()) s->AdvancePlayback(dt);
   });

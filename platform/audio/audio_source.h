@@ -1,7 +1,12 @@
 #pragma once
 // Plays a clip. The playback position `time` is advanced by the engine once
-// per frame, after the after-each-frame hooks, by the frame's real time, with
-// or without a sound device: the device only mixes what the sources say.
+// per frame, before the fixed steps and the each-frame hooks, by the frame's game time (a
+// long frame counts as the engine's longest step, as game time does; the time
+// scale does not slow sound), with or without a sound device: the device only
+// mixes what the sources say. So a headless run plays a clip frame for frame
+// the same way each time. Advanced before the hooks, a position that the
+// hooks read is the one the frame plays from, and a source paused by a hook
+// stands at the position that hook saw.
 
 #include <memory>
 
@@ -19,6 +24,10 @@ class AudioSource : public Component {
   bool playOnAwake = true;
   bool mute = false;
   float time = 0;  // playback position in seconds; setting it seeks (clamped to the clip)
+  // 0 plays flat, 1 as a sound at the node's place heard from the main camera (spatial.h).
+  float spatialBlend = 0;
+  float minDistance = 1;
+  float maxDistance = 500;
 
   // Plays from `time` (so it resumes after Pause and starts over after Stop).
   void Play();

@@ -10,19 +10,6 @@ namespace solvane::calendar {
 
 namespace {
 
-// "YYYY-MM-DD HH:MM:SS", exactly.
-std::optional<DateTime> ParseDateTime(const std::string& text) {
-  static constexpr std::string_view kPattern = "dddd-dd-dd dd:dd:dd";
-  if (text.size() != kPattern.size()) return std::nullopt;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool ok = kPattern[i] == 'd' ? text[i] >= '0' && text[i] <= '9' : text[i] == kPattern[i];
-    if (!ok) return std::nullopt;
-  }
-  auto number = [&](size_t at, size_t length) { return std::stoi(text.substr(at, length)); };
-  return DateTime::FromParts(number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
-                             number(17, 2));
-}
-
 const char* StateName(DayState s) {
   switch (s) {
     case DayState::Claimed:
@@ -40,7 +27,7 @@ const char* StateName(DayState s) {
 SOLVANE_SCRIPT_COMMAND(clock_set, "clock-set \"YYYY-MM-DD HH:MM:SS\"",
                        "sets the local clock and freezes it") {
   const std::string text = ctx.Rest(0);
-  const auto time = ParseDateTime(text);
+  const auto time = ParseSortableDateTime(text);
   if (!time) return ctx.Fail(fmt::format("'{}' is not a date-time YYYY-MM-DD HH:MM:SS", text));
   LocalClock::Shared().Set(*time);
   return script::Status::Done;

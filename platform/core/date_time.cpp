@@ -1,5 +1,7 @@
 #include "platform/core/date_time.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 namespace solvane {
@@ -145,6 +147,27 @@ DateTime& DateTime::operator-=(TimeSpan span) {
   const int64_t r = SaturatingSub(ticks_, span.Ticks());
   ticks_ = r < 0 ? 0 : (r > MaxTicks ? MaxTicks : r);
   return *this;
+}
+
+std::optional<DateTime> ParseSortableDateTime(std::string_view text) {
+  static constexpr std::string_view kPattern = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kPattern.size()) return std::nullopt;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool ok = kPattern[i] == 'd' ? text[i] >= '0' && text[i] <= '9' : text[i] == kPattern[i];
+    if (!ok) return std::nullopt;
+  }
+  auto number = [&](size_t at, size_t length) {
+    int v = 0;
+    for (size_t i = at; i < at + length; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  return DateTime::FromParts(number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
+                             number(17, 2));
+}
+
+std::string SortableDateTimeText(DateTime t) {
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(),
+                     t.Second());
 }
 
 }  // namespace solvane

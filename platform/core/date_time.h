@@ -9,6 +9,8 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace solvane {
 
@@ -115,5 +117,10 @@ class DateTime {
   void Civil(int* year, int* month, int* day) const;
   int64_t ticks_ = 0;
 };
+
+// "YYYY-MM-DD HH:MM:SS" (play scripts, recorded sessions): exactly that
+// shape and a real date and time, else nothing.
+std::optional<DateTime> ParseSortableDateTime(std::string_view text);
+std::string SortableDateTimeText(DateTime time);
 
 }  // namespace solvane

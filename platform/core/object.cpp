@@ -17,9 +17,11 @@ struct Table {
   size_t live = 0;
 };
 
+// Never destroyed: objects that outlive the end of main (an engine kept in a
+// static) still unregister from it, instead of from a table already gone.
 Table& table() {
-  static Table t;
-  return t;
+  static Table* t = new Table;
+  return *t;
 }
 
 }  // namespace

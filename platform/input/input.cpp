@@ -144,6 +144,7 @@ struct State {
 struct Service {
   std::mutex mutex;  // guards `pending` only: feeding may come from the window's event thread
   std::vector<InputEvent> pending;
+  std::function<void(const FedEvent&)> observer;  // guarded by `mutex` too
   State state;
   AxisSettings settings;
   Engine* boundEngine = nullptr;
@@ -155,9 +156,10 @@ Service& S() {
   return s;
 }
 
-void Push(InputEvent e) {
+void Push(InputEvent e, FedEvent fed) {
   std::lock_guard lock(S().mutex);
   S().pending.push_back(e);
+  if (S().observer) S().observer(fed);
 }
 
 float MoveTowards(float from, float to, float step) {
@@ -218,13 +220,30 @@ std::optional<Key> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
-void FeedKey(Key key, bool down) { Push(KeyEvent{key, down}); }
-void FeedMouseButton(int button, bool down) { Push(MouseButtonEvent{button, down}); }
-void FeedPointer(glm::vec2 pixelPosition) { Push(PointerEvent{pixelPosition}); }
-void FeedMouseDelta(glm::vec2 delta) { Push(MouseDeltaEvent{delta}); }
-void FeedGamepadStick(int stick, glm::vec2 value) { Push(StickEvent{stick, value}); }
-void FeedGamepadButton(int button, bool down) { Push(PadButtonEvent{button, down}); }
-void FeedGamepadConnected(bool connected) { Push(PadConnectedEvent{connected}); }
+void FeedKey(Key key, bool down) { Push(KeyEvent{key, down}, {FedEvent::Kind::Key, int(key), down}); }
+void FeedMouseButton(int button, bool down) {
+  Push(MouseButtonEvent{button, down}, {FedEvent::Kind::MouseButton, button, down});
+}
+void FeedPointer(glm::vec2 pixelPosition) {
+  Push(PointerEvent{pixelPosition}, {FedEvent::Kind::Pointer, 0, false, pixelPosition});
+}
+void FeedMouseDelta(glm::vec2 delta) {
+  Push(MouseDeltaEvent{delta}, {FedEvent::Kind::MouseDelta, 0, false, delta});
+}
+void FeedGamepadStick(int stick, glm::vec2 value) {
+  Push(StickEvent{stick, value}, {FedEvent::Kind::Stick, stick, false, value});
+}
+void FeedGamepadButton(int button, bool down) {
+  Push(PadButtonEvent{button, down}, {FedEvent::Kind::PadButton, button, down});
+}
+void FeedGamepadConnected(bool connected) {
+  Push(PadConnectedEvent{connected}, {FedEvent::Kind::PadConnected, 0, connected});
+}
+
+void SetFeedObserver(std::function<void(const FedEvent&)> observer) {
+  std::lock_guard lock(S().mutex);
+  S().observer = std::move(observer);
+}
 
 void Input::Bind(Engine& engine) {
   Service& s = S();

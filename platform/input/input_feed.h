@@ -9,6 +9,7 @@
 // input.h, namespace gamepad); sticks are 0 (left) and 1 (right), each axis -1..1
 // with y up.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string_view>
@@ -36,5 +37,17 @@ void FeedMouseDelta(glm::vec2 delta);
 void FeedGamepadStick(int stick, glm::vec2 value);
 void FeedGamepadButton(int button, bool down);
 void FeedGamepadConnected(bool connected);
+
+// One event as it was fed, for a recording of what the game saw (frontend/record).
+struct FedEvent {
+  enum class Kind { Key, MouseButton, Pointer, MouseDelta, Stick, PadButton, PadConnected };
+  Kind kind = Kind::Key;
+  int index = 0;       // the key (as its number), the mouse or pad button, the stick
+  bool down = false;   // a key or button pressed; a gamepad connected
+  glm::vec2 value{0};  // the pointer's position, the mouse's delta, the stick
+};
+// Hears every event fed from now on, in the order fed (null: none). It is
+// called under the feed's lock, so it must not feed.
+void SetFeedObserver(std::function<void(const FedEvent&)> observer);
 
 }  // namespace solvane::input

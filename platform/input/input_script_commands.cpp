@@ -52,6 +52,17 @@ SOLVANE_SCRIPT_COMMAND(pointer, "pointer X Y", "moves the pointer to pixel X, Y 
   return Status::Done;
 }
 
+SOLVANE_SCRIPT_COMMAND(mouse_move, "mouse-move X Y",
+                       "moves the mouse by X, Y pixels (y up) in one motion, as the mouse moving in the "
+                       "window would: the pointer follows and look input sees the motion") {
+  Input::Bind(ctx.engine);
+  auto x = ctx.FloatArg(0), y = ctx.FloatArg(1);
+  if (!x || !y) return ctx.Fail(fmt::format("expected two numbers, found '{}'", ctx.Rest(0)));
+  FeedMouseDelta({*x, *y});
+  FeedPointer(Input::mousePosition() + glm::vec2(*x, *y));
+  return Status::Done;
+}
+
 SOLVANE_SCRIPT_COMMAND(stick, "stick X Y", "holds the gamepad's left stick at X, Y (each -1..1)") {
   Input::Bind(ctx.engine);
   auto x = ctx.FloatArg(0), y = ctx.FloatArg(1);

@@ -4,6 +4,8 @@
 
 #include "platform/input/input.h"
 #include "platform/input/starter_assets_inputs.h"
+#include "platform/ui/event_system.h"
+#include "platform/viewer/viewer.h"
 
 namespace solvane::input {
 
@@ -74,7 +76,9 @@ void PlayerInput::Process() {
   state->MoveInput(glm::length(stick) > glm::length(keys) ? stick : keys);
 
   glm::vec2 look{0};
-  if (state->cursorInputForLook) {
+  // Mouse look only while the right button is held, so the free pointer can
+  // reach the UI without turning the view (as the flat camera elsewhere).
+  if (state->cursorInputForLook && Input::GetMouseButton(1)) {
     glm::vec2 d = Input::mouseDelta();
     look = {d.x, -d.y};
   }
@@ -91,10 +95,20 @@ void PlayerInput::Process() {
   };
   pressEdge(Input::GetKeyDown(Key::Space) || Input::GetGamepadButtonDown(gamepad::South),
             Input::GetKeyUp(Key::Space) || Input::GetGamepadButtonUp(gamepad::South), state->jump);
-  pressEdge(Input::GetMouseButtonDown(0) || Input::GetGamepadButtonDown(gamepad::RightTrigger) ||
+  const bool trigger = viewer::Viewer::Shared().triggerDown();
+  const bool triggerPressed = trigger && !viewerTriggerWasDown_,
+             triggerReleased = !trigger && viewerTriggerWasDown_;
+  viewerTriggerWasDown_ = trigger;
+  // A press of the pointer (the mouse, or the trigger at the gaze) on a control
+  // is that control's click, not a shot.
+  bool pointerPressed = Input::GetMouseButtonDown(0) || triggerPressed;
+  if (pointerPressed)
+    if (const ui::EventSystem* events = ui::EventSystem::current(); events && events->IsPointerOverUi())
+      pointerPressed = false;
+  pressEdge(pointerPressed || Input::GetGamepadButtonDown(gamepad::RightTrigger) ||
                 Input::GetGamepadButtonDown(gamepad::RightShoulder),
             Input::GetMouseButtonUp(0) || Input::GetGamepadButtonUp(gamepad::RightTrigger) ||
-                Input::GetGamepadButtonUp(gamepad::RightShoulder),
+                Input::GetGamepadButtonUp(gamepad::RightShoulder) || triggerReleased,
             state->shoot);
   state->SprintInput(Input::GetKey(Key::LeftShift) || Input::GetGamepadButton(gamepad::LeftStick));
 }

@@ -4,10 +4,11 @@
 // control scheme in use, switching when the other kind of device is used.
 //
 // Bindings: move = W/A/S/D or the arrows (normalised), or the left stick;
-// look = mouse motion (pixels per frame), or the right stick times
-// `gamepadLookScale` (per second); jump = Space or the south button; sprint =
-// left Shift or a left-stick press; shoot = left mouse button, right trigger or
-// right shoulder.
+// look = mouse motion with the right button held (pixels per frame), or the
+// right stick times `gamepadLookScale` (per second); jump = Space or the south
+// button; sprint = left Shift or a left-stick press; shoot = left mouse
+// button or the viewer's trigger unless the pointer is on a UI control, right
+// trigger or right shoulder.
 
 #include <string>
 
@@ -34,6 +35,9 @@ class PlayerInput : public Behaviour {
   static void UpdateAll(Engine& engine);
   // One frame for this component, from the current input state.
   void Process();
+
+ private:
+  bool viewerTriggerWasDown_ = false;
 };
 
 }  // namespace solvane::input

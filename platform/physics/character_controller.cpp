@@ -13,6 +13,7 @@ SOLVANE_REGISTER(CharacterController) {
   t.Field("stepOffset", &CharacterController::stepOffset);
   t.Field("slopeLimit", &CharacterController::slopeLimit);
   t.Field("skinWidth", &CharacterController::skinWidth);
+  t.Field("pushMass", &CharacterController::pushMass);
 }
 
 CharacterController::CharacterController(const CharacterController& other)
@@ -22,7 +23,8 @@ CharacterController::CharacterController(const CharacterController& other)
       center(other.center),
       stepOffset(other.stepOffset),
       slopeLimit(other.slopeLimit),
-      skinWidth(other.skinWidth) {}
+      skinWidth(other.skinWidth),
+      pushMass(other.pushMass) {}
 
 ColliderShapeDesc CharacterController::Describe() const {
   ColliderShapeDesc d;

@@ -3,7 +3,9 @@
 // whatever solid colliders it meets, climbs steps up to `stepOffset` and slopes
 // up to `slopeLimit`, and keeps `skinWidth` clear of surfaces. The capsule
 // stays upright whatever the node's rotation. It is itself a collider, so rays
-// and triggers see it.
+// and triggers see it, and rigid bodies meet it as a solid obstacle. A dynamic
+// body it walks into is pushed along the move, the more the lighter the body
+// is against `pushMass`; kinematic bodies and static colliders are not.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -33,6 +35,10 @@ class CharacterController : public Collider {
   float stepOffset = 0.3f;
   float slopeLimit = 45.0f;  // degrees
   float skinWidth = 0.08f;
+  // The mass it pushes dynamic bodies with: a body of mass m walked into at
+  // speed v is brought to v * pushMass / (pushMass + m) along the move, so a
+  // light crate keeps up and a very heavy one barely moves. 0 pushes nothing.
+  float pushMass = 80.0f;
 
   // Moves by `motion` (world units) with collision; returns what was touched.
   uint32_t Move(const glm::vec3& motion);

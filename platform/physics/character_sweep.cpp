@@ -40,6 +40,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   const ColliderProxy* self = nullptr;
   btVector3 direction{0, 0, 0};
   btVector3 normal{0, 0, 0};
+  const btCollisionObject* object = nullptr;
   bool hit = false;
 
   bool needsCollision(btBroadphaseProxy* bp) const override {
@@ -60,6 +61,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     if (r.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = r.m_hitFraction;
       normal = n;
+      object = r.m_hitCollisionObject;
       hit = true;
     }
     return m_closestHitFraction;
@@ -85,7 +87,8 @@ void World::Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::ve
 }
 
 uint32_t World::Slide(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, glm::vec3 motion,
-                      SlideMode mode, float skin, float walkableY, bool* landedSteep) {
+                      SlideMode mode, float skin, float walkableY, bool* landedSteep,
+                      std::vector<PushContact>* pushed) {
   uint32_t flags = 0;
   const glm::vec3 intended = motion;
   for (int iteration = 0; iteration < 4; ++iteration) {
@@ -107,6 +110,8 @@ uint32_t World::Slide(const ColliderProxy& self, btConvexShape& shape, glm::vec3
     float moved = std::clamp(travel - skin, 0.0f, len);
     center += dir * moved;
     glm::vec3 n = ToGlm(sweep.normal);
+    if (pushed)
+      if (ColliderProxy* q = AsCollider(sweep.object); q && q->body) pushed->push_back({q->body, n});
     bool walkable = n.y >= walkableY;
     if (n.y > 0.05f)
       flags |= kCollidedBelow;
@@ -152,6 +157,7 @@ uint32_t World::MoveController(CharacterController& cc, const glm::vec3& motion)
   float up = std::max(motion.y, 0.0f), down = std::min(motion.y, 0.0f);
   uint32_t flags = 0;
   bool done = false;
+  std::vector<PushContact> pushed;
   // On the ground and not rising: lift by the step height, move, then settle back down.
   if (cc.isGrounded() && motion.y <= 0 && cc.stepOffset > 0 && glm::length(side) > 1e-6f) {
     glm::vec3 c = center;
@@ -159,23 +165,56 @@ uint32_t World::MoveController(CharacterController& cc, const glm::vec3& motion)
     uint32_t f =
         Slide(*p, shape, c, {0, cc.stepOffset, 0}, SlideMode::Up, skin, walkableY, nullptr) & kCollidedAbove;
     float rise = c.y - center.y;
-    f |= Slide(*p, shape, c, side, SlideMode::Side, skin, walkableY, nullptr);
+    f |= Slide(*p, shape, c, side, SlideMode::Side, skin, walkableY, nullptr, &pushed);
     f |= Slide(*p, shape, c, {0, down - rise, 0}, SlideMode::Down, skin, walkableY, &steep);
     if (!steep) {
       center = c;
       flags = f;
       done = true;
+    } else {
+      pushed.clear();  // that attempt is not the move made
     }
   }
   if (!done) {
     if (up > 0) flags |= Slide(*p, shape, center, {0, up, 0}, SlideMode::Up, skin, walkableY, nullptr);
-    flags |= Slide(*p, shape, center, side, SlideMode::Side, skin, walkableY, nullptr);
+    flags |= Slide(*p, shape, center, side, SlideMode::Side, skin, walkableY, nullptr, &pushed);
     if (down < 0) flags |= Slide(*p, shape, center, {0, down, 0}, SlideMode::Down, skin, walkableY, nullptr);
   }
   t.SetPosition(center - offset);
   SyncCollider(*p);
+  if (!pushed.empty()) Push(cc, pushed, side);
   --busy_;
   return flags;
+}
+
+// Push by hit: each dynamic body met is brought up to the share of the
+// controller's speed that the mass ratio gives it, along the horizontal move
+// and as squarely as the move met its surface. Raising the body's velocity to
+// that (never adding to it) keeps a push held over many frames from
+// accelerating the body without bound.
+void World::Push(const CharacterController& cc, const std::vector<PushContact>& contacts,
+                 const glm::vec3& side) {
+  const float dt = engine_.time().deltaTime;
+  const float length = glm::length(side);
+  if (!(dt > 0) || length < 1e-6f || !(cc.pushMass > 0)) return;
+  const glm::vec3 dir = side / length;
+  const float speed = length / dt;
+  std::vector<BodyProxy*> done;
+  for (const PushContact& c : contacts) {
+    BodyProxy* b = c.body;
+    if (std::find(done.begin(), done.end(), b) != done.end()) continue;
+    Rigidbody& rb = *b->owner;
+    if (rb.isKinematic || !b->body) continue;
+    glm::vec3 flat(c.normal.x, 0, c.normal.z);
+    if (glm::length(flat) < 1e-4f) continue;  // met its top or bottom, not its side
+    const float squarely = -glm::dot(glm::normalize(flat), dir);
+    if (squarely <= 0) continue;
+    done.push_back(b);
+    const float share = cc.pushMass / (cc.pushMass + std::max(rb.mass, 1e-4f));
+    const float target = speed * squarely * share;
+    const float now = glm::dot(rb.velocity + rb.pendingVelocityChange_, dir);
+    if (now < target) rb.pendingVelocityChange_ += dir * (target - now);
+  }
 }
 
 }  // namespace solvane::physics_detail

@@ -12,12 +12,13 @@ namespace solvane::physics_detail {
 
 namespace {
 
-// Broadphase groups: simulated bodies meet static obstacles and each other;
-// everything else (triggers, controllers, colliders of bodies) forms no pairs
+// Broadphase groups: simulated bodies meet static obstacles, controllers and
+// each other; everything else (triggers, colliders of bodies) forms no pairs
 // and is found only by queries and trigger tests.
 constexpr int kGroupSim = 1 << 6;
 constexpr int kGroupStatic = 1 << 7;
 constexpr int kGroupQuery = 1 << 8;
+constexpr int kGroupController = 1 << 9;
 constexpr int kBodyTag = 0x5b0d1;
 constexpr float kMaxRayLength = 1.0e6f;
 
@@ -168,6 +169,106 @@ World* World::ForCurrent(bool create) {
   return e ? For(*e, create) : nullptr;
 }
 
+// ---- the broadphase ------------------------------------------------------------
+
+namespace {
+
+// The stage lists of btDbvtBroadphase, linked through `links`.
+void StageAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+  item->links[0] = nullptr;
+  item->links[1] = list;
+  if (list) list->links[0] = item;
+  list = item;
+}
+
+void StageRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0])
+    item->links[0]->links[1] = item->links[1];
+  else
+    list = item->links[1];
+  if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+}  // namespace
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                           void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+  if (mask != 0)
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  // As the base does it (freed by its destroyProxy), less the search for pairs.
+  auto* proxy =
+      new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);
+  proxy->stage = m_stageCurrent;
+  proxy->m_uniqueId = ++m_gid;
+  proxy->leaf = m_sets[DYNAMIC_SET].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  StageAppend(proxy, m_stageRoots[m_stageCurrent]);
+  return proxy;
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+  if (absProxy->m_collisionFilterMask != 0) {
+    btDbvtBroadphase::setAabb(absProxy, aabbMin, aabbMax, dispatcher);
+    return;
+  }
+  auto* proxy = static_cast<btDbvtProxy*>(absProxy);
+  btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  if (proxy->stage == STAGECOUNT) {
+    m_sets[FIXED_SET].remove(proxy->leaf);
+    proxy->leaf = m_sets[DYNAMIC_SET].insert(volume, proxy);
+  } else {
+    m_sets[DYNAMIC_SET].update(proxy->leaf, volume);
+  }
+  StageRemove(proxy, m_stageRoots[proxy->stage]);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  proxy->stage = m_stageCurrent;
+  StageAppend(proxy, m_stageRoots[m_stageCurrent]);
+}
+
+void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  // Proxies that came to rest were just moved into the tree of still ones,
+  // which asks for one optimisation pass over that tree in each of the next
+  // steps, as many as it has leaves: a cost of every step for the still.
+  m_fixedleft = 0;
+}
+
+namespace {
+
+SceneNode* NodeOf(const btBroadphaseProxy* proxy, bool* controller) {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (ColliderProxy* p = AsCollider(object)) {
+    *controller = p->controller;
+    return p->owner ? &p->owner->node() : nullptr;
+  }
+  *controller = false;
+  if (object->getUserIndex() != kBodyTag) return nullptr;
+  auto* b = static_cast<BodyProxy*>(object->getUserPointer());
+  return b && b->owner ? &b->owner->node() : nullptr;
+}
+
+bool Within(const SceneNode* node, const SceneNode* root) {
+  for (; node; node = node->parent())
+    if (node == root) return true;
+  return false;
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
+  // Only a body and a controller need a look at who they belong to.
+  if (((a->m_collisionFilterGroup | b->m_collisionFilterGroup) & kGroupController) == 0) return true;
+  bool ca = false, cb = false;
+  SceneNode* na = NodeOf(a, &ca);
+  SceneNode* nb = NodeOf(b, &cb);
+  if (!na || !nb || ca == cb) return true;
+  return !Within(na, nb) && !Within(nb, na);
+}
+
 // ---- the simulation world ------------------------------------------------------
 
 void SimulationWorld::updateAabbs() {
@@ -199,6 +300,7 @@ World::World(Engine& engine)
     : engine_(engine), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
   world_.setGravity(ToBt(Physics::kGravity));
   world_.setForceUpdateAllAabbs(false);
+  world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
   // The static tree is rebuilt after bulk additions (SyncPending) rather than
   // a little in every step.
   broadphase_.m_fupdates = 0;
@@ -247,7 +349,9 @@ void World::Add(Collider& c) {
   Watch(*p);
   BuildShape(*p);
   SyncCollider(*p);
-  UpdateRole(*p);
+  // It joins the broadphase at the next synchronisation, which every query and
+  // step begins with, in the role it has then: a bullet's collider, added
+  // before its body, never enters as a static obstacle first.
   Attach(*p, NearestBody(c));
 }
 
@@ -304,7 +408,7 @@ void World::Attach(ColliderProxy& p, BodyProxy* body) {
     movers_.Add(&p);
   else
     movers_.Remove(&p);
-  UpdateRole(p);
+  if (!fresh_.Contains(&p)) UpdateRole(p);
 }
 
 void World::Remove(Collider& c, bool deliverExits) {
@@ -438,10 +542,12 @@ void World::UpdateRole(ColliderProxy& p) {
 
 void World::AddObject(ColliderProxy& p) {
   if (p.inWorld) return;
-  int group = p.solid ? kGroupStatic : kGroupQuery;
-  int mask = p.solid ? kGroupSim : 0;
+  // A controller is an obstacle to bodies, moved only by its own Move.
+  const bool obstacle = p.solid || (p.controller && !p.trigger);
+  int group = p.solid ? kGroupStatic : p.controller ? kGroupController : kGroupQuery;
+  int mask = obstacle ? kGroupSim : 0;
   p.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                             (p.solid ? 0 : btCollisionObject::CF_NO_CONTACT_RESPONSE));
+                             (obstacle ? 0 : btCollisionObject::CF_NO_CONTACT_RESPONSE));
   // Never simulated; their bounds are refreshed when they move.
   p.object.forceActivationState(ISLAND_SLEEPING);
   world_.addCollisionObject(&p.object, group, mask);
@@ -604,6 +710,7 @@ void World::RebuildBody(BodyProxy& b) {
   info.m_startWorldTransform = pose;
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(kBodyTag);
+  b.body->setUserPointer(&b);
   b.body->setActivationState(DISABLE_DEACTIVATION);
   // Kinematic, not static (as its zero mass made it): the step's passes over the bodies include it.
   if (b.kinematic)
@@ -611,7 +718,7 @@ void World::RebuildBody(BodyProxy& b) {
                               btCollisionObject::CF_KINEMATIC_OBJECT);
   if (b.freeze) b.body->setAngularFactor(0);
   // A body made only of triggers is moved by the step but pushes nothing.
-  int mask = b.parts.empty() ? 0 : (kGroupSim | kGroupStatic);
+  int mask = b.parts.empty() ? 0 : (kGroupSim | kGroupStatic | kGroupController);
   world_.addRigidBody(b.body.get(), kGroupSim, mask);
   if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
   if (!b.kinematic) {

@@ -53,6 +53,21 @@ class SlotList {
   std::vector<T*> items_;
 };
 
+// Bullet's tree broadphase with its per-step work on still proxies taken out:
+// the tree of still ones is not re-optimised a little in every step after it
+// changed (the world rebuilds it whole after bulk additions), and a proxy that
+// can pair with nothing (queries only: triggers, colliders of bodies) is moved
+// in the tree without searching both trees for pairs it could never form.
+class Broadphase : public btDbvtBroadphase {
+ public:
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                 btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+};
+
 // The dynamics world with its passes over every collision object replaced by
 // passes over the bodies: static colliders cost nothing in a step unless they
 // move (their bounds are then refreshed as they are synchronised).
@@ -112,6 +127,19 @@ struct BodyProxy {
   glm::quat writtenRotation{1, 0, 0, 0};
   glm::vec3 writtenVelocity{0};
   glm::vec3 writtenAngular{0};
+};
+
+// A dynamic body a controller's move ran into, and the surface it met.
+struct PushContact {
+  BodyProxy* body = nullptr;
+  glm::vec3 normal{0};
+};
+
+// Pairs as the broadphase groups allow them, but never a body with a
+// controller of its own hierarchy (a rig that carries both must not push
+// itself apart).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
 struct QueryFilter {
@@ -184,16 +212,19 @@ class World final : public TransformObserver {
   void Deliver(Collider& self, Collider& other, bool enter);
   void DeliverPair(const Ref<Collider>& a, const Ref<Collider>& b, bool enter);
   uint32_t Slide(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, glm::vec3 motion,
-                 SlideMode mode, float skin, float walkableY, bool* landedSteep);
+                 SlideMode mode, float skin, float walkableY, bool* landedSteep,
+                 std::vector<PushContact>* pushed = nullptr);
+  void Push(const CharacterController& cc, const std::vector<PushContact>& contacts, const glm::vec3& side);
   void Depenetrate(const ColliderProxy& self, btConvexShape& shape, glm::vec3& center, float clearance);
   void MaybeDispose();
 
   Engine& engine_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
+  Broadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   SimulationWorld world_;
+  PairFilter pairFilter_;
   SlotList<ColliderProxy, &ColliderProxy::slot> colliders_;
   SlotList<ColliderProxy, &ColliderProxy::freshSlot> fresh_;  // registered since the last sync
   SlotList<ColliderProxy, &ColliderProxy::dirtySlot> dirty_;  // moved or changed since the last sync

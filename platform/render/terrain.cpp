@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "platform/core/noise.h"
@@ -43,6 +44,10 @@ SOLVANE_RECORD(DetailPrototype) {
 }
 
 namespace solvane {
+
+glm::ivec2 DetailCellAt(glm::vec3 local) {
+  return {int(std::floor(local.x / kDetailCellSize)), int(std::floor(local.z / kDetailCellSize))};
+}
 
 SOLVANE_REGISTER(Terrain) {
   t.Field("size", &Terrain::size);
@@ -183,6 +188,88 @@ void Terrain::SetTreeInstances(std::vector<TreeInstance> trees) {
   for (TreeInstance& t : trees) t.position.y = HeightAtLocal(t.position.x, t.position.z);
   treeInstances = std::move(trees);
   ++revision_;
+}
+
+int TerrainPatchStep(float distance, float detailDistance) {
+  int step = 1;
+  float reach = std::max(detailDistance, 1.0f);
+  while (distance > reach && step < kTerrainMaxPatchStep) {
+    step *= 2;
+    reach *= 2;
+  }
+  return step;
+}
+
+glm::ivec2 Terrain::patchCount() const {
+  const int cells = std::max(resolution_ - 1, 1);
+  const int n = (cells + kTerrainPatchCells - 1) / kTerrainPatchCells;
+  return {n, n};
+}
+
+namespace {
+
+// The samples a patch's vertices stand on along one axis: every `step` from
+// `start`, and always the last one, so that patches share their edges.
+std::vector<int> PatchLine(int start, int cells, int step) {
+  std::vector<int> line;
+  for (int i = 0; i < cells; i += step) line.push_back(start + i);
+  line.push_back(start + cells);
+  return line;
+}
+
+// The height at sample `at` of a line of samples drawn only at `coarse`: on the
+// straight edge between the two coarse samples around it.
+float OnCoarseEdge(const std::vector<int>& coarse, int at, const std::function<float(int)>& height) {
+  auto hi = std::lower_bound(coarse.begin(), coarse.end(), at);
+  if (hi == coarse.end()) return height(coarse.back());
+  if (*hi == at || hi == coarse.begin()) return height(*hi);
+  const int a = *(hi - 1), b = *hi;
+  const float t = float(at - a) / float(b - a);
+  return height(a) + (height(b) - height(a)) * t;
+}
+
+}  // namespace
+
+TerrainPatch Terrain::BuildPatch(int px, int pz, int step,
+                                 const TerrainPatchNeighbours& neighbourSteps) const {
+  TerrainPatch patch;
+  patch.step = std::max(step, 1);
+  if (heights_.empty()) return patch;
+  const int res = resolution_;
+  const int cells = res - 1;
+  const int x0 = px * kTerrainPatchCells, z0 = pz * kTerrainPatchCells;
+  const int cx = std::min(kTerrainPatchCells, cells - x0), cz = std::min(kTerrainPatchCells, cells - z0);
+  if (cx <= 0 || cz <= 0) return patch;
+  const std::vector<int> xs = PatchLine(x0, cx, patch.step), zs = PatchLine(z0, cz, patch.step);
+  auto sample = [&](int x, int z) { return heights_[size_t(z) * size_t(res) + size_t(x)] * size.y; };
+  // Each side's samples as its coarser neighbour draws them, or none.
+  auto coarser = [&](int side, int start, int count) {
+    const int n = neighbourSteps[size_t(side)];
+    return n > patch.step ? PatchLine(start, count, n) : std::vector<int>{};
+  };
+  const std::vector<int> left = coarser(0, z0, cz), right = coarser(1, z0, cz);
+  const std::vector<int> near = coarser(2, x0, cx), far = coarser(3, x0, cx);
+  for (int z : zs)
+    for (int x : xs) {
+      float h = sample(x, z);
+      if (x == x0 && !left.empty())
+        h = OnCoarseEdge(left, z, [&](int s) { return sample(x, s); });
+      else if (x == x0 + cx && !right.empty())
+        h = OnCoarseEdge(right, z, [&](int s) { return sample(x, s); });
+      else if (z == z0 && !near.empty())
+        h = OnCoarseEdge(near, x, [&](int s) { return sample(s, z); });
+      else if (z == z0 + cz && !far.empty())
+        h = OnCoarseEdge(far, x, [&](int s) { return sample(s, z); });
+      patch.positions.push_back({size.x * float(x) / float(cells), h, size.z * float(z) / float(cells)});
+      patch.samples.push_back({x, z});
+    }
+  const uint32_t w = uint32_t(xs.size());
+  for (uint32_t j = 0; j + 1 < uint32_t(zs.size()); ++j)
+    for (uint32_t i = 0; i + 1 < w; ++i) {
+      uint32_t a = j * w + i, b = a + 1, c = a + w, d = c + 1;
+      patch.indices.insert(patch.indices.end(), {a, c, d, a, d, b});
+    }
+  return patch;
 }
 
 }  // namespace solvane

@@ -10,6 +10,7 @@
 // is none) takes the heights whenever they are generated or changed, so it is
 // in the physics layer of the terrain's node.
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -59,6 +60,31 @@ SOLVANE_DECLARE_RECORD(solvane::DetailPrototype);
 
 namespace solvane {
 
+// The grass around a viewer is laid out for the square cell of this many units
+// that holds the viewer's head, and rebuilt only when the head enters another.
+constexpr float kDetailCellSize = 2;
+// The cell of a terrain-local position (floor division, so negative positions
+// have cells of their own).
+glm::ivec2 DetailCellAt(glm::vec3 local);
+
+// The ground is drawn in square patches of this many cells a side, each at its
+// own step between samples (1, 2, 4 ...) by its distance from the viewer.
+constexpr int kTerrainPatchCells = 32;
+constexpr int kTerrainMaxPatchStep = 16;
+// The step of a patch whose nearest point is `distance` away: 1 out to
+// `detailDistance`, doubled each time the distance doubles beyond it.
+int TerrainPatchStep(float distance, float detailDistance);
+
+// One patch of the ground at one step, in terrain-local units.
+struct TerrainPatch {
+  int step = 1;
+  std::vector<glm::vec3> positions;  // row by row along z
+  std::vector<glm::ivec2> samples;   // the height sample under each vertex (x, z)
+  std::vector<uint32_t> indices;     // triangles, split like the terrain's cells
+};
+// The neighbours of a patch in the order -x, +x, -z, +z.
+using TerrainPatchNeighbours = std::array<int, 4>;
+
 class Terrain : public Component {
   SOLVANE_COMPONENT(Terrain, Component)
  public:
@@ -97,6 +123,13 @@ class Terrain : public Component {
   // Height at terrain-local x, z.
   float HeightAtLocal(float x, float z) const;
   glm::vec3 NormalAtLocal(float x, float z) const;
+
+  // Patches along x and z (the last ones may hold fewer cells).
+  glm::ivec2 patchCount() const;
+  // Patch (px, pz) at `step`. Along a side whose neighbour's step (in
+  // `neighbourSteps`, 0 where there is none) is coarser, the vertices between
+  // the neighbour's are put on the neighbour's edge, so the two meet without a crack.
+  TerrainPatch BuildPatch(int px, int pz, int step, const TerrainPatchNeighbours& neighbourSteps) const;
 
   // Places a tree, its y set to the ground; trees changed here or through
   // SetTreeInstances are picked up by the renderer.

@@ -18,6 +18,10 @@ constexpr const char* kListName[3] = {"Update", "FixedUpdate", "LateUpdate"};
 // Hooks that create more work (a start that adds a component...) are followed
 // this many rounds in one frame; anything beyond waits for the next frame.
 constexpr int kMaxRounds = 64;
+// Components made by start hooks start in the same frame, up to this many a
+// frame; the rest start in later frames. A template whose start copies itself
+// twice would otherwise double without end inside one frame.
+constexpr int kMaxLateStarts = 2000;
 
 void CollectSubtree(SceneNode& node, std::vector<SceneNode*>& out) {
   out.push_back(&node);
@@ -137,19 +141,40 @@ void Engine::Call(Component& c, void (Component::*hook)(), const char* hookName)
 }
 
 void Engine::RunStarts() {
-  for (int round = 0; round < kMaxRounds && !startQueue_.empty(); ++round) {
+  // What the frame brought (loads, activations, copies made outside the start
+  // hooks) starts in full; what start hooks made, in this frame or carried
+  // over from an earlier one, starts up to kMaxLateStarts a frame.
+  std::vector<Ref<Component>> fresh;
+  fresh.swap(startQueue_);
+  runningStarts_ = true;
+  auto start = [this](const Ref<Component>& ref) {
+    Component* c = ref.Get();
+    if (!c) return;
+    c->startQueued_ = false;
+    if (c->started_ || !c->live_) return;
+    c->started_ = true;
+    Call(*c, &Component::Start, "Start");
+    if (c->live_) AddToLists(*c);
+  };
+  for (const auto& ref : fresh) start(ref);
+  int lateStarts = 0;
+  for (int round = 0; round < kMaxRounds && !lateStartQueue_.empty(); ++round) {
     std::vector<Ref<Component>> queue;
-    queue.swap(startQueue_);
-    for (auto& ref : queue) {
-      Component* c = ref.Get();
-      if (!c) continue;
-      c->startQueued_ = false;
-      if (c->started_ || !c->live_) continue;
-      c->started_ = true;
-      Call(*c, &Component::Start, "Start");
-      if (c->live_) AddToLists(*c);
+    queue.swap(lateStartQueue_);
+    for (size_t i = 0; i < queue.size(); ++i) {
+      if (lateStarts >= kMaxLateStarts) {
+        // The rest waits for the next frame, ahead of what it queued.
+        queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(i));
+        queue.insert(queue.end(), lateStartQueue_.begin(), lateStartQueue_.end());
+        lateStartQueue_.swap(queue);
+        runningStarts_ = false;
+        return;
+      }
+      if (queue[i] && !queue[i]->started_ && queue[i]->live_) ++lateStarts;
+      start(queue[i]);
     }
   }
+  runningStarts_ = false;
 }
 
 void Engine::RunHookList(int list) {
@@ -237,7 +262,7 @@ void Engine::GoLive(Component& c) {
   if (!c.started_) {
     if (!c.startQueued_) {
       c.startQueued_ = true;
-      startQueue_.push_back(Ref<Component>(&c));
+      (runningStarts_ ? lateStartQueue_ : startQueue_).push_back(Ref<Component>(&c));
     }
   } else {
     AddToLists(c);
@@ -447,7 +472,27 @@ std::unique_ptr<SceneNode> Engine::CloneDetached(const SceneNode& original) {
   return copy;
 }
 
+// Counts how deep copies are made from inside the hooks of copies.
+class Engine::InstantiateScope {
+ public:
+  explicit InstantiateScope(Engine& e) : e_(e) { ++e_.instantiateDepth_; }
+  ~InstantiateScope() { --e_.instantiateDepth_; }
+  bool tooDeep(const SceneNode& original) {
+    if (e_.instantiateDepth_ <= kMaxInstantiateDepth) return false;
+    if (!e_.deepInstantiateReported_)
+      Log::Error("Instantiate: copies of '{}' made while copies wake nest deeper than {}; not copied",
+                 original.name(), kMaxInstantiateDepth);
+    e_.deepInstantiateReported_ = true;
+    return true;
+  }
+
+ private:
+  Engine& e_;
+};
+
 SceneNode* Engine::Instantiate(const SceneNode& original, SceneNode* parent) {
+  InstantiateScope scope(*this);
+  if (scope.tooDeep(original)) return nullptr;
   auto copy = CloneDetached(original);
   if (parent) return Attach(std::move(copy), *parent, false);
   Scene* s = active_ ? active_ : &CreateScene("Untitled");
@@ -456,6 +501,8 @@ SceneNode* Engine::Instantiate(const SceneNode& original, SceneNode* parent) {
 
 SceneNode* Engine::Instantiate(const SceneNode& original, const glm::vec3& position, const glm::quat& rotation,
                                SceneNode* parent) {
+  InstantiateScope scope(*this);
+  if (scope.tooDeep(original)) return nullptr;
   auto copy = CloneDetached(original);
   copy->transform().SetLocalPosition(position);
   copy->transform().SetLocalRotation(rotation);
@@ -506,7 +553,7 @@ void Engine::ProcessDestroys() {
 void Engine::DestroyNow(Component& c) {
   Ref<Component> guard(&c);
   routines_.StopAll(c.id());
-  CancelCalls(c.id());
+  ForgetCalls(c.id());
   if (c.live_) GoDormant(c);
   if (!guard) return;
   if (c.awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
@@ -535,7 +582,7 @@ void Engine::DestroyNow(SceneNode& node) {
     Component* c = r.Get();
     if (!c) continue;
     routines_.StopAll(c->id());
-    CancelCalls(c->id());
+    ForgetCalls(c->id());
     RemoveFromLists(*c);
     if (c->awoken_ && !c->destroyQueued_) {
       c->destroyQueued_ = true;
@@ -696,15 +743,30 @@ void Engine::ScheduleCall(Component& owner, std::string_view method, float delay
   }
   calls_.push_back({owner.id(), std::string(method), time_.time + std::max(0.0f, delay), interval,
                     nextCallOrder_++});
+  ++liveCallsByOwner_[owner.id()];
+}
+
+void Engine::MarkCancelled(ScheduledCall& call) {
+  if (call.cancelled) return;
+  call.cancelled = true;
+  auto it = liveCallsByOwner_.find(call.owner);
+  if (it != liveCallsByOwner_.end() && --it->second == 0) liveCallsByOwner_.erase(it);
 }
 
 void Engine::CancelCalls(ObjectId owner, std::string_view method) {
   SOLVANE_MAIN_THREAD_ONLY("CancelCalls");
+  if (!liveCallsByOwner_.contains(owner)) return;
   for (auto& c : calls_)
-    if (c.owner == owner && (method.empty() || c.method == method)) c.cancelled = true;
+    if (c.owner == owner && (method.empty() || c.method == method)) MarkCancelled(c);
 }
 
+// A destroyed owner's calls are never made: the owner is gone when they come
+// due, and they are dropped then. Only the count goes now, so that destroying
+// many components costs no search through the calls of all the others.
+void Engine::ForgetCalls(ObjectId owner) { liveCallsByOwner_.erase(owner); }
+
 bool Engine::IsCallScheduled(ObjectId owner, std::string_view method) const {
+  if (!liveCallsByOwner_.contains(owner)) return false;
   for (auto& c : calls_)
     if (!c.cancelled && c.owner == owner && (method.empty() || c.method == method)) return true;
   return false;
@@ -724,11 +786,11 @@ void Engine::RunScheduledCalls() {
     for (int guard = 0; guard < 100000 && !calls_[i].cancelled && calls_[i].due <= now; ++guard) {
       auto* owner = dynamic_cast<Component*>(ObjectRegistry::Get(calls_[i].owner));
       if (!owner || owner->destroyQueued_) {
-        calls_[i].cancelled = true;
+        MarkCancelled(calls_[i]);
         break;
       }
       if (calls_[i].interval > 0) calls_[i].due += calls_[i].interval;
-      else calls_[i].cancelled = true;
+      else MarkCancelled(calls_[i]);
       std::string method = calls_[i].method;
       CallMethod(*owner, method);
     }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -102,6 +103,10 @@ class Engine {
   // Copies a node tree with its components and field values. References
   // inside the tree point at the copies. The copy is placed at the root of the
   // active scene, or under `parent`; position and rotation are world values.
+  // A copy made while copies wake (an Awake that copies its own template)
+  // nests; past kMaxInstantiateDepth levels nothing is copied and the result
+  // is null, with one error line.
+  static constexpr int kMaxInstantiateDepth = 32;
   SceneNode* Instantiate(const SceneNode& original, SceneNode* parent = nullptr);
   SceneNode* Instantiate(const SceneNode& original, const glm::vec3& position, const glm::quat& rotation,
                          SceneNode* parent = nullptr);
@@ -187,6 +192,9 @@ class Engine {
 
   void RunStage(Stage stage);
   void RunStarts();
+  class InstantiateScope;
+  int instantiateDepth_ = 0;
+  bool deepInstantiateReported_ = false;
   void RunHookList(int list);
   template <void (Component::*Hook)()>
   void RunHooks(int list);
@@ -216,12 +224,19 @@ class Engine {
   std::vector<System> systems_;
   SystemId nextSystemId_ = 1;
   std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> lateStartQueue_;  // queued by start hooks
+  bool runningStarts_ = false;
   std::vector<Component*> lists_[3];
   bool listsDirty_[3] = {false, false, false};
   int running_ = -1;                 // the list whose hooks are running, or -1
   std::vector<Component*> joining_;  // joined that list while it ran
   RoutineScheduler routines_;
   std::vector<ScheduledCall> calls_;
+  // Live (not cancelled) scheduled calls by owner, so that destroying one of
+  // many components does not look through every call of the others.
+  std::unordered_map<ObjectId, uint32_t, ObjectIdHash> liveCallsByOwner_;
+  void MarkCancelled(ScheduledCall& call);
+  void ForgetCalls(ObjectId owner);
   uint64_t nextCallOrder_ = 1;
   std::vector<Ref<SceneNode>> destroyNodes_;
   std::vector<Ref<Component>> destroyComponents_;

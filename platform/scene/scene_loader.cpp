@@ -136,8 +136,10 @@ void SceneBuilder::Report(std::string_view where, std::string_view field, std::s
 
 float SceneBuilder::progress() const {
   if (phase_ == Phase::Done) return 1;
-  const size_t total = size_t(estimatedNodes_) + std::max<size_t>(fieldQueue_.size(), 1);
-  return std::clamp(float(nodeCursor_ + fieldCursor_) / float(total), 0.0f, 1.0f);
+  const size_t total =
+      size_t(estimatedNodes_) + std::max<size_t>(fieldQueue_.size() + templateFieldQueue_.size(), 1);
+  const size_t done = templateCursor_ + templateFieldCursor_ + nodeCursor_ + fieldCursor_;
+  return std::clamp(float(done) / float(total), 0.0f, 1.0f);
 }
 
 bool SceneBuilder::Step(int budget) {
@@ -145,8 +147,26 @@ bool SceneBuilder::Step(int budget) {
     switch (phase_) {
       case Phase::Header:
         ReadHeader();
-        phase_ = Phase::Nodes;
+        phase_ = Phase::TemplateNodes;
         --budget;
+        break;
+      case Phase::TemplateNodes:
+        if (templateCursor_ < templateQueue_.size()) {
+          PendingNode item = templateQueue_[templateCursor_++];
+          BuildNode(item);
+          --budget;
+        } else {
+          phase_ = Phase::TemplateFields;
+        }
+        break;
+      case Phase::TemplateFields:
+        if (templateFieldCursor_ < templateFieldQueue_.size()) {
+          PendingFields item = templateFieldQueue_[templateFieldCursor_++];
+          ApplyFields(item);
+          --budget;
+        } else {
+          phase_ = Phase::Nodes;
+        }
         break;
       case Phase::Nodes:
         if (nodeCursor_ < nodeQueue_.size()) {
@@ -197,7 +217,7 @@ void SceneBuilder::ReadHeader() {
       Report("", "", fmt::format("a template file holds one node object, found {}", doc_.type_name()));
       return;
     }
-    nodeQueue_.push_back({&doc_, nullptr, kNewTemplate, 0, "", ""});
+    templateQueue_.push_back({&doc_, nullptr, kNewTemplate, 0, "", ""});
     if (auto c = doc_.find("children"); c != doc_.end()) estimatedNodes_ = 1 + count(*c);
     return;
   }
@@ -256,7 +276,7 @@ void SceneBuilder::ReadHeader() {
       std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
                              ? node["name"].get<std::string>()
                              : "";
-      nodeQueue_.push_back({&node, nullptr, kNewTemplate, 0, "", name});
+      templateQueue_.push_back({&node, nullptr, kNewTemplate, 0, "", name});
     }
   }
   if (auto n = doc_.find("nodes"); n != doc_.end() && n->is_array())
@@ -283,7 +303,21 @@ void SceneBuilder::BuildNode(PendingNode& item) {
     Report(whereOf(unnamed + "?"), "", fmt::format("nodes nest deeper than {}", kMaxDepth));
     return;
   }
-  std::string name = "Node";
+  // An instance entry copies a finished template; its own entries then change the copy.
+  const auto instance = j.find("instance");
+  const SceneNode* original = nullptr;
+  std::string instanceError;
+  if (instance != j.end()) {
+    if (item.scope != kSceneScope)
+      instanceError = "an instance stands in the scene, not inside a template";
+    else if (!instance->is_string())
+      instanceError = "an instance names its template: {\"instance\": NAME}";
+    else if (!(original = FindTemplate(instance->get<std::string>())))
+      instanceError = fmt::format("no template named '{}'", instance->get<std::string>());
+  }
+  std::string name = original ? original->name()
+                     : instance != j.end() && instance->is_string() ? instance->get<std::string>()
+                                                                    : "Node";
   bool nameOk = true;
   if (auto n = j.find("name"); n != j.end()) {
     if (n->is_string())
@@ -310,14 +344,39 @@ void SceneBuilder::BuildNode(PendingNode& item) {
     scope = int(templates_.size());
   }
 
-  auto node = SceneNode::CreateDetached(name);
+  if (!instanceError.empty()) {
+    Report(where, "instance", instanceError);
+    return;
+  }
+  std::unique_ptr<SceneNode> node;
+  if (original) {
+    node = engine_.CloneDetached(*original);
+    node->SetName(name);
+    std::vector<const SceneNode*> stack{node.get()};
+    while (!stack.empty()) {
+      const SceneNode* n = stack.back();
+      stack.pop_back();
+      ++nodeCount_;
+      componentCount_ += int(n->components().size());
+      for (auto& child : n->children()) stack.push_back(child.get());
+    }
+  } else {
+    node = SceneNode::CreateDetached(name);
+    ++(scope == kSceneScope ? nodeCount_ : templateNodeCount_);
+  }
   SceneNode* self = node.get();
-  ++(scope == kSceneScope ? nodeCount_ : templateNodeCount_);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const Json& v = it.value();
     Context ctx(*this, where, key, scope);
-    if (key == "name") continue;
+    if (key == "name" || key == "instance") continue;
+    if (key == "overrides") {
+      if (original)
+        ApplyOverrides(*self, v, path);
+      else
+        ctx.Error("overrides change the copy of an instance entry; this node has no 'instance'");
+      continue;
+    }
     if (key == "tag") {
       std::string tag;
       if (FieldCodec<std::string>::Read(v, tag, ctx)) self->SetTag(std::move(tag));
@@ -390,17 +449,18 @@ void SceneBuilder::BuildNode(PendingNode& item) {
         if (!added) continue;
         ++componentCount_;
         if (entriesOk && fields != c.end())
-          fieldQueue_.push_back({Ref<Component>(added), &*fields, where, scope});
+          FieldQueueOf(scope).push_back({Ref<Component>(added), &*fields, where, scope});
       }
     } else if (key == "children") {
       if (!v.is_array()) {
         ctx.Error(fmt::format("expected a list of nodes, found {}", v.type_name()));
         continue;
       }
-      for (auto& child : v) nodeQueue_.push_back({&child, self, scope, item.depth + 1, path, ""});
+      for (auto& child : v) NodeQueueOf(scope).push_back({&child, self, scope, item.depth + 1, path, ""});
     } else {
       ctx.Error(
-          "unknown node entry (name, tag, layer, active, position, rotation, scale, components, children)");
+          "unknown node entry (name, tag, layer, active, position, rotation, scale, components, children, "
+          "instance, overrides)");
     }
   }
 
@@ -432,6 +492,68 @@ void SceneBuilder::ApplyFields(PendingFields& item) {
       continue;
     }
     if (!ok && errors_ == before) ctx.Error("the value does not fit the field");
+  }
+}
+
+void SceneBuilder::ApplyOverrides(SceneNode& instance, const Json& list, const std::string& path) {
+  const std::string where = "node '" + path + "'";
+  if (!list.is_array()) {
+    Report(where, "overrides",
+           fmt::format("expected a list of {{\"node\": PATH, \"component\": TYPE, \"fields\": {{...}}}}, found {}",
+                       list.type_name()));
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& o = list[i];
+    const std::string label = fmt::format("overrides[{}]", i);
+    if (!o.is_object()) {
+      Report(where, label, fmt::format("expected an object, found {}", o.type_name()));
+      continue;
+    }
+    bool ok = true;
+    for (auto e = o.begin(); e != o.end(); ++e) {
+      if (e.key() != "node" && e.key() != "component" && e.key() != "fields") {
+        Report(where, label, fmt::format("an override has no entry '{}' (node, component, fields)", e.key()));
+        ok = false;
+      }
+    }
+    if (!ok) continue;
+    // The path walks down from the instance itself; none names the instance.
+    SceneNode* target = &instance;
+    std::string targetPath = path;
+    if (auto n = o.find("node"); n != o.end()) {
+      if (!n->is_string()) {
+        Report(where, label, "an override's 'node' is a text path below the instance");
+        continue;
+      }
+      const std::string below = n->get<std::string>();
+      if (!below.empty()) {
+        target = instance.FindChild(below);
+        if (!target) {
+          Report(where, label, fmt::format("the copy has no node at '{}'", below));
+          continue;
+        }
+        targetPath += "/" + below;
+      }
+    }
+    auto c = o.find("component");
+    if (c == o.end() || !c->is_string()) {
+      Report(where, label, "an override needs a text 'component' type");
+      continue;
+    }
+    const TypeInfo* type = TypeRegistry::Find(c->get<std::string>());
+    Component* component = type ? target->GetComponent(*type) : nullptr;
+    if (!component) {
+      Report(where, label, type ? fmt::format("node '{}' has no {}", targetPath, type->name)
+                                : fmt::format("no component type '{}'", c->get<std::string>()));
+      continue;
+    }
+    auto fields = o.find("fields");
+    if (fields == o.end() || !fields->is_object()) {
+      Report(where, label, "an override needs 'fields': {...}");
+      continue;
+    }
+    fieldQueue_.push_back({Ref<Component>(component), &*fields, "node '" + targetPath + "'", kSceneScope});
   }
 }
 

@@ -55,11 +55,19 @@ class SceneBuilder {
   struct PendingNode;
   struct PendingFields;
   class Context;
-  enum class Phase { Header, Nodes, Fields, Done };
+  // Templates are built and filled in before the scene's nodes, so that an
+  // instance entry copies a finished template.
+  enum class Phase { Header, TemplateNodes, TemplateFields, Nodes, Fields, Done };
 
   void ReadHeader();
   void BuildNode(PendingNode& item);
   void ApplyFields(PendingFields& item);
+  void ApplyOverrides(SceneNode& instance, const Json& overrides, const std::string& path);
+  std::vector<PendingNode>& NodeQueueOf(int scope) { return scope == kSceneScopeId ? nodeQueue_ : templateQueue_; }
+  std::vector<PendingFields>& FieldQueueOf(int scope) {
+    return scope == kSceneScopeId ? fieldQueue_ : templateFieldQueue_;
+  }
+  static constexpr int kSceneScopeId = -1;
   void Report(std::string_view where, std::string_view field, std::string_view message);
   SceneNode* FindInScope(int scope, std::string_view path) const;
   SceneNode* FindTemplate(std::string_view name) const;
@@ -70,6 +78,10 @@ class SceneBuilder {
   Kind kind_;
   TemplateLookup external_;
   Phase phase_ = Phase::Header;
+  std::vector<PendingNode> templateQueue_;
+  size_t templateCursor_ = 0;
+  std::vector<PendingFields> templateFieldQueue_;
+  size_t templateFieldCursor_ = 0;
   std::vector<PendingNode> nodeQueue_;
   size_t nodeCursor_ = 0;
   std::vector<PendingFields> fieldQueue_;

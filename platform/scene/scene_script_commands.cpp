@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/engine.h"
@@ -120,12 +121,70 @@ SOLVANE_SCRIPT_COMMAND(expect_active_scene, "expect-active-scene NAME", "the act
   return ctx.Fail(active ? fmt::format("the active scene is '{}'", active->name()) : "no scene is active");
 }
 
+SOLVANE_SCRIPT_COMMAND(expect_children, "expect-children PATH N", "the node at PATH has N children") {
+  SceneNode* n = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));
+  const auto want = ctx.IntArg(1);
+  if (!want) return ctx.Fail("expected a count");
+  const int have = int(n->children().size());
+  if (have == *want) return script::Status::Done;
+  return ctx.Fail(fmt::format("'{}' has {} children", ctx.Arg(0), have));
+}
+
+namespace {
+// Where remember-position last saw each node, for expect-moved.
+std::map<std::string, glm::vec3>& RememberedPositions() {
+  static std::map<std::string, glm::vec3> positions;
+  return positions;
+}
+}  // namespace
+
+SOLVANE_SCRIPT_COMMAND(remember_position, "remember-position PATH",
+                       "notes where the node at PATH stands, for expect-moved") {
+  SceneNode* n = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));
+  RememberedPositions()[ctx.Arg(0)] = n->transform().position();
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(
+    expect_moved, "expect-moved PATH MIN MAX",
+    "the node at PATH stands MIN to MAX units across the ground from where remember-position saw it") {
+  SceneNode* n = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!n) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));
+  const auto lo = ctx.FloatArg(1);
+  const auto hi = ctx.FloatArg(2);
+  if (!lo || !hi) return ctx.Fail("expected two distances");
+  auto it = RememberedPositions().find(ctx.Arg(0));
+  if (it == RememberedPositions().end())
+    return ctx.Fail(fmt::format("no remember-position {} before", ctx.Arg(0)));
+  glm::vec3 d = n->transform().position() - it->second;
+  d.y = 0;
+  const float moved = glm::length(d);
+  if (moved >= *lo && moved <= *hi) return script::Status::Done;
+  return ctx.Fail(fmt::format("'{}' moved {:.3f} units", ctx.Arg(0), moved));
+}
+
 SOLVANE_SCRIPT_COMMAND(expect_active, "expect-active PATH", "the node at PATH is active in the hierarchy") {
   return ExpectActive(ctx, true, false);
 }
 
 SOLVANE_SCRIPT_COMMAND(expect_inactive, "expect-inactive PATH", "the node at PATH exists and is not active") {
   return ExpectActive(ctx, false, false);
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_count, "expect-count NAME N",
+                       "exactly N active nodes of the loaded scenes are named NAME (copies of a template "
+                       "keep its name)") {
+  const auto want = ctx.IntArg(1);
+  if (!want) return ctx.Fail(fmt::format("expected a count, found '{}'", ctx.Arg(1)));
+  int found = 0;
+  ctx.engine.ForEachNode(false, [&](SceneNode& n) {
+    found += n.name() == ctx.Arg(0);
+    return true;
+  });
+  if (found == *want) return script::Status::Done;
+  return ctx.Fail(fmt::format("{} active nodes named '{}'", found, ctx.Arg(0)));
 }
 
 SOLVANE_SCRIPT_COMMAND(expect_self_active, "expect-self-active PATH",
@@ -136,6 +195,16 @@ SOLVANE_SCRIPT_COMMAND(expect_self_active, "expect-self-active PATH",
 SOLVANE_SCRIPT_COMMAND(expect_self_inactive, "expect-self-inactive PATH",
                        "the node at PATH has its own active flag cleared") {
   return ExpectActive(ctx, false, true);
+}
+
+SOLVANE_SCRIPT_COMMAND(build_without, "build-without NAME",
+                       "takes NAME out of the build list, as an install that lacks the scene") {
+  const BuildList& build = SceneManager::Get().buildList();
+  if (build.IndexOf(ctx.Rest(0)) < 0) return ctx.Fail(fmt::format("scene '{}' is not in the build list", ctx.Rest(0)));
+  std::vector<std::string> names = build.names();
+  std::erase(names, ctx.Rest(0));
+  SceneManager::Get().SetBuildList(BuildList(std::move(names)));
+  return script::Status::Done;
 }
 
 SOLVANE_SCRIPT_COMMAND(load_scene, "load-scene NAME",

@@ -39,6 +39,9 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   void OnDisable() override { Hide(); }
   void OnPointerClick(const PointerEventData& e) override;
 
+ protected:
+  void OnSubmit() override { isExpanded() ? Hide() : Show(); }
+
  private:
   friend struct DropdownFields;
   bool Store(int index);

@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -18,6 +19,7 @@ namespace solvane::ui {
 SOLVANE_REGISTER(EventSystem) {
   t.Field("gazeMode", &EventSystem::gazeMode);
   t.Field("dragThreshold", &EventSystem::dragThreshold);
+  t.Field("sendNavigationEvents", &EventSystem::sendNavigationEvents);
 }
 
 namespace {
@@ -132,7 +134,8 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
   for (const Target& t : targets) {
     t.canvas->node().Visit(false, [&](const SceneNode& n) {
       for (Graphic* g : n.GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget && ScreenRectOf(n).Contains(t.point)) drawn.push_back(g);
+        if (g->enabled() && g->raycastTarget && ScreenRectOf(n).Contains(t.point) && GroupsBlockRaycasts(n))
+          drawn.push_back(g);
       return true;
     });
   }
@@ -210,6 +213,56 @@ ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAc
   return out;
 }
 
+std::vector<Selectable*> NavigableSelectables(const Engine& engine) {
+  std::vector<Selectable*> out;
+  engine.ForEachNode(false, [&](SceneNode& n) {
+    for (Selectable* s : n.GetComponents<Selectable>()) {
+      if (!s->IsActive() || !s->IsInteractable()) continue;
+      const bool drag = dynamic_cast<IPointerClickHandler*>(s) == nullptr;
+      if (CheckClickable(engine, n, drag ? PointerAction::Drag : PointerAction::Click).ok) {
+        out.push_back(s);
+        break;
+      }
+    }
+    return true;
+  });
+  return out;
+}
+
+Selectable* FindNeighbour(const std::vector<Selectable*>& candidates, const Selectable& from,
+                          MoveDirection direction) {
+  static constexpr glm::vec2 kWays[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+  const glm::vec2 way = kWays[int(direction)];
+  const glm::vec2 start = ScreenRectOf(from.node()).center();
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* c : candidates) {
+    if (c == &from) continue;
+    const glm::vec2 to = ScreenRectOf(c->node()).center() - start;
+    const float ahead = glm::dot(to, way);
+    if (ahead <= 0) continue;
+    // The cosine towards the way over the distance: near and straight ahead wins.
+    const float score = ahead / glm::dot(to, to);
+    if (score > bestScore) {
+      bestScore = score;
+      best = c;
+    }
+  }
+  return best;
+}
+
+namespace {
+Ref<EventSystem>& LastUpdatedRef() {
+  static Ref<EventSystem> ref;
+  return ref;
+}
+}  // namespace
+
+EventSystem* EventSystem::lastUpdated() {
+  EventSystem* e = LastUpdatedRef().Get();
+  return e && e->isActiveAndEnabled() ? e : nullptr;
+}
+
 EventSystem* EventSystem::current() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return nullptr;
@@ -225,6 +278,11 @@ glm::vec2 EventSystem::pointerPosition() const {
   return gazeMode ? ScreenRect().center() : input::Input::mousePosition();
 }
 
+bool EventSystem::IsPointerOverUi() const {
+  const PanelScreenScope panelScreen;
+  return TopNode(Engine::Current(), pointerPosition()) != nullptr;
+}
+
 PointerEventData EventSystem::Data(glm::vec2 p) const {
   PointerEventData e;
   e.position = p;
@@ -235,6 +293,7 @@ PointerEventData EventSystem::Data(glm::vec2 p) const {
 
 void EventSystem::Update() {
   if (current() != this) return;
+  LastUpdatedRef() = Ref<EventSystem>(this);
   using input::Input;
   const Engine& engine = Engine::Current();
   // With a gaze pointer the screen-space canvases are hit as laid out on its panel.
@@ -251,6 +310,7 @@ void EventSystem::Update() {
   }
   SceneNode* over = TopNode(engine, p);
   Hover(p, over);
+  Navigate(engine, p != lastPosition_ || down || Input::GetMouseButtonDown(1));
   if (down || up) {
     if (down) Press(p, over);
     if (up && pressing_) Release(p, over);
@@ -309,6 +369,101 @@ void EventSystem::Release(glm::vec2 p, SceneNode* over) {
   downNode_.Reset();
   clickNode_.Reset();
   dragNode_.Reset();
+}
+
+Selectable* EventSystem::selected() const {
+  Selectable* s = selected_.Get();
+  return s && s->IsActive() ? s : nullptr;
+}
+
+void EventSystem::SetSelected(Selectable* selectable) { selected_ = Ref<Selectable>(selectable); }
+
+bool EventSystem::IsPressing(const SceneNode& node) const {
+  return pressing_ && (downNode_.Get() == &node || clickNode_.Get() == &node) && IsHovering(node);
+}
+
+bool EventSystem::IsHovering(const SceneNode& node) const {
+  return std::any_of(hovered_.begin(), hovered_.end(),
+                     [&](const Ref<SceneNode>& n) { return n.Get() == &node; });
+}
+
+void EventSystem::Navigate(const Engine& engine, bool pointerUsed) {
+  using input::Input;
+  using input::Key;
+  namespace pad = input::gamepad;
+  if (!sendNavigationEvents || gazeMode || CurrentGazePointer()) {
+    focusShown_ = false;
+    return;
+  }
+  // The pointer in use hides the focus: a click is not to be followed by a key on another control.
+  if (pointerUsed) {
+    focusShown_ = false;
+    selected_.Reset();
+  }
+  const glm::vec2 stick = Input::gamepadConnected() ? Input::GetGamepadStick(0) : glm::vec2(0);
+  auto stickPast = [](glm::vec2 s, MoveDirection d) {
+    constexpr float kPast = 0.5f;
+    switch (d) {
+      case MoveDirection::Up:
+        return s.y > kPast && s.y >= std::fabs(s.x);
+      case MoveDirection::Down:
+        return s.y < -kPast && -s.y >= std::fabs(s.x);
+      case MoveDirection::Left:
+        return s.x < -kPast && -s.x > std::fabs(s.y);
+      case MoveDirection::Right:
+        return s.x > kPast && s.x > std::fabs(s.y);
+    }
+    return false;
+  };
+  auto moved = [&](Key key, int padButton, MoveDirection d) {
+    return Input::GetKeyDown(key) || Input::GetGamepadButtonDown(padButton) ||
+           (stickPast(stick, d) && !stickPast(lastStick_, d));
+  };
+  std::optional<MoveDirection> move;
+  if (moved(Key::Up, pad::DpadUp, MoveDirection::Up)) move = MoveDirection::Up;
+  if (moved(Key::Down, pad::DpadDown, MoveDirection::Down)) move = MoveDirection::Down;
+  if (moved(Key::Left, pad::DpadLeft, MoveDirection::Left)) move = MoveDirection::Left;
+  if (moved(Key::Right, pad::DpadRight, MoveDirection::Right)) move = MoveDirection::Right;
+  lastStick_ = stick;
+  const bool tab = Input::GetKeyDown(Key::Tab);
+  const bool back = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+  const bool submit = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space) ||
+                      Input::GetGamepadButtonDown(pad::South);
+
+  Selectable* current = selected();
+  auto reachable = [&](Selectable* s) {
+    const bool drag = dynamic_cast<IPointerClickHandler*>(s) == nullptr;
+    return s && s->IsInteractable() &&
+           CheckClickable(engine, s->node(), drag ? PointerAction::Drag : PointerAction::Click).ok;
+  };
+  if (!move && !tab && !submit) {
+    // The focused control went away with its panel: the focus moves on to what is shown now.
+    if (focusShown_ && !reachable(current)) {
+      const auto all = NavigableSelectables(engine);
+      SetSelected(all.empty() ? nullptr : all.front());
+    }
+    return;
+  }
+  if (submit && focusShown_ && reachable(current)) {
+    current->Submit();
+    return;
+  }
+  const auto all = NavigableSelectables(engine);
+  if (all.empty()) {
+    SetSelected(nullptr);
+    return;
+  }
+  const auto at = std::find(all.begin(), all.end(), current);
+  if (!focusShown_ || at == all.end()) {
+    // The first key only shows where the focus is.
+    SetSelected(at == all.end() ? all.front() : current);
+  } else if (tab) {
+    const ptrdiff_t n = ptrdiff_t(all.size()), i = at - all.begin();
+    SetSelected(all[size_t(((back ? i - 1 : i + 1) % n + n) % n)]);
+  } else if (move) {
+    if (Selectable* next = FindNeighbour(all, *current, *move)) SetSelected(next);
+  }
+  focusShown_ = true;
 }
 
 void EventSystem::OnDisable() {

@@ -13,7 +13,17 @@
 // it swallows the click. World-space canvases are hit where the pointer's ray
 // (from the camera, see SetPointerRayProvider) meets their plane; overlay
 // canvases lie above them, and among them the nearer one wins a tie of sort
-// order (the order they are drawn in, see draw_list.h).
+// order (the order they are drawn in, see draw_list.h). Graphics under a
+// CanvasGroup that lets raycasts through are not hit.
+//
+// Keyboard and gamepad (flat view only, with sendNavigationEvents): the
+// arrows, the d-pad or the left stick move the focus to the nearest control
+// in that direction, Tab (Shift+Tab) to the next (previous) one in hierarchy
+// order, and Enter, Space or the gamepad's A press the focused control. The
+// controls it moves among are those a click could reach (NavigableSelectables).
+// The first key shows the focus (on the first control if none had it); using
+// the pointer hides it again. When the focused control goes away (its panel
+// is hidden) the focus moves to the first control of what is shown now.
 
 #include <functional>
 #include <glm/glm.hpp>
@@ -24,6 +34,7 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/selectable.h"
 
 namespace solvane::ui {
 
@@ -32,12 +43,29 @@ class EventSystem : public Behaviour {
 
   bool gazeMode = false;
   float dragThreshold = 10;  // pixels
+  bool sendNavigationEvents = false;
 
   // The first live event system of the loaded scenes, or null.
   static EventSystem* current();
+  // The one that handled the pointer in the last frame, if it is still live:
+  // what controls ask each frame for their state, without a search of the scenes.
+  static EventSystem* lastUpdated();
 
   glm::vec2 pointerPosition() const;
   bool isDragging() const { return dragging_; }
+
+  // The control with the keyboard and gamepad focus (null: none).
+  Selectable* selected() const;
+  void SetSelected(Selectable* selectable);
+  // The focus is shown: keys or the gamepad moved it, and the pointer has not been used since.
+  bool focusShown() const { return focusShown_ && selected(); }
+  // The pointer went down on this control and is still over it.
+  bool IsPressing(const SceneNode& node) const;
+  // The pointer (or the gaze) is over the node or one of its children.
+  bool IsHovering(const SceneNode& node) const;
+  // A raycast-target graphic lies under the pointer (or the gaze) now: a press
+  // there belongs to the UI, not to the game behind it.
+  bool IsPointerOverUi() const;
 
   // Drag events on the drag handler of `node` without moving the pointer (play scripts).
   void SendBeginDrag(SceneNode& node);
@@ -53,6 +81,7 @@ class EventSystem : public Behaviour {
   void Press(glm::vec2 p, SceneNode* over);
   void Release(glm::vec2 p, SceneNode* over);
   PointerEventData Data(glm::vec2 p) const;
+  void Navigate(const Engine& engine, bool pointerUsed);
 
   bool pressing_ = false;
   bool triggerWasDown_ = false;
@@ -63,6 +92,9 @@ class EventSystem : public Behaviour {
   Ref<SceneNode> clickNode_;
   Ref<SceneNode> dragNode_;
   std::vector<Ref<SceneNode>> hovered_;  // the node under the pointer and its ancestors, innermost first
+  Ref<Selectable> selected_;
+  bool focusShown_ = false;
+  glm::vec2 lastStick_{0};
 };
 
 struct PointerRay {
@@ -93,5 +125,15 @@ struct ClickCheck {
 };
 ClickCheck CheckClickable(const Engine& engine, const SceneNode& node,
                           PointerAction action = PointerAction::Click);
+
+// The controls the keyboard and gamepad move among, in hierarchy order:
+// active, interactable selectables that a click (a drag for a slider) would
+// reach where they are now: on a screen-space canvas, on screen, uncovered.
+std::vector<Selectable*> NavigableSelectables(const Engine& engine);
+enum class MoveDirection { Up, Down, Left, Right };
+// Where an arrow moves the focus from `from`: the candidate whose centre lies
+// that way and is nearest, straight ahead counting more than aside (null: none).
+Selectable* FindNeighbour(const std::vector<Selectable*>& candidates, const Selectable& from,
+                          MoveDirection direction);
 
 }  // namespace solvane::ui

@@ -120,6 +120,9 @@ std::shared_ptr<Font> Font::Get(std::string_view name) {
   } else {
     font = LoadBuiltin();
   }
+  // The bold face comes with its font: memory is taken once at the start, not
+  // whenever bold text first shows.
+  font->SharedBoldFace();
   cache[key] = font;
   return font;
 }
@@ -136,6 +139,7 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path) {
     return nullptr;
   }
   f->path_ = path;
+  f->self_ = f;
   f->unitsScale_ = stbtt_ScaleForMappingEmToPixels(&f->info_->font, 1.0f);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&f->info_->font, &ascent, &descent, &gap);
@@ -148,8 +152,44 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path) {
 
 std::shared_ptr<Font> Font::FixedMetric() {
   std::shared_ptr<Font> f(new Font());
+  f->self_ = f;
   f->atlas_.assign(size_t(kAtlasSize) * kAtlasSize, 0);
   return f;
+}
+
+namespace {
+
+// "DejaVuSans.ttf" -> "DejaVuSans-Bold.ttf", "arial.ttf" -> "arialbd.ttf"; a bold file has none.
+std::vector<std::string> BoldFileNames(const fs::path& file) {
+  const std::string stem = file.stem().string(), ext = file.extension().string();
+  std::string lower = stem;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  if (lower.find("bold") != std::string::npos || lower.ends_with("bd")) return {};
+  return {stem + "-Bold" + ext, stem + "bd" + ext, stem + "-bold" + ext};
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::SharedBoldFace() {
+  if (!boldLooked_) {
+    boldLooked_ = true;
+    if (info_ && !path_.empty()) {
+      const fs::path file(path_);
+      for (const std::string& name : BoldFileNames(file)) {
+        std::error_code ec;
+        const fs::path candidate = file.parent_path() / name;
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        if ((bold_ = FromFile(candidate.string()))) break;
+      }
+    }
+  }
+  return bold_ ? bold_ : self_.lock();
+}
+
+Font& Font::BoldFace() {
+  std::shared_ptr<Font> f = SharedBoldFace();
+  return f ? *f : *this;
 }
 
 float Font::Ascent(float px) const { return ascent_ * px; }
@@ -222,6 +262,7 @@ namespace {
 struct Item {
   uint32_t cp;
   int run;
+  Font* face;
   float px;
   float advance;
   float kern;  // against the previous glyph of the same run; dropped at a line start
@@ -235,14 +276,15 @@ TextLayout LayoutText(Font& font, const std::vector<TextRun>& runs, const Layout
   std::vector<Item> items;
   for (int r = 0; r < int(runs.size()); ++r) {
     const float px = std::isfinite(runs[r].size) ? std::max(0.0f, runs[r].size) : 0.0f;
+    Font& face = runs[r].bold ? font.BoldFace() : font;
     uint32_t prev = 0;
     for (uint32_t cp : DecodeUtf8(runs[r].text)) {
       if (cp == '\r') continue;
       if (cp == '\t') cp = ' ';
-      Item it{cp, r, px, 0, 0};
+      Item it{cp, r, &face, px, 0, 0};
       if (cp != '\n') {
-        it.advance = font.Advance(cp, px);
-        it.kern = prev ? font.Kerning(prev, cp, px) : 0;
+        it.advance = face.Advance(cp, px);
+        it.kern = prev ? face.Kerning(prev, cp, px) : 0;
         prev = cp;
       } else {
         prev = 0;
@@ -299,8 +341,8 @@ TextLayout LayoutText(Font& font, const std::vector<TextRun>& runs, const Layout
     bool any = false;
     for (int i = r.begin; i < r.end; ++i) {
       const Item& it = items[i];
-      ascent = std::max(ascent, font.Ascent(it.px));
-      height = std::max(height, font.LineHeight(it.px));
+      ascent = std::max(ascent, it.face->Ascent(it.px));
+      height = std::max(height, it.face->LineHeight(it.px));
       any = true;
       const float a = it.advance + (i == r.begin ? 0 : it.kern);
       if (IsBlank(it.cp)) {
@@ -342,7 +384,7 @@ TextLayout LayoutText(Font& font, const std::vector<TextRun>& runs, const Layout
       const Item& it = items[i];
       if (i != ranges[l].begin) pen += it.kern;
       if (!IsBlank(it.cp)) {
-        const AtlasGlyph& g = font.Glyph(it.cp);
+        const AtlasGlyph& g = it.face->Glyph(it.cp);
         const float f = it.px / Font::kBakeSize;
         if (g.boxMax.x > g.boxMin.x && g.boxMax.y > g.boxMin.y) {
           const TextRun& run = runs[it.run];
@@ -356,6 +398,7 @@ TextLayout LayoutText(Font& font, const std::vector<TextRun>& runs, const Layout
           q.line = int(l);
           q.bold = run.bold;
           q.italic = run.italic;
+          q.face = it.face;
           out.quads.push_back(q);
         }
       }

@@ -8,7 +8,9 @@
 //
 // The built-in name "Arial.ttf" maps to DejaVu Sans; without it, to any
 // TrueType file under the system font folder; without any, to a fixed-width
-// metric (one warning line). Main thread: fonts cache their metrics.
+// metric (one warning line). Bold text is laid out and drawn with the font's
+// bold face (its own file and atlas, see BoldFace). Main thread: fonts cache
+// their metrics.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -62,6 +64,12 @@ class Font {
   const std::string& path() const { return path_; }  // empty for the fixed metric
   bool hasOutlines() const { return info_ != nullptr; }
 
+  // The bold face of this font: the file beside it named "<name>-Bold.ttf"
+  // (or "<name>bd.ttf"), loaded once; this font itself when there is none,
+  // when it is a bold face already, or for the fixed metric.
+  Font& BoldFace();
+  std::shared_ptr<Font> SharedBoldFace();
+
   float Ascent(float px) const;   // above the baseline, positive
   float Descent(float px) const;  // below the baseline, positive
   float LineHeight(float px) const;
@@ -79,6 +87,9 @@ class Font {
   Font() = default;
   struct Info;
   std::string path_;
+  std::weak_ptr<Font> self_;
+  std::shared_ptr<Font> bold_;  // set once looked up; may be this font's own shared pointer
+  bool boldLooked_ = false;
   std::vector<unsigned char> file_;
   std::unique_ptr<Info> info_;
   float unitsScale_ = 0;                                // font units to pixels per pixel of size
@@ -112,6 +123,7 @@ struct GlyphQuad {
   int line = 0;
   bool bold = false;
   bool italic = false;
+  Font* face = nullptr;  // whose atlas holds the glyph: the laid-out font or its bold face
 };
 
 struct TextLine {

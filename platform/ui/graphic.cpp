@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/named_enum.h"
 
 namespace solvane {
@@ -51,6 +52,12 @@ SOLVANE_REGISTER(Image) {
   t.Field("preserveAspect", &Image::preserveAspect);
   t.Field("fillAmount", ImageFields::fillAmount);
 }
+
+Color Tinted(const Color& c, const Color& tint, float alpha) {
+  return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha};
+}
+
+Color Graphic::DrawnColor() const { return Tinted(color, tint, GroupAlphaOf(node())); }
 
 // Scene data may hold any number; reading clamps it.
 float Image::fillAmount() const { return Clamp01(fillAmount_); }

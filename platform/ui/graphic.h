@@ -14,7 +14,15 @@ class Graphic : public Component {
 
   Color color = Color::White();
   bool raycastTarget = true;  // blocks and receives pointer hits; labels default to false
+  // Set by a control's colour transition (see selectable.h); white leaves `color` as it is.
+  Color tint = Color::White();
+
+  // What is drawn: `color` times `tint`, its alpha also times the CanvasGroups' over the node.
+  Color DrawnColor() const;
 };
+
+// A colour times a tint and an extra alpha, channel by channel.
+Color Tinted(const Color& c, const Color& tint, float alpha = 1);
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };

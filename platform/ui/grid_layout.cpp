@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 
 namespace solvane::ui {
@@ -15,6 +16,9 @@ SOLVANE_REGISTER(GridLayout) {
 }
 
 void GridLayout::Layout() {
+  // In the stereo view the screen-space canvases are drawn on the gaze panel:
+  // the rows fill the panel's width, not the phone's (upright, far narrower).
+  const PanelScreenScope panelScreen;
   const float scale = CanvasScaleOf(node());
   const Rect area = ScreenRectOf(node());
   const float width = scale > 0 ? area.width() / scale : area.width();

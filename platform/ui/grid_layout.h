@@ -1,6 +1,7 @@
 #pragma once
 // Lays its active children out in rows of equal cells that fill the node's
-// width, so a grid of shop entries reflows between landscape and portrait.
+// width, so a grid of shop entries reflows between landscape and portrait
+// (in the stereo view, the width of the panel the canvases are drawn on).
 
 #include <glm/glm.hpp>
 

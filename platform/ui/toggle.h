@@ -20,6 +20,9 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void Awake() override { ShowGraphic(); }
   void OnPointerClick(const PointerEventData& e) override;
 
+ protected:
+  void OnSubmit() override { SetIsOn(!isOn_); }
+
  private:
   friend struct ToggleFields;
   void ShowGraphic();

@@ -1,5 +1,6 @@
 // Play-script commands of the UI: clicks through the event system, labels,
-// slider drags and gaze clicks.
+// slider drags, gaze clicks, the keyboard and gamepad focus and the states
+// of controls.
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/rich_label.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/viewer/viewer.h"
 
 namespace solvane::ui {
 
@@ -214,6 +216,116 @@ SOLVANE_SCRIPT_COMMAND(gaze_click, "gaze-click",
                         : fmt::format("'{}' {} is not clickable", hits.front()->node().path(), where));
   }
   return PressAndRelease(ctx, at);
+}
+
+SOLVANE_SCRIPT_COMMAND(gaze_at, "gaze-at PATH",
+                       "in the stereo view, turns the head so that the gaze rests on the centre of the control "
+                       "at PATH on the panel, waiting the frames the camera takes to follow") {
+  const GazePointer* gaze = CurrentGazePointer();
+  if (!gaze) return ctx.Fail("no gaze pointer: gaze-at is for the stereo view's panel (head-at for the world)");
+  SceneNode* node = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!node) return ctx.Fail(fmt::format("no node '{}'", ctx.Arg(0)));
+  const PanelScreenScope panelScreen;
+  // A control that takes clicks, or one that takes drags (a slider).
+  ClickCheck check = CheckClickable(ctx.engine, *node);
+  if (!check.ok) {
+    const ClickCheck drag = CheckClickable(ctx.engine, *node, PointerAction::Drag);
+    if (!drag.ok) return ctx.Fail(check.problem);
+    check = drag;
+  }
+  const auto ray = gaze->gazeRay ? gaze->gazeRay() : std::nullopt;
+  if (!ray) return ctx.Fail("no head to look from");
+  const GazePanel& panel = gaze->panel;
+  const glm::vec2 share = check.point / glm::vec2(panel.pixels) - 0.5f;
+  const glm::vec3 target = panel.center + panel.right * (share.x * panel.size.x) + panel.up * (share.y * panel.size.y);
+  // Yaw about the vertical and pitch down, as the head command counts them.
+  auto angles = [](glm::vec3 d) {
+    d = glm::normalize(d);
+    return glm::vec2(glm::degrees(std::atan2(d.x, d.z)), -glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f))));
+  };
+  // The camera follows the head a frame later, and a camera turned in the
+  // scene bends the head's angles: turn, look again next frame, until the
+  // gaze rests within a pixel and a half of the centre.
+  const auto at = GazePanelPoint();
+  if (at && glm::distance(*at, check.point) <= 1.5f) return Status::Done;
+  if (ctx.calls > 20)
+    return ctx.Fail(at ? fmt::format("the gaze stops at ({:.0f}, {:.0f}), not at the control's centre ({:.0f}, {:.0f})",
+                                     at->x, at->y, check.point.x, check.point.y)
+                       : std::string("the gaze does not reach the panel"));
+  const glm::vec2 turn = angles(target - ray->origin) - angles(ray->direction);
+  viewer::Viewer::Shared().RotateHead(turn.x, turn.y);
+  return Status::Pending;
+}
+
+namespace {
+
+// The Selectable on the node at the command's first word, or a failure.
+Selectable* SelectableArg(Context& ctx, std::string& problem) {
+  SceneNode* node = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!node) {
+    problem = fmt::format("no node '{}'", ctx.Arg(0));
+    return nullptr;
+  }
+  auto* s = node->GetComponent<Selectable>();
+  if (!s) problem = fmt::format("'{}' is not a control (no Selectable)", node->path());
+  return s;
+}
+
+}  // namespace
+
+SOLVANE_SCRIPT_COMMAND(
+    hover, "hover PATH",
+    "moves the pointer to the centre of the control at PATH, without pressing; fails if it "
+    "is hidden or covered") {
+  SceneNode* node = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!node) return ctx.Fail(fmt::format("no node '{}'", ctx.Arg(0)));
+  input::Input::Bind(ctx.engine);
+  const ClickCheck check = CheckClickable(ctx.engine, *node);
+  if (!check.ok) return ctx.Fail(check.problem);
+  input::FeedPointer(check.point);
+  return Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_focused, "expect-focused PATH",
+                       "the control at PATH has the keyboard and gamepad focus, and its highlight is shown") {
+  std::string problem;
+  Selectable* s = SelectableArg(ctx, problem);
+  if (!s) return ctx.Fail(problem);
+  EventSystem* es = EventSystem::current();
+  if (!es) return ctx.Fail("no EventSystem in the loaded scenes");
+  Selectable* focus = es->focusShown() ? es->selected() : nullptr;
+  if (focus == s) return Status::Done;
+  return ctx.Fail(focus ? fmt::format("the focus is on '{}'", focus->node().path())
+                        : std::string("no control has the focus shown"));
+}
+
+SOLVANE_SCRIPT_COMMAND(expect_control_state,
+                       "expect-control-state PATH normal|highlighted|pressed|selected|disabled",
+                       "the control at PATH is in that state (its colour transition shows it)") {
+  std::string problem;
+  Selectable* s = SelectableArg(ctx, problem);
+  if (!s) return ctx.Fail(problem);
+  std::string now = SelectionStateName(s->currentSelectionState());
+  std::transform(now.begin(), now.end(), now.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ctx.Arg(1) == now) return Status::Done;
+  return ctx.Fail(fmt::format("'{}' is {}", s->node().path(), now));
+}
+
+SOLVANE_SCRIPT_COMMAND(gamepad_press, "gamepad-press a|b|x|y|up|down|left|right|start",
+                       "a gamepad button (up..right: the d-pad) goes down this frame and up the next") {
+  namespace pad = input::gamepad;
+  static const std::pair<std::string_view, int> kButtons[] = {
+      {"a", pad::South},       {"b", pad::East},          {"x", pad::West},
+      {"y", pad::North},       {"up", pad::DpadUp},       {"down", pad::DpadDown},
+      {"left", pad::DpadLeft}, {"right", pad::DpadRight}, {"start", pad::Start}};
+  int button = -1;
+  for (const auto& [name, b] : kButtons)
+    if (ctx.Arg(0) == name) button = b;
+  if (button < 0) return ctx.Fail(fmt::format("no gamepad button '{}'", ctx.Arg(0)));
+  input::Input::Bind(ctx.engine);
+  if (ctx.calls == 1) input::FeedGamepadConnected(true);
+  input::FeedGamepadButton(button, ctx.calls == 1);
+  return ctx.calls == 1 ? Status::Pending : Status::Done;
 }
 
 }  // namespace solvane::ui

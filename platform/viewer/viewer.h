@@ -74,6 +74,7 @@ class Viewer {
   bool triggerDown() const { return triggerDown_; }
   // The head's orientation as the device reports it (before recentring).
   void SetHeadOrientation(float yawDegrees, float pitchDegrees);
+  float deviceYaw() const { return yaw_; }
   // Turns the head by these angles (the desktop's mouse and stick look).
   void RotateHead(float yawDegrees, float pitchDegrees);
   // The head straight ahead again: no yaw, no pitch, no recentring.

@@ -1,5 +1,8 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
@@ -68,6 +71,25 @@ SOLVANE_SCRIPT_COMMAND(head, "head YAW PITCH",
   if (!yaw || !pitch || ctx.ArgCount() != 2)
     return ctx.Fail("expected two numbers: yaw and pitch in degrees");
   Viewer::Shared().SetHeadOrientation(*yaw, *pitch);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(head_at, "head-at PATH",
+                       "turns the head so that the main camera looks at the node at PATH") {
+  const Camera* cam = Camera::main();
+  if (!cam) return ctx.Fail("no main camera");
+  SceneNode* target = FindNodeByPath(ctx.engine, ctx.Arg(0));
+  if (!target) return ctx.Fail(fmt::format("no node at '{}'", ctx.Arg(0)));
+  const Transform& eye = cam->transform();
+  glm::vec3 d = target->transform().position() - eye.position();
+  if (glm::length(d) < 1e-4f) return ctx.Fail("the camera stands at the node");
+  // In the frame the head turns in: the camera's parent.
+  if (const Transform* parent = eye.parent()) d = glm::inverse(parent->rotation()) * d;
+  d = glm::normalize(d);
+  Viewer& viewer = Viewer::Shared();
+  const float yaw = glm::degrees(std::atan2(d.x, d.z));
+  const float pitch = -glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f)));
+  viewer.RotateHead(yaw - viewer.headYaw(), pitch - viewer.headPitch());
   return script::Status::Done;
 }
 

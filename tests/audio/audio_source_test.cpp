@@ -1,4 +1,5 @@
 #include "platform/audio/audio_source.h"
+#include "platform/audio/wav_file.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,18 @@ TEST_F(AudioSourceTest, PlaybackTimeRunsWithTheFramesAndPausesAndRewinds) {
   EXPECT_FLOAT_EQ(s->time, 0);
 }
 
+// A frame longer than the engine's longest step counts as that step, for the
+// game clock and the playback alike, so a run plays back the same however
+// long its frames really took.
+TEST_F(AudioSourceTest, PlaybackFollowsGameTimeThroughLongFrames) {
+  AudioSource* s = Make(10);
+  s->Play();
+  const double start = engine.time().time;
+  for (float frame : {0.1f, 2.0f, 0.25f, 1.0f}) engine.Step(frame);
+  EXPECT_NEAR(s->time, engine.time().time - start, 1e-4);
+  EXPECT_NEAR(s->time, 0.1f + 1 / 3.0f + 0.25f + 1 / 3.0f, 1e-4);
+}
+
 TEST_F(AudioSourceTest, TheEndOfAClipStopsOrWraps) {
   AudioSource* once = Make(1);
   AudioSource* looped = Make(1, false, true);
@@ -106,22 +119,9 @@ TEST(AudioClipTest, GeneratedAndNamedClips) {
 TEST(AudioClipTest, LoadsPcmWavAndRefusesOtherFiles) {
   const std::string path = ::testing::TempDir() + "/solvane_clip.wav";
   const int16_t samples[] = {0, 16384, -16384, 32767, -32768, 0};  // 3 stereo frames
-  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
   {
     std::ofstream o(path, std::ios::binary);
-    o.write("RIFF", 4);
-    u32(o, 36 + sizeof samples);
-    o.write("WAVEfmt ", 8);
-    u32(o, 16);
-    u16(o, 1);
-    u16(o, 2);
-    u32(o, 22050);
-    u32(o, 22050 * 4);
-    u16(o, 4);
-    u16(o, 16);
-    o.write("data", 4);
-    u32(o, sizeof samples);
+    WriteWavHeader(o, 2, 22050, 3);
     o.write(reinterpret_cast<const char*>(samples), sizeof samples);
   }
   auto clip = AudioClip::LoadWav(path);

@@ -47,6 +47,17 @@ TEST(DateTime, RejectsFieldsOutOfRange) {
   EXPECT_FALSE(DateTime::FromTicks(DateTime::MaxTicks + 1));
 }
 
+TEST(DateTime, SortableTextReadsBackAndRefusesEveryOtherShape) {
+  const auto t = DateTime::FromParts(2026, 2, 28, 23, 59, 7);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(SortableDateTimeText(*t), "2026-02-28 23:59:07");
+  EXPECT_EQ(ParseSortableDateTime("2026-02-28 23:59:07"), t);
+  EXPECT_EQ(ParseSortableDateTime("0001-01-01 00:00:00"), DateTime::MinValue());
+  for (const char* bad : {"2026-02-29 10:00:00", "2026-13-01 10:00:00", "2026-01-01 24:00:00", "2026-1-01 10:00:00",
+                          "2026-01-01T10:00:00", "2026-01-01 10:00:00 ", "+026-01-01 10:00:00", "", "0000-01-01 00:00:00"})
+    EXPECT_EQ(ParseSortableDateTime(bad), std::nullopt) << bad;
+}
+
 TEST(DateTime, ArithmeticSaturatesOrReports) {
   const DateTime t = *DateTime::FromParts(2024, 12, 31, 23, 0);
   EXPECT_EQ(t + TimeSpan::FromHours(1), DateTime::FromParts(2025, 1, 1));

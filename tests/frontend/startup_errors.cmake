@@ -2,14 +2,20 @@
 # must end at once with exit code 2, one error line that says why, and nothing
 # written to the data directory but the log. A damaged preference store is
 # the exception the store promises: it is set aside untouched and the game
-# starts (exit 0); with another fault beside it, it is not even moved.
+# starts (exit 0); with another fault beside it, it is not even moved. Last,
+# --help and --version print what they promise.
 #   cmake -DGAME=... -DASSETS=... -DWORK_DIR=... -P startup_errors.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(w ${WORK_DIR})
-file(MAKE_DIRECTORY ${w}/gone-scene/scenes ${w}/empty-list/scenes ${w}/cut-scene/scenes)
+file(MAKE_DIRECTORY ${w}/gone-scene/scenes ${w}/empty-list/scenes ${w}/cut-scene/scenes ${w}/cut-list/scenes
+     ${w}/bad-names/scenes)
 file(WRITE ${w}/a-file "")
 file(WRITE ${w}/gone-scene/scenes/build.json "{\"scenes\": [\"Gone\"]}")
 file(WRITE ${w}/empty-list/scenes/build.json "{\"scenes\": []}")
+file(WRITE ${w}/cut-list/scenes/build.json "{\"scenes\": [\"Start\", ")
+file(WRITE ${w}/bad-names/scenes/build.json "{\"scenes\": [7, \"../x\", null]}")
+file(WRITE ${w}/late-header.play "wait 1\nrecorded-session 1 1280 720 0.016 \"2026-01-01 10:00:00\"\nquit\n")
+file(WRITE ${w}/bad-header.play "recorded-session 1 1280 720 0.016 \"2026-02-30 10:00:00\"\nquit\n")
 file(COPY ${ASSETS}/scenes/build.json DESTINATION ${w}/cut-scene/scenes)
 file(READ ${ASSETS}/scenes/Start.json start_scene LIMIT 3000)
 file(WRITE ${w}/cut-scene/scenes/Start.json "${start_scene}")
@@ -32,7 +38,14 @@ set(cases
   "screenshot onto a folder|--screenshot ${w}|2|cannot be written: it is a folder|none"
   "first scene file missing, no --frames|--assets ${w}/gone-scene|2|scenes/Gone.json: cannot open the file|none"
   "empty build list|--assets ${w}/empty-list|2|No first scene: the build list is empty|none"
-  "unknown option|--frames 1 --bogus|2|unknown option '--bogus'|none"
+  "build list cut short|--assets ${w}/cut-list|2|The build list is damaged, no scene can start: scenes/build.json|none"
+  "build list of bad names|--assets ${w}/bad-names|2|is not a valid scene name (and 2 more problems)|none"
+  "unknown option|--frames 1 --bogus|2|unknown option '--bogus' (--help lists them)|none"
+  "option with a slip|--sede 4|2|unknown option '--sede': did you mean --seed?|none"
+  "option without its dashes|headless|2|unknown option 'headless': did you mean --headless?|none"
+  "recording a headless run|--record ${w}/session.play|2|--record records a window session|none"
+  "recorded header not first|--script ${w}/late-header.play|2|a recorded session's header must be the first command|none"
+  "recorded header with a bad clock|--script ${w}/bad-header.play|2|is not a date-time YYYY-MM-DD HH:MM:SS|none"
   "seed not a number|--seed abc|2|--seed takes a number, not 'abc'|none"
   "negative seed|--seed -1|2|--seed takes a number, not '-1'|none"
   "frames not whole|--frames 2.5|2|--frames takes a number, not '2.5'|none"
@@ -44,6 +57,11 @@ set(cases
   "size 0x0|--size 0x0|2|--size takes WIDTHxHEIGHT in pixels|none"
   "size without a height|--size 720|2|--size takes WIDTHxHEIGHT in pixels|none"
   "size too large to read|--size 99999999999x720|2|--size takes WIDTHxHEIGHT in pixels|none"
+  "height too large to read|--size 720x99999999999999999999|2|not '720x99999999999999999999'|none"
+  "size below the smallest|--size 159x720|2|each a whole number from 160 to 7680|none"
+  "negative size|--size -720x1280|2|--size takes WIDTHxHEIGHT in pixels|none"
+  "size of three numbers|--size 720x1280x2|2|--size takes WIDTHxHEIGHT in pixels|none"
+  "size with a sign|--size 720x+1280|2|--size takes WIDTHxHEIGHT in pixels|none"
   "option without its value|--seed|2|--seed needs a value|none"
   "script missing|--script ${w}/no-such.play|2|script ${w}/no-such.play: cannot open the file|none"
   "script with an open quote|--script ${w}/open-quote.play|2|a quoted text is not closed|none"
@@ -114,6 +132,21 @@ foreach(case IN LISTS cases)
     string(APPEND failed "\n  ${name} (${options}): ${wrong}; errors:\n${error_lines}")
   endif()
 endforeach()
+# The two flags that only print: --help names the controls and the other
+# lists, --version the version; both exit 0 and start nothing.
+execute_process(COMMAND ${GAME} --help RESULT_VARIABLE result OUTPUT_VARIABLE help TIMEOUT 30)
+foreach(word "controls in a window:" "  mouse " "  keys " "  gamepad " "  trigger " "--commands" "--record FILE"
+             "--version")
+  string(FIND "${help}" "${word}" at)
+  if(NOT result EQUAL 0 OR at EQUAL -1)
+    string(APPEND failed "\n  --help: exit '${result}', no \"${word}\" in:\n${help}")
+  endif()
+endforeach()
+execute_process(COMMAND ${GAME} --version RESULT_VARIABLE result OUTPUT_VARIABLE version TIMEOUT 30)
+if(NOT result EQUAL 0 OR NOT version MATCHES "^solvane [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  string(APPEND failed "\n  --version: exit '${result}', printed '${version}'")
+endif()
+
 if(failed)
   message(FATAL_ERROR "startup failures not reported as such:${failed}")
 endif()

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "../ui/ui_fixture.h"
 #include "platform/core/log.h"
 #include "platform/input/player_input.h"
 #include "platform/input/starter_assets_inputs.h"
 #include "platform/scene/engine.h"
+#include "platform/viewer/viewer.h"
 
 namespace solvane::test {
 
@@ -179,6 +183,7 @@ TEST_F(PlayerInputTest, FillsTheInputStateFromKeysAndMouse) {
   input::FeedKey(Key::LeftShift, true);
   input::FeedKey(Key::Space, true);
   input::FeedMouseButton(0, true);
+  input::FeedMouseButton(1, true);
   input::FeedMouseDelta({3, 2});
   Frame();
   EXPECT_NEAR(state->move.x, 0.70710677f, 1e-6f);
@@ -194,12 +199,86 @@ TEST_F(PlayerInputTest, FillsTheInputStateFromKeysAndMouse) {
   EXPECT_FALSE(state->shoot) << "held, but pressed only once";
   EXPECT_FALSE(state->jump);
   EXPECT_EQ(state->look, glm::vec2(0));
+  input::FeedMouseButton(1, false);
+  input::FeedMouseDelta({5, 1});
+  Frame();
+  EXPECT_EQ(state->look, glm::vec2(0)) << "without the right button the mouse only moves the pointer";
   input::FeedKey(Key::LeftShift, false);
   input::FeedKey(Key::W, false);
   input::FeedKey(Key::D, false);
   Frame();
   EXPECT_FALSE(state->sprint);
   EXPECT_EQ(state->move, glm::vec2(0));
+}
+
+TEST_F(PlayerInputTest, TheViewersTriggerShootsOncePerPress) {
+  viewer::Viewer& v = viewer::Viewer::Shared();
+  // Frame by frame: the trigger, whether the shooter cleared the flag before, and the flag after.
+  const struct {
+    bool down;
+    bool cleared;
+    bool shoot;
+  } frames[] = {{true, false, true},   {true, true, false},   {false, false, false}, {true, false, true},
+                {false, false, false}, {false, false, false}, {true, true, true}};
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE(testing::Message() << "frame " << i);
+    v.SetTriggerDown(frames[i].down);
+    if (frames[i].cleared) state->shoot = false;
+    Frame();
+    EXPECT_EQ(state->shoot, frames[i].shoot);
+  }
+  v.Reset();
+}
+
+// A press of the pointer on a control is the control's click; elsewhere, and
+// from the gamepad, it is a shot.
+class PlayerInputOverUiTest : public UiFixture {};
+
+TEST_F(PlayerInputOverUiTest, APointerPressOnAControlIsNoShot) {
+  auto player = SceneNode::CreateDetached("PlayerCapsule");
+  auto* state = player->AddComponent<input::StarterAssetsInputs>();
+  player->AddComponent<input::PlayerInput>();
+  engine.Attach(std::move(player), scene);
+  MakeButton(*MakeCanvas("Canvas"), "Back", {0, 0});  // at the screen centre
+  viewer::Viewer& v = viewer::Viewer::Shared();
+  const struct {
+    const char* how;
+    bool gaze;
+    glm::vec2 pointer;
+    std::function<void(bool)> press;
+    bool shoot;
+    bool clicked;
+  } cases[] = {
+      {"the mouse on the button",
+       false,
+       {400, 300},
+       [](bool d) { input::FeedMouseButton(0, d); },
+       false,
+       true},
+      {"the mouse beside it", false, {60, 60}, [](bool d) { input::FeedMouseButton(0, d); }, true, false},
+      {"the trigger with the gaze on it", true, {60, 60}, [&v](bool d) { v.SetTriggerDown(d); }, false, true},
+      {"the gamepad's trigger",
+       false,
+       {400, 300},
+       [](bool d) { input::FeedGamepadButton(input::gamepad::RightTrigger, d); },
+       true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    events->gazeMode = c.gaze;
+    clicks.clear();
+    state->shoot = false;
+    input::FeedPointer(c.pointer);
+    Frame();
+    c.press(true);
+    Frame();
+    EXPECT_EQ(state->shoot, c.shoot);
+    c.press(false);
+    Frame();
+    EXPECT_EQ(!clicks.empty(), c.clicked);
+  }
+  v.Reset();
 }
 
 }  // namespace solvane::test

@@ -119,20 +119,39 @@ TEST_F(AdController, NoFillWritesItsLinesAndReleasesTheScreen) {
 }
 
 TEST_F(AdController, RequestsCarryTheKeywordAndAdDebugUsesTheTestUnits) {
-  for (bool debug : {false, true}) {
-    SCOPED_TRACE(debug ? "AdDebug" : "configured");
-    controller->AdDebug = debug;
+  struct Case {
+    const char* label;
+    bool debug;
+    bool ownUnits;  // the scene sets the test units and the keyword
+    const char* interstitial;
+    const char* banner;
+    const char* keyword;
+  };
+  const Case cases[] = {
+      {"configured", false, false, "solvane/interstitial", "ca-app-pub-3940256099942544/6300978111",
+       "vantor-admob-sample"},
+      {"AdDebug", true, false, "ca-app-pub-3940256099942544/1033173712", "ca-app-pub-3940256099942544/6300978111",
+       "vantor-admob-sample"},
+      {"AdDebug, own test units", true, true, "own/interstitial", "own/banner", "own-keyword"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    controller->AdDebug = c.debug;
+    if (c.ownUnits) {
+      controller->testInterstitialUnit = "own/interstitial";
+      controller->testBannerUnit = "own/banner";
+      controller->requestKeyword = "own-keyword";
+    }
     Frames(1);
     controller->RequestAndLoadInterstitialAd();
     const auto loads = network->Loads();
     ASSERT_FALSE(loads.empty());
     controller->RequestBannerAd();
-    EXPECT_EQ(loads.back().adUnitId,
-              debug ? "ca-app-pub-3940256099942544/1033173712" : "solvane/interstitial");
-    EXPECT_EQ(loads.back().request.keywords, Lines{"vantor-admob-sample"});
+    EXPECT_EQ(loads.back().adUnitId, c.interstitial);
+    EXPECT_EQ(loads.back().request.keywords, Lines{c.keyword});
     const auto banners = network->Banners();
     ASSERT_FALSE(banners.empty());
-    EXPECT_EQ(banners.back().adUnitId, "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_EQ(banners.back().adUnitId, c.banner);
     EXPECT_EQ(banners.back().size, ads::AdSize::Banner());
     EXPECT_EQ(banners.back().position, ads::AdPosition::Top);
     Seconds(8);

@@ -50,6 +50,9 @@ struct LateAnswer {
   double latency;
   bool timesOut;  // the screen goes on without the ad
 };
+inline void PrintTo(const LateAnswer& a, std::ostream* os) {
+  *os << a.what << " (" << (a.fills ? "fill" : "no fill") << " after " << a.latency << " s)";
+}
 
 class InterstitialWait : public LaunchFixture, public ::testing::WithParamInterface<LateAnswer> {};
 

@@ -12,6 +12,11 @@ namespace {
 
 class LaunchAbandon : public StartSceneRun {
  protected:
+  void BuildWithout(std::initializer_list<const char*> missing) {
+    std::vector<std::string> names = scenes.buildList().names();
+    for (const char* m : missing) std::erase(names, m);
+    scenes.SetBuildList(BuildList(std::move(names)));
+  }
   // Every trace a launch leaves in what was sent or logged.
   void ExpectNothingOfTheLaunchSent() {
     for (const std::string& e : EventNames()) {
@@ -37,7 +42,9 @@ class LaunchAbandon : public StartSceneRun {
 
 TEST_F(LaunchAbandon, PlayOfAnAppOutsideTheBuildRequestsNoAdAndReturnsThroughAFreshStart) {
   StartHub();
-  for (const char* item : {"AutumnDemo2", "CoinHunt", "NotInTheCatalogue"}) {
+  // An install that lacks these two scenes.
+  BuildWithout({"Shooter", "Meditation"});
+  for (const char* item : {"Shooter", "Meditation", "NotInTheCatalogue"}) {
     SCOPED_TRACE(item);
     log.Clear();
     const Ref<StartSceneManager> before(Manager());
@@ -53,17 +60,18 @@ TEST_F(LaunchAbandon, PlayOfAnAppOutsideTheBuildRequestsNoAdAndReturnsThroughAFr
 
 TEST_F(LaunchAbandon, SecondHalfOfALaunchThatCannotLoadSendsNoEventsAndResetsTheScreens) {
   StartHub();
+  BuildWithout({"Meditation"});
   const Ref<StartSceneManager> before(Manager());
   // A mini-game's launch that has got as far as the ready look of the
   // interstitial screen, with the settings panel started for a mini-game.
-  before->currentItem = "CoinHunt";
+  before->currentItem = "Meditation";
   At("Canvas/Menu")->GetComponent<StartSceneMenu>()->ChangeState("InterstitialLoader");
   At("Canvas/Menu/InterstitialLoader")->GetComponent<InterstitialLoader>()->UpdateUI();
   Frames(1);
   ASSERT_TRUE(At("Canvas/Menu/InterstitialLoader/GameSettings")->GetComponent<GameSettings>()->minigame);
   log.Clear();
   before->LoadSceneAdditive();
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "scene 'CoinHunt' of 'CoinHunt' is not in the build"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "scene 'Meditation' of 'Meditation' is not in the build"));
   Frames(3);
   ExpectNothingOfTheLaunchSent();
   ExpectFreshStartScene(before);

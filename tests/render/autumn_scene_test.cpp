@@ -39,7 +39,7 @@ TEST(AutumnScene, TheViewpointAndTheLandmarksStandOnTheGround) {
   const glm::vec3 origin = terrainNode->transform().position();
   auto groundAt = [&](glm::vec3 p) { return origin.y + terrain->SampleHeight(p); };
 
-  const SceneNode* camera = scene->FindByPath("Main Camera");
+  const SceneNode* camera = engine.FindWithTag("MainCamera");
   ASSERT_NE(camera, nullptr);
   const glm::vec3 eye = camera->transform().position();
   EXPECT_GT(eye.y - groundAt(eye), 1.2f) << "the eye is above the ground at standing height";

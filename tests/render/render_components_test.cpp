@@ -72,6 +72,33 @@ TEST(QualitySettingsTest, LevelsAreNamedAndOnlyExistingOnesCanBeChosen) {
   QualitySettings::Reset();
 }
 
+// Each level up costs at least as much as the one below in every cost it sets,
+// and the ends differ in each: the buttons of the settings panel change something real.
+TEST(QualitySettingsTest, EachLevelUpBuysMoreOfEveryCost) {
+  const std::vector<QualityLevel> levels = QualitySettings::DefaultLevels();
+  ASSERT_EQ(levels.size(), 6u);
+  struct Cost {
+    const char* name;
+    float (*of)(const QualityLevel&);
+  };
+  const Cost costs[] = {
+      {"resolution", [](const QualityLevel& l) { return l.resolutionScale; }},
+      {"shadow map", [](const QualityLevel& l) { return float(l.shadowMapSize); }},
+      {"shadows", [](const QualityLevel& l) { return float(l.shadows) + float(l.shadows && l.softShadows); }},
+      {"flat anti-aliasing", [](const QualityLevel& l) { return float(l.antiAliasing); }},
+      {"stereo anti-aliasing", [](const QualityLevel& l) { return float(l.stereoAntiAliasing); }},
+      {"grass radius", [](const QualityLevel& l) { return l.detailDistance; }},
+      {"grass density", [](const QualityLevel& l) { return l.detailDensity; }},
+      {"eye buffers", [](const QualityLevel& l) { return l.eyeResolutionScale; }},
+      {"tree distance", [](const QualityLevel& l) { return l.treeDistanceScale; }},
+  };
+  for (const Cost& c : costs) {
+    for (size_t i = 1; i < levels.size(); ++i)
+      EXPECT_GE(c.of(levels[i]), c.of(levels[i - 1])) << c.name << " at " << levels[i].name;
+    EXPECT_GT(c.of(levels.back()), c.of(levels.front())) << c.name;
+  }
+}
+
 TEST(AnimatorTest, LayerWeightsAreClampedAndTheBaseLayerStaysFull) {
   Animator a;
   a.SetLayerCount(3);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/viewer/viewer.h"
+#include "prefs/temp_dir.h"
 
 namespace solvane {
 namespace {
@@ -119,6 +121,13 @@ class Screenshot : public ::testing::Test {
     c->farClipPlane = far;
     return c;
   }
+  // A flat square terrain of `side` with one grass prototype.
+  Terrain* AddGrassField(float side) {
+    Terrain* terrain = engine.CreateNode("Terrain", &scene)->AddComponent<Terrain>();
+    terrain->size = {side, 0.0f, side};
+    terrain->detailPrototypes = {DetailPrototype{}};
+    return terrain;
+  }
   SceneNode* AddMesh(PrimitiveMesh mesh, glm::vec3 at, Color color, float scale = 1) {
     SceneNode* n = engine.CreateNode("Mesh", &scene);
     n->transform().SetPosition(at);
@@ -195,16 +204,32 @@ TEST(ScreenshotDisplayDeathTest, WithoutADisplayTheTestsFailUnlessTheRunAllowsAS
   EXPECT_EXIT(acquire("1"), ::testing::ExitedWithCode(2), "");
 }
 
-TEST_F(Screenshot, SkyboxCameraClearsToTheSkyColour) {
+// The sky: the sky colour from some way above the horizon up, paling towards the
+// horizon into white haze, or into the fog colour when there is fog.
+TEST_F(Screenshot, SkyboxCameraShowsTheSkyColourAbovePalingToTheHorizon) {
   Camera* cam = AddCamera();
   cam->clearFlags = CameraClearFlags::Skybox;
   RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
-  ImageData image = Capture("sky");
-  for (auto [x, y] : {std::pair{5, 5}, std::pair{160, 120}, std::pair{314, 234}}) {
-    Rgb p = At(image, x, y);
-    EXPECT_NEAR(p.r, 51, 2);
-    EXPECT_NEAR(p.g, 102, 2);
-    EXPECT_NEAR(p.b, 204, 2);
+  struct Case {
+    bool fog;
+    Rgb horizon;
+  };
+  for (const Case& c : {Case{false, {122, 155, 222}}, Case{true, {230, 25, 25}}}) {
+    RenderSettings::Current().fog = c.fog;
+    RenderSettings::Current().fogColor = {0.9f, 0.1f, 0.1f, 1};
+    ImageData image = Capture(c.fog ? "sky_fog" : "sky");
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{314, 5}}) {
+      Rgb p = At(image, x, y);
+      EXPECT_NEAR(p.r, 51, 2) << "top, fog " << c.fog;
+      EXPECT_NEAR(p.g, 102, 2);
+      EXPECT_NEAR(p.b, 204, 2);
+    }
+    for (auto [x, y] : {std::pair{160, 120}, std::pair{314, 234}}) {
+      Rgb p = At(image, x, y);
+      EXPECT_NEAR(p.r, c.horizon.r, 3) << "horizon and below, fog " << c.fog;
+      EXPECT_NEAR(p.g, c.horizon.g, 3);
+      EXPECT_NEAR(p.b, c.horizon.b, 3);
+    }
   }
 }
 
@@ -361,13 +386,14 @@ TEST_F(Screenshot, StereoShowsTheSceneOnceForEachEyeThroughTheLens) {
   ImageData stereo = Capture("stereo");
   for (int eye = 0; eye < 2; ++eye) {
     int cx = kWidth / 4 + eye * kWidth / 2;
-    EXPECT_GT(At(stereo, cx, kHeight / 2 + 30).r, 200) << "eye " << eye << " sees the box";
+    // The profile's wide field of view shows the box smaller than the flat view does.
+    EXPECT_GT(At(stereo, cx, kHeight / 2 + 13).r, 200) << "eye " << eye << " sees the box";
     EXPECT_EQ(At(stereo, cx - kWidth / 4 + 2, kHeight - 3).brightness(), 0)
         << "eye " << eye << ": lens corner";
     Rgb reticle = At(stereo, cx + 9, kHeight / 2);
     EXPECT_GT(reticle.g, 200) << "eye " << eye << ": gaze reticle";
   }
-  EXPECT_LT(At(stereo, kWidth / 2, kHeight / 2 + 30).r, 255 - 10) << "the eyes are separate images";
+  EXPECT_LT(At(stereo, kWidth / 2, kHeight / 2 + 13).r, 255 - 10) << "the eyes are separate images";
 }
 
 TEST_F(Screenshot, ViewerAndOverlayControlsReportClicks) {
@@ -415,8 +441,8 @@ TEST_F(Screenshot, LowerResolutionScaleStillFillsTheWindow) {
   cam->clearFlags = CameraClearFlags::Skybox;
   RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
   ImageData image = Capture("half_resolution");
-  EXPECT_NEAR(At(image, kWidth - 1, kHeight - 1).b, 204, 2);
-  EXPECT_NEAR(At(image, 0, 0).b, 204, 2);
+  EXPECT_NEAR(At(image, kWidth - 1, kHeight - 1).b, 222, 2) << "the haze below the horizon";
+  EXPECT_NEAR(At(image, 0, 0).b, 204, 2) << "the sky colour at the top";
 }
 
 TEST_F(Screenshot, PointLightLightsOnlyWhatIsInRange) {
@@ -454,10 +480,7 @@ TEST_F(Screenshot, SpriteDrawsAnUnlitSquareInItsColour) {
 
 TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
   Camera* cam = AddCamera(500);
-  SceneNode* t = engine.CreateNode("Terrain", &scene);
-  Terrain* terrain = t->AddComponent<Terrain>();
-  terrain->size = {200, 0.0f, 200};  // flat
-  terrain->detailPrototypes = {DetailPrototype{}};
+  Terrain* terrain = AddGrassField(200);  // flat
   cam->transform().SetPosition({100, 1.5f, 100});
   cam->transform().SetEulerAngles({90, 0, 0});  // straight down: the whole disc of grass is in view
   cam->fieldOfView = 170;
@@ -474,6 +497,10 @@ TEST_F(Screenshot, GrassIsThinnedByDensityAndDistance) {
   EXPECT_EQ(grass(0, 20), 0);
   QualitySettings::SetLevels({{"Near details", 1.0f, 1024, 0, 10, false}}, 0);
   EXPECT_NEAR(grass(1, 20) / full, 0.25, 0.04) << "the quality level caps the detail distance";
+  QualityLevel sparse{"Sparse details", 1.0f, 1024, 0, 80, false};
+  sparse.detailDensity = 0.5f;
+  QualitySettings::SetLevels({sparse}, 0);
+  EXPECT_NEAR(grass(1, 20) / full, 0.5, 0.05) << "the quality level thins the details";
 }
 
 TEST_F(Screenshot, TerrainGroundLiesUnderItsTreesWhereverItsNodeIs) {
@@ -590,7 +617,7 @@ TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
   for (int eye = 0; eye < 2; ++eye) {
     const int cx = kWidth / 4 + eye * kWidth / 2;
     // Inside the button, between the reticle's dot and its ring.
-    Rgb p = At(ahead, cx, kHeight / 2 + 10);
+    Rgb p = At(ahead, cx, kHeight / 2 + 6);
     EXPECT_GT(p.r, 230) << "eye " << eye << " sees the button";
     EXPECT_NEAR(p.g, 128, 12) << "eye " << eye;
     EXPECT_LT(p.b, 20) << "eye " << eye;
@@ -605,7 +632,9 @@ TEST_F(Screenshot, StereoShowsScreenCanvasesOnAPanelFixedInTheWorld) {
   viewer::Viewer::Shared().SetHeadOrientation(0, 0);
   for (int eye = 0; eye < 2; ++eye) {
     const int cx = kWidth / 4 + eye * kWidth / 2;
-    EXPECT_LT(At(away, cx, kHeight / 2 + 25).r, 60) << "eye " << eye << ": the panel stays where it was";
+    // Only the grey floor of the empty world there, not the orange button.
+    const Rgb p = At(away, cx, kHeight / 2 + 25);
+    EXPECT_LT(p.r - p.b, 40) << "eye " << eye << ": the panel stays where it was";
     EXPECT_LT(At(away, cx + 15, kHeight / 2).b, 60) << "eye " << eye << ": a small reticle over nothing";
   }
 
@@ -663,7 +692,7 @@ TEST_F(Screenshot, WorldCanvasIsDrawnInDepthWithTheSceneFlatAndInBothEyes) {
   for (int eye = 0; eye < 2; ++eye) {
     const int cx = kWidth / 4 + eye * kWidth / 2;
     // Right of the reticle: the canvas's right part, clear of the red box.
-    Rgb p = At(stereo, cx + 20, kHeight / 2 + 20);
+    Rgb p = At(stereo, cx + 13, kHeight / 2 + 5);
     EXPECT_GT(p.b, 240) << "eye " << eye << " sees the canvas";
     EXPECT_LT(p.g, 16) << "eye " << eye << ": over the green box behind it";
   }
@@ -717,7 +746,7 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
         Rgb p = At(stereo, x, y);
         boardPixels += std::abs(p.r - 0x30) < 4 && std::abs(p.g - 0x47) < 4 && std::abs(p.b - 0x3A) < 4;
       }
-    EXPECT_GT(boardPixels, 300) << "eye " << eye << " sees the sign";
+    EXPECT_GT(boardPixels, 200) << "eye " << eye << " sees the sign";
     EXPECT_FALSE(isSky(At(stereo, kWidth / 4 + eye * kWidth / 2, kHeight * 7 / 8))) << "eye " << eye;
   }
   forest.Shutdown();
@@ -768,6 +797,309 @@ TEST_F(Screenshot, DebugLinesAreDrawnOnlyWhenSwitchedOnAndInDepth) {
       }
     EXPECT_GT(red, 20) << "eye " << eye;
   }
+}
+
+}  // namespace
+}  // namespace solvane
+
+namespace solvane {
+namespace {
+
+// Lines and sprites fade into the fog with distance like the lit meshes do.
+TEST_F(Screenshot, LinesAndSpritesAreFoggedLikeMeshes) {
+  AddCamera(100);
+  RenderSettings::Current().fog = true;
+  RenderSettings::Current().fogMode = FogMode::Linear;
+  RenderSettings::Current().fogStartDistance = 5;
+  RenderSettings::Current().fogEndDistance = 15;
+  RenderSettings::Current().fogColor = {0, 0, 1, 1};
+  auto* line = engine.CreateNode("Line", &scene)->AddComponent<LineRenderer>();
+  line->startWidth = line->endWidth = 0.6f;
+  line->color = Color::Red();
+  SceneNode* sprite = engine.CreateNode("Sprite", &scene);
+  sprite->AddComponent<SpriteRenderer>()->color = Color::Red();
+  struct Case {
+    float distance;
+    Rgb expected;
+  };
+  // Linear fog from 5 to 15 units: all red before 5, half way at 10, all fog colour from 15.
+  for (const Case& c : {Case{4, {255, 0, 0}}, Case{10, {128, 0, 127}}, Case{20, {0, 0, 255}}}) {
+    line->positions = {{-3, -0.6f, c.distance}, {3, -0.6f, c.distance}};
+    sprite->transform().SetPosition({0, 0.6f, c.distance});
+    sprite->transform().SetLocalScale(glm::vec3(c.distance * 0.1f));
+    ImageData image = Capture("fogged_unlit");
+    const Camera* cam = Camera::main();
+    for (glm::vec3 at : {glm::vec3(0, -0.6f, c.distance), glm::vec3(0, 0.6f, c.distance)}) {
+      Rgb p = AtWorld(image, *cam, at);
+      EXPECT_NEAR(p.r, c.expected.r, 4) << "at " << c.distance << (at.y < 0 ? " the line" : " the sprite");
+      EXPECT_NEAR(p.b, c.expected.b, 4) << "at " << c.distance << (at.y < 0 ? " the line" : " the sprite");
+    }
+  }
+}
+
+// The stereo view of a scene with no world (the hub) stands its panel on a floor
+// under a sky, with a hint of how to press.
+TEST_F(Screenshot, StereoHubPanelStandsOnAFloorUnderASky) {
+  Camera* cam = AddCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings::Current().skyColor = {0.2f, 0.4f, 0.8f, 1};
+  auto canvasNode = SceneNode::CreateDetached("Canvas");
+  canvasNode->AddComponent<ui::Canvas>();
+  SceneNode* canvas = engine.Attach(std::move(canvasNode), scene);
+  auto button = SceneNode::CreateDetached("Button");
+  button->AddComponent<ui::RectTransform>()->sizeDelta = {100, 60};
+  button->AddComponent<ui::Image>()->color = {1, 0.5f, 0, 1};
+  engine.Attach(std::move(button), *canvas);
+  presenter_->SetStereo(true);
+  ImageData image = Capture("hub_world_stereo");
+  for (int eye = 0; eye < 2; ++eye) {
+    const int cx = kWidth / 4 + eye * kWidth / 2;
+    const Rgb sky = At(image, cx, kHeight / 2 - 60), floor = At(image, cx, kHeight / 2 + 38);
+    EXPECT_GT(sky.b, sky.r + 80) << "eye " << eye << ": blue sky above";
+    EXPECT_LT(std::abs(floor.r - floor.b), 40) << "eye " << eye << ": grey floor below";
+    EXPECT_GT(floor.brightness(), 150) << "eye " << eye;
+    // The hint: light glyphs on a dark strip low in each eye.
+    int glyphs = 0;
+    for (int y = kHeight / 2 + 30; y < kHeight - 10; ++y)
+      for (int x = eye * kWidth / 2; x < (eye + 1) * kWidth / 2; ++x)
+        glyphs += At(image, x, y).brightness() > 650;
+    EXPECT_GT(glyphs, 20) << "eye " << eye << ": the hint";
+  }
+}
+
+// The quality level's multisampling reaches the eye buffers: a slanted edge
+// gets its in-between shades from the samples, not only from the lens's filtering.
+TEST_F(Screenshot, StereoAntiAliasingFollowsTheQualityLevel) {
+  AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  SceneNode* box = AddMesh(PrimitiveMesh::Box, {0, 0, 5}, Color::Red(), 1.5f);
+  box->transform().SetEulerAngles({0, 0, 17});
+  presenter_->SetStereo(true);
+  auto softEdges = [&](int samples) {
+    QualityLevel level{"Stereo", 1.0f, 1024, 0, 80, false};
+    level.stereoAntiAliasing = samples;
+    QualitySettings::SetLevels({level}, 0);
+    ImageData image = Capture("stereo_aa_" + std::to_string(samples));
+    int soft = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth / 2; ++x) {
+        const Rgb p = At(image, x, y);
+        soft += p.g < 30 && p.r > 40 && p.r < 215;
+      }
+    return soft;
+  };
+  const int plain = softEdges(0), smoothed = softEdges(4);
+  EXPECT_GT(smoothed, plain * 5 / 4) << "4 samples: " << smoothed << ", none: " << plain;
+}
+
+// A red box 45 degrees above the lens axis lands where the chosen profile's lens
+// puts it: the screen tangent that its distortion maps to tan 45, measured in its
+// screen's tangents. Two profiles put it at rows far enough apart to tell.
+TEST_F(Screenshot, StereoDistortionFollowsTheChosenViewerProfile) {
+  solvane::testing::TempDir dir;
+  viewer::Viewer& v = viewer::Viewer::Shared();
+  AddCamera(100);
+  RenderSettings::Current().ambientLight = Color::White();
+  AddMesh(PrimitiveMesh::Box, {0, 10, 10}, Color::Red(), 0.6f);
+  presenter_->SetStereo(true);
+  auto expectedRow = [&](const viewer::ViewerProfile& p) {
+    const viewer::ScreenMetres screen = viewer::PhoneScreen(p, kWidth, kHeight, Screen::State().dpi);
+    const viewer::EyeLens lens = viewer::LensFor(p, screen, 0);
+    const float s = viewer::UndistortTan(p, 1.0f);
+    return int(std::lround(float(kHeight) * (1 - lens.centre.y - s / lens.screenTan.y)));
+  };
+  std::vector<int> rows;
+  for (size_t profile : {size_t(0), size_t(2)}) {
+    v.Reset();
+    v.SetProfilePath(dir / "viewer_profile.json");
+    v.ScanDeviceParams();
+    ASSERT_TRUE(v.FinishScan(profile));
+    v.ReloadDeviceParams();
+    ASSERT_EQ(v.deviceParams(), viewer::BuiltInProfiles()[profile]);
+    ImageData image = Capture("stereo_profile_" + std::to_string(profile));
+    const int row = expectedRow(v.deviceParams());
+    rows.push_back(row);
+    for (int eye = 0; eye < 2; ++eye) {
+      const int cx = kWidth / 4 + eye * kWidth / 2;
+      for (int dy : {-1, 0, 1}) {
+        Rgb p = At(image, cx, row + dy);
+        EXPECT_GT(p.r, 200) << "profile " << profile << ", eye " << eye << ": the box at row " << row + dy;
+        EXPECT_LT(p.g, 60);
+      }
+    }
+  }
+  EXPECT_GT(std::abs(rows[0] - rows[1]), 12) << "the two lenses differ";
+  v.Reset();
+}
+
+// In stereo the grass follows the head, not each eye: a head on a cell's edge,
+// its eyes in two cells, lays the grass out once and keeps it while it stays.
+TEST_F(Screenshot, GrassIsLaidOutOncePerHeadCellNotPerEye) {
+  Camera* cam = AddCamera(200);
+  Terrain* terrain = AddGrassField(100);
+  terrain->detailObjectDistance = 10;
+  cam->transform().SetPosition({10 * kDetailCellSize, 1.5f, 50});  // on the edge between two cells
+  presenter_->SetStereo(true);
+  std::vector<int> rebuilds;
+  for (int frame = 0; frame < 4; ++frame) {
+    Capture("grass_stereo");
+    rebuilds.push_back(presenter_->stats().grassRebuilds);
+  }
+  EXPECT_EQ(rebuilds, (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_GT(presenter_->stats().grassInstances, 0u);
+  // Stepping into the next cell lays it out again, once.
+  cam->transform().SetPosition({10 * kDetailCellSize + 0.5f * kDetailCellSize, 1.5f, 50 + kDetailCellSize});
+  Capture("grass_stereo");
+  EXPECT_EQ(presenter_->stats().grassRebuilds, 1);
+}
+
+// Distant trees: past the quality level's card distance a tree is drawn as its
+// card (baked from its prototype), showing the crown where its mesh did.
+TEST_F(Screenshot, TreesTurnToCardsPastTheQualityLevelsDistance) {
+  Camera* cam = AddCamera(200);
+  cam->fieldOfView = 20;
+  cam->transform().SetPosition({0, 4, 0});
+  AddSun({0.3f, -1, 0.6f});
+  SceneNode* t = engine.CreateNode("Terrain", &scene);
+  t->transform().SetPosition({-100, 0, -10});
+  Terrain* terrain = t->AddComponent<Terrain>();
+  terrain->size = {200, 0.0f, 200};
+  terrain->color = terrain->steepColor = {0.3f, 0.6f, 0.2f, 1};
+  terrain->treePrototypes = {TreePrototype{}};
+  terrain->treePrototypes[0].crownColor = {0, 0, 1, 1};
+  terrain->AddTreeInstance({{100, 0, 70}});  // 60 units ahead
+  struct Seen {
+    size_t meshes, cards;
+    int crownPixels;
+  };
+  auto render = [&](QualityLevel level) {
+    level.shadows = false;
+    level.antiAliasing = 0;
+    level.resolutionScale = 1;
+    QualitySettings::SetLevels({level}, 0);
+    ImageData image = Capture("tree_card");
+    int crown = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        Rgb p = At(image, x, y);
+        if (p.b > p.r + 60 && p.b > p.g + 60) ++crown;
+      }
+    return Seen{presenter_->stats().treeInstances, presenter_->stats().impostors, crown};
+  };
+  const std::map<std::string, bool> cardAt60 = {{"Very Low", true}, {"Low", true},        {"Medium", true},
+                                                {"High", false},    {"Very High", false}, {"Ultra", false}};
+  const Seen mesh = render(QualitySettings::DefaultLevels().back());
+  ASSERT_GT(mesh.crownPixels, 100);
+  for (const QualityLevel& level : QualitySettings::DefaultLevels()) {
+    SCOPED_TRACE(level.name);
+    const Seen seen = render(level);
+    if (cardAt60.at(level.name)) {
+      EXPECT_EQ(seen.meshes, 0u);
+      EXPECT_EQ(seen.cards, 1u);
+    } else {
+      EXPECT_GT(seen.meshes, 0u);
+      EXPECT_EQ(seen.cards, 0u);
+    }
+    EXPECT_NEAR(seen.crownPixels, mesh.crownPixels, mesh.crownPixels * 0.35) << "the crown shows either way";
+  }
+  // Across the switch both are drawn, each dithered where the other is not: the crown stays whole.
+  QualityLevel between = QualitySettings::DefaultLevels().back();
+  between.impostorDistance = 57;
+  const Seen fading = render(between);
+  EXPECT_GT(fading.meshes, 0u);
+  EXPECT_EQ(fading.cards, 1u);
+  EXPECT_NEAR(fading.crownPixels, mesh.crownPixels, mesh.crownPixels * 0.25);
+}
+
+// The tree distance holds tree by tree: of two trees in one area, the one
+// inside the distance is drawn and the one past it is not.
+TEST_F(Screenshot, TreeDistanceIsKeptPerTreeNotPerArea) {
+  Camera* cam = AddCamera(200);
+  cam->fieldOfView = 20;
+  cam->transform().SetPosition({0, 4, 0});
+  RenderSettings::Current().ambientLight = Color::White();
+  SceneNode* t = engine.CreateNode("Terrain", &scene);
+  t->transform().SetPosition({-100, 0, -10});
+  Terrain* terrain = t->AddComponent<Terrain>();
+  terrain->size = {200, 0.0f, 200};
+  terrain->color = terrain->steepColor = {0.3f, 0.6f, 0.2f, 1};
+  terrain->treePrototypes = {TreePrototype{}};
+  terrain->treePrototypes[0].crownColor = {0, 0, 1, 1};
+  terrain->treeDistance = 54;
+  const glm::vec3 near(2, 0, 44), far(6, 0, 58);  // both in the same 32-unit square
+  for (glm::vec3 at : {near, far}) terrain->AddTreeInstance({at - t->transform().position()});
+  ImageData image = Capture("tree_distance");
+  const glm::vec3 crown(0, terrain->treePrototypes[0].crownHeight, 0);
+  EXPECT_GT(AtWorld(image, *cam, near + crown).b, 150) << "the tree inside the distance";
+  EXPECT_LT(AtWorld(image, *cam, far + crown).b, 100) << "the tree past the distance";
+}
+
+// The ground's patches take coarser steps with distance; where steps change the
+// edges meet, so the clear colour never shows through the ground.
+TEST_F(Screenshot, GroundOfMixedPatchStepsShowsNoGaps) {
+  Camera* cam = AddCamera(1000);
+  cam->backgroundColor = {1, 0, 1, 1};
+  cam->fieldOfView = 70;
+  cam->transform().SetPosition({200, 80, 20});
+  cam->transform().SetEulerAngles({55, 0, 0});
+  AddSun({0.3f, -1, 0.6f});
+  SceneNode* t = engine.CreateNode("Terrain", &scene);
+  Terrain* terrain = t->AddComponent<Terrain>();
+  terrain->size = {400, 60, 400};
+  terrain->heightmapResolution = 129;
+  terrain->seed = 5;
+  terrain->noiseScale = 0.03f;
+  terrain->GenerateFromNoise();
+  QualityLevel level{"Test", 1.0f, 2048, 0, 80, false};
+  level.terrainDetailDistance = 8;  // steps from 1 to 16 across the view
+  QualitySettings::SetLevels({level}, 0);
+  ImageData image = Capture("ground_patches");
+  int clear = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      Rgb p = At(image, x, y);
+      if (p.r > 200 && p.g < 60 && p.b > 200) ++clear;
+    }
+  EXPECT_EQ(clear, 0) << "pixels of the clear colour between the patches";
+  EXPECT_GT(presenter_->stats().groundRebuilds, 0);
+  EXPECT_LT(presenter_->stats().triangles, size_t(128 * 128 * 2) / 2) << "far patches are coarser";
+}
+
+// Far clumps cost as much to set up as near ones for a few pixels: the quality
+// level thins the grass from 30 % of its distance to its edge share at the edge.
+TEST_F(Screenshot, GrassThinsTowardsTheEdgeOfItsDistanceByTheQualityLevel) {
+  Camera* cam = AddCamera(500);
+  Terrain* terrain = AddGrassField(200);
+  terrain->detailObjectDistance = 20;
+  cam->transform().SetPosition({100, 1.5f, 100});
+  cam->transform().SetEulerAngles({90, 0, 0});
+  cam->fieldOfView = 170;
+  auto grass = [&](float edge, float distance) {
+    QualityLevel level{"Test", 1.0f, 1024, 0, 80, false};
+    level.detailEdgeDensity = edge;
+    QualitySettings::SetLevels({level}, 0);
+    terrain->detailObjectDistance = distance;
+    Capture("grass_edge");
+    return double(presenter_->stats().grassInstances);
+  };
+  const double full = grass(1, 20);
+  // Kept: all within 0.3 of the distance, then falling linearly to 0.3 at the edge.
+  EXPECT_NEAR(grass(0.3f, 20) / full, 0.62, 0.04);
+  EXPECT_NEAR(grass(0, 20) / full, 0.46, 0.04);
+  EXPECT_NEAR(grass(0, 6) / grass(1, 6), grass(0, 20) / full, 0.05)
+      << "the thinning scales with the distance";
+}
+
+TEST(DetailCell, CellsAreFloorDividedSquaresOfTheCellSize) {
+  struct Case {
+    glm::vec3 local;
+    glm::ivec2 cell;
+  };
+  const float c = kDetailCellSize;
+  for (const Case& k :
+       {Case{{0, 5, 0}, {0, 0}}, Case{{c - 0.001f, 0, c * 3.5f}, {0, 3}}, Case{{c, 0, 0}, {1, 0}},
+        Case{{-0.001f, 0, -c}, {-1, -1}}, Case{{-c - 0.5f, 0, 0.5f}, {-2, 0}}})
+    EXPECT_EQ(DetailCellAt(k.local), k.cell) << k.local.x << ", " << k.local.z;
 }
 
 }  // namespace

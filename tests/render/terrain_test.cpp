@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 
@@ -79,6 +83,92 @@ TEST_F(TerrainTest, BadHeightDataIsReportedAndLeavesTheTerrainUsable) {
   t->Generate();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no/such/heightmap.png"));
   EXPECT_FALSE(t->heights().empty()) << "noise is used instead";
+}
+
+// The ground's level of detail: patches far away take every second, fourth ... sample.
+TEST(TerrainPatchStep, DoublesEachTimeTheDistanceDoublesPastTheDetailDistance) {
+  struct Case {
+    float distance, detail;
+    int step;
+  };
+  for (const Case& c : {Case{0, 32, 1}, Case{32, 32, 1}, Case{33, 32, 2}, Case{64, 32, 2}, Case{65, 32, 4},
+                        Case{200, 32, 8}, Case{1e6f, 32, kTerrainMaxPatchStep}, Case{100, 120, 1}})
+    EXPECT_EQ(TerrainPatchStep(c.distance, c.detail), c.step) << c.distance << " m, detail to " << c.detail;
+}
+
+// Where two patches of different steps meet, both draw the same edge: the
+// heights along the seam agree at every vertex of either side, so no gap opens.
+TEST_F(TerrainTest, PatchesOfAnyStepsMeetWithoutCracks) {
+  for (int res : {129, 101}) {  // 101: the last patches hold 4 cells, fewer than some steps
+    Terrain* t = Make(7);
+    t->size = {300, 60, 300};
+    t->heightmapResolution = res;
+    t->GenerateFromNoise();
+    const glm::ivec2 n = t->patchCount();
+    ASSERT_EQ(n.x, (res - 1 + kTerrainPatchCells - 1) / kTerrainPatchCells);
+    std::mt19937 rng{uint32_t(res)};
+    for (int trial = 0; trial < 6; ++trial) {
+      std::vector<int> steps(size_t(n.x * n.y));
+      for (int& s : steps) s = 1 << std::uniform_int_distribution<int>(0, 4)(rng);
+      auto stepAt = [&](int px, int pz) {
+        return px < 0 || pz < 0 || px >= n.x || pz >= n.y ? 0 : steps[size_t(pz * n.x + px)];
+      };
+      std::map<std::pair<int, int>, TerrainPatch> patches;
+      for (int pz = 0; pz < n.y; ++pz)
+        for (int px = 0; px < n.x; ++px)
+          patches[{px, pz}] =
+              t->BuildPatch(px, pz, stepAt(px, pz),
+                            {stepAt(px - 1, pz), stepAt(px + 1, pz), stepAt(px, pz - 1), stepAt(px, pz + 1)});
+      // A patch's vertices on the line x = at (or z = at), as (coordinate along it, height).
+      auto edge = [](const TerrainPatch& p, bool alongZ, float at) {
+        std::vector<std::pair<float, float>> line;
+        for (const glm::vec3& v : p.positions)
+          if (std::abs((alongZ ? v.x : v.z) - at) < 1e-3f) line.emplace_back(alongZ ? v.z : v.x, v.y);
+        std::sort(line.begin(), line.end());
+        return line;
+      };
+      auto heightOn = [](const std::vector<std::pair<float, float>>& line, float u) {
+        auto hi = std::lower_bound(line.begin(), line.end(), std::make_pair(u - 1e-3f, -1e9f));
+        if (hi == line.end()) return line.back().second;
+        if (std::abs(hi->first - u) < 1e-3f || hi == line.begin()) return hi->second;
+        auto lo = hi - 1;
+        return lo->second + (hi->second - lo->second) * (u - lo->first) / (hi->first - lo->first);
+      };
+      auto seam = [&](const TerrainPatch& a, const TerrainPatch& b, bool alongZ, float at, const char* what) {
+        const auto ea = edge(a, alongZ, at), eb = edge(b, alongZ, at);
+        ASSERT_GE(ea.size(), 2u);
+        ASSERT_GE(eb.size(), 2u);
+        for (const auto& [u, h] : ea) EXPECT_NEAR(heightOn(eb, u), h, 1e-3f) << what << " at " << u;
+        for (const auto& [u, h] : eb) EXPECT_NEAR(heightOn(ea, u), h, 1e-3f) << what << " at " << u;
+      };
+      const float cell = t->size.x / float(res - 1);
+      for (int pz = 0; pz < n.y; ++pz)
+        for (int px = 0; px < n.x; ++px) {
+          SCOPED_TRACE(::testing::Message() << "resolution " << res << ", patch " << px << "," << pz
+                                            << " step " << stepAt(px, pz));
+          if (px + 1 < n.x)
+            seam(patches[{px, pz}], patches[{px + 1, pz}], true, float((px + 1) * kTerrainPatchCells) * cell,
+                 "seam along z");
+          if (pz + 1 < n.y)
+            seam(patches[{px, pz}], patches[{px, pz + 1}], false, float((pz + 1) * kTerrainPatchCells) * cell,
+                 "seam along x");
+        }
+    }
+  }
+}
+
+TEST_F(TerrainTest, AFullDetailPatchIsTheTerrainAndCoarserOnesDrawFewerTriangles) {
+  Terrain* t = Make(3);
+  t->size = {128, 40, 128};
+  t->heightmapResolution = 129;
+  t->GenerateFromNoise();
+  const TerrainPatch full = t->BuildPatch(1, 2, 1, {1, 1, 1, 1});
+  ASSERT_EQ(full.positions.size(), size_t(kTerrainPatchCells + 1) * size_t(kTerrainPatchCells + 1));
+  for (const glm::vec3& v : full.positions) ASSERT_NEAR(v.y, t->HeightAtLocal(v.x, v.z), 1e-4f);
+  EXPECT_EQ(full.indices.size(), size_t(kTerrainPatchCells * kTerrainPatchCells * 6));
+  const TerrainPatch coarse = t->BuildPatch(1, 2, 8, {8, 8, 8, 8});
+  EXPECT_EQ(coarse.indices.size(), full.indices.size() / 64);
+  for (const glm::vec3& v : coarse.positions) ASSERT_NEAR(v.y, t->HeightAtLocal(v.x, v.z), 1e-4f);
 }
 
 }  // namespace

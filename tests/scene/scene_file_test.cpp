@@ -207,11 +207,126 @@ TEST_F(SceneFiles, TemplatesInstantiateWithTheirValuesAndInnerReferences) {
   EXPECT_EQ(StartProbe::starts, 1);
 }
 
+TEST_F(SceneFiles, InstancesCopyTheirTemplateAndTakeOverrides) {
+  LogCapture log;
+  Scene* scene = LoadOnly(R"({
+    "nodes": [
+      {"name": "Forest", "children": [
+        {"instance": "Tree", "name": "Oak", "position": [4, 0, 2],
+         "overrides": [{"node": "Crown", "component": "ValueProbe", "fields": {"title": "red", "target": {"node": "Well"}}},
+                       {"component": "ValueProbe", "fields": {"count": 9}}],
+         "children": [{"name": "Nest"}]},
+        {"instance": "Tree"}]},
+      {"name": "Well"},
+      {"name": "Watcher", "components": [{"type": "ValueProbe", "fields": {"target": {"node": "Forest/Oak/Crown"}}}]}],
+    "templates": [{"name": "Tree", "position": [1, 1, 1], "components": [
+      {"type": "ValueProbe", "fields": {"count": 5, "peer": {"node": "Tree/Crown", "component": "ValueProbe"}}},
+      {"type": "StartProbe"}],
+      "children": [{"name": "Crown", "components": [{"type": "ValueProbe", "fields": {"title": "green"}}]}]}]})");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+  EXPECT_EQ(StartProbe::awakes, 2) << "copies wake with the scene";
+
+  SceneNode* oak = scene->FindByPath("Forest/Oak");
+  SceneNode* plain = scene->FindByPath("Forest/Tree");
+  ASSERT_NE(oak, nullptr);
+  ASSERT_NE(plain, nullptr) << "an instance without a name keeps the template's";
+  EXPECT_EQ(oak->transform().localPosition(), glm::vec3(4, 0, 2));
+  EXPECT_EQ(plain->transform().localPosition(), glm::vec3(1, 1, 1));
+  EXPECT_NE(oak->FindChild("Nest"), nullptr);
+  EXPECT_EQ(plain->FindChild("Nest"), nullptr);
+
+  auto* oakProbe = oak->GetComponent<ValueProbe>();
+  auto* oakCrown = oak->FindChild("Crown")->GetComponent<ValueProbe>();
+  auto* plainProbe = plain->GetComponent<ValueProbe>();
+  auto* plainCrown = plain->FindChild("Crown")->GetComponent<ValueProbe>();
+  EXPECT_EQ(oakProbe->count, 9);
+  EXPECT_EQ(oakCrown->title, "red");
+  EXPECT_EQ(oakCrown->target.Get(), scene->FindByPath("Well")) << "override references resolve in the scene";
+  EXPECT_EQ(plainProbe->count, 5) << "an override changes its own copy only";
+  EXPECT_EQ(plainCrown->title, "green");
+  EXPECT_EQ(oakProbe->peer.Get(), oakCrown) << "references inside the template point at the copy";
+  EXPECT_EQ(plainProbe->peer.Get(), plainCrown);
+  EXPECT_EQ(scene->FindByPath("Watcher")->GetComponent<ValueProbe>()->target.Get(), &oakCrown->node())
+      << "scene references reach into a copy";
+}
+
+TEST_F(SceneFiles, FaultyInstancesGiveOneErrorLineEach) {
+  struct Case {
+    const char* label;
+    const char* entry;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"unknown template", R"({"instance": "Pine"})", "node 'Pine': instance: no template named 'Pine'"},
+      {"unknown template text", R"({"instance": "Pine", "name": "P"})", "instance: no template named 'Pine'"},
+      {"not a name", R"({"instance": 3})", "an instance names its template"},
+      {"overrides without an instance", R"({"name": "X", "overrides": []})", "node 'X': overrides: overrides change the copy"},
+      {"no such part", R"({"instance": "Tree", "overrides": [{"node": "Root", "component": "ValueProbe", "fields": {}}]})",
+       "node 'Tree': overrides[0]: the copy has no node at 'Root'"},
+      {"no such component", R"({"instance": "Tree", "overrides": [{"node": "Crown", "component": "CallTarget", "fields": {}}]})",
+       "node 'Tree/Crown' has no CallTarget"},
+      {"unknown type", R"({"instance": "Tree", "overrides": [{"component": "Nope", "fields": {}}]})",
+       "no component type 'Nope'"},
+      {"unknown field", R"({"instance": "Tree", "overrides": [{"node": "Crown", "component": "ValueProbe", "fields": {"nope": 1}}]})",
+       "node 'Tree/Crown': ValueProbe.nope: ValueProbe has no field 'nope'"},
+      {"unknown entry", R"({"instance": "Tree", "overrides": [{"component": "ValueProbe", "field": {}}]})",
+       "an override has no entry 'field'"},
+      {"not a list", R"({"instance": "Tree", "overrides": {"Crown": {}}})", "expected a list of"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    StartProbe::Reset();
+    Scene* scene = LoadOnly(std::string(R"({"nodes": [{"name": "Good", "components": [{"type": "StartProbe"}]}, )") +
+                            c.entry + R"(], "templates": [{"name": "Tree", "components": [{"type": "ValueProbe"}],
+                              "children": [{"name": "Crown", "components": [{"type": "ValueProbe"}]}]},
+                              {"name": "Grove", "children": [{"instance": "Tree"}]}]})");
+    auto errors = log.Texts(LogLevel::Error);
+    // The template that holds an instance is a fault of every case's file.
+    ASSERT_EQ(errors.size(), 2u) << c.label << ": " << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("template 'Grove', node 'Grove/Tree': instance: an instance stands in the scene"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find(c.expected), std::string::npos) << c.label << ": " << errors[1];
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(StartProbe::awakes, 1) << c.label << ": the rest of the scene still loads";
+  }
+}
+
+TEST_F(SceneFiles, TemplatesThatCopyThemselvesCannotStallAFrame) {
+  LogCapture log;
+  // Each copy copies the template twice more when it starts, or once more when it wakes.
+  Scene* scene = LoadOnly(R"({
+    "nodes": [{"name": "Seed", "components": [{"type": "CopyProbe", "fields": {"piece": {"template": "Twice"}}}]},
+              {"name": "Waker", "components": [{"type": "CopyProbe", "fields": {"piece": {"template": "Echo"}}}]}],
+    "templates": [
+      {"name": "Twice", "components": [{"type": "CopyProbe", "fields": {"piece": {"template": "Twice"}, "count": 2}}]},
+      {"name": "Echo", "components": [{"type": "CopyProbe", "fields": {"piece": {"template": "Echo"}, "inAwake": true}}]}]})");
+  ASSERT_NE(scene, nullptr);
+  CopyProbe::made = 0;
+  engine.Step(0.02f);
+  const int firstFrame = CopyProbe::made;
+  EXPECT_GT(firstFrame, 1000) << "copies made by starts still start in the same frame";
+  EXPECT_LT(firstFrame, 6000) << "but only so many";
+  for (int frame = 2; frame <= 4; ++frame) {
+    const int before = CopyProbe::made;
+    engine.Step(0.02f);
+    EXPECT_GT(CopyProbe::made, before) << "the rest start in the next frames";
+    EXPECT_LT(CopyProbe::made - before, 6000) << "as many a frame, not all that waited: frame " << frame;
+  }
+  auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("Instantiate: copies of 'Echo' made while copies wake nest deeper than 32"),
+            std::string::npos)
+      << errors[0];
+}
+
 struct BadCase {
   const char* label;
   const char* json;
   const char* expected;  // in the one error line, besides the file name
 };
+inline void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 
 class BadSceneFiles : public SceneFiles, public ::testing::WithParamInterface<BadCase> {};
 

@@ -65,4 +65,17 @@ void Survivor::Awake() {
 
 SOLVANE_REGISTER(Survivor) {}
 
+int CopyProbe::made = 0;
+
+void CopyProbe::Copy() {
+  for (int i = 0; i < count && piece; ++i)
+    if (Engine::Current().Instantiate(*piece)) ++made;
+}
+
+SOLVANE_REGISTER(CopyProbe) {
+  t.Field("piece", &CopyProbe::piece);
+  t.Field("count", &CopyProbe::count);
+  t.Field("inAwake", &CopyProbe::inAwake);
+}
+
 }  // namespace solvane::test

@@ -82,4 +82,21 @@ class Survivor : public Behaviour {
   void Awake() override;
 };
 
+// Copies `piece` `count` times when it wakes (`inAwake`) or starts: a piece
+// that holds a CopyProbe of its own kind copies itself without end.
+class CopyProbe : public Behaviour {
+  SOLVANE_COMPONENT(CopyProbe, Behaviour)
+  static int made;
+  Ref<SceneNode> piece;
+  int count = 1;
+  bool inAwake = false;
+  void Awake() override {
+    if (inAwake) Copy();
+  }
+  void Start() override {
+    if (!inAwake) Copy();
+  }
+  void Copy();
+};
+
 }  // namespace solvane::test

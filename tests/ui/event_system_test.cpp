@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/render/camera.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/drag_events.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/dropdown.h"
@@ -21,6 +22,8 @@ struct ClickCase {
   std::function<glm::vec2(UiFixture&)> build;
   Names expected;
 };
+// Test output names the case, not the bytes of the function object.
+inline void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class Clicks : public UiFixture, public ::testing::WithParamInterface<ClickCase> {
  public:
@@ -124,6 +127,56 @@ INSTANTIATE_TEST_SUITE_P(
                     return kCentre;
                   },
                   Names{}},
+        // Canvas groups: click-through, locks, and which group has the last word.
+        ClickCase{"GroupThatLetsRaycastsThroughPassesTheClickBelow",
+                  [](UiFixture& f) {
+                    auto& t = static_cast<Clicks&>(f);
+                    auto* c = t.MakeCanvas("Canvas");
+                    t.MakeButton(*c, "Under", {0, 0});
+                    auto* glass = t.MakeBox(*c, "Glass", {0, 0}, {400, 400});
+                    glass->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
+                    t.MakeButton(*glass, "InGlass", {0, 0});
+                    return kCentre;
+                  },
+                  {"Under"}},
+        ClickCase{"DisabledGroupHasNoEffect",
+                  [](UiFixture& f) {
+                    auto& t = static_cast<Clicks&>(f);
+                    auto* c = t.MakeCanvas("Canvas");
+                    t.MakeButton(*c, "Under", {0, 0});
+                    auto* panel = t.MakeBox(*c, "Panel", {0, 0}, {400, 400});
+                    auto* g = panel->AddComponent<ui::CanvasGroup>();
+                    g->blocksRaycasts = g->interactable = false;
+                    g->SetEnabled(false);
+                    t.MakeButton(*panel, "Top", {0, 0});
+                    return kCentre;
+                  },
+                  {"Top"}},
+        ClickCase{"GroupThatIsNotInteractableLocksItsButtonsYetTakesTheClick",
+                  [](UiFixture& f) {
+                    auto& t = static_cast<Clicks&>(f);
+                    auto* c = t.MakeCanvas("Canvas");
+                    t.MakeButton(*c, "Below", {0, 0});
+                    auto* panel = t.MakeBox(*c, "Panel", {0, 0}, {400, 400});
+                    panel->AddComponent<ui::CanvasGroup>()->interactable = false;
+                    auto* inner = t.MakeBox(*panel, "Inner", {0, 0}, {300, 300});
+                    inner->AddComponent<ui::CanvasGroup>();  // interactable itself: cannot unlock
+                    t.MakeButton(*inner, "Locked", {0, 0});
+                    return kCentre;
+                  },
+                  Names{}},
+        ClickCase{"GroupThatIgnoresItsParentsIsNotLockedByThem",
+                  [](UiFixture& f) {
+                    auto& t = static_cast<Clicks&>(f);
+                    auto* c = t.MakeCanvas("Canvas");
+                    auto* panel = t.MakeBox(*c, "Panel", {0, 0}, {400, 400});
+                    panel->AddComponent<ui::CanvasGroup>()->interactable = false;
+                    auto* inner = t.MakeBox(*panel, "Inner", {0, 0}, {300, 300});
+                    inner->AddComponent<ui::CanvasGroup>()->ignoreParentGroups = true;
+                    t.MakeButton(*inner, "Free", {0, 0});
+                    return kCentre;
+                  },
+                  {"Free"}},
         ClickCase{"CanvasWithoutRaycasterIsNotHit",
                   [](UiFixture& f) {
                     auto& t = static_cast<Clicks&>(f);

@@ -133,6 +133,41 @@ TEST(FontAtlas, BakesGlyphsOnceWithCoordinatesInsideTheAtlas) {
   EXPECT_GT(a.boxMax.y, 0);
 }
 
+// Bold runs are set in the bold face: its own glyphs, atlas and wider
+// advances, so a bold word looks bold rather than the regular one repeated.
+TEST(FontBoldFace, BoldRunsUseTheBoldFaceAndItsMetrics) {
+  auto font = Font::Get("Arial.ttf");
+  if (!font->hasOutlines()) GTEST_SKIP() << "no TrueType font on this system";
+  Font& bold = font->BoldFace();
+  if (&bold == font.get()) GTEST_SKIP() << "no bold face beside " << font->path();
+  EXPECT_NE(bold.path(), font->path());
+  EXPECT_EQ(&bold.BoldFace(), &bold) << "a bold face is its own bold face";
+  EXPECT_EQ(&font->BoldFace(), &bold) << "looked up once";
+
+  TextRun plain = MakeRun("Solvane ", 20);
+  TextRun strong = MakeRun("Solvane", 20);
+  strong.bold = true;
+  LayoutSettings s;
+  s.rect = Rect{{0, 0}, {1000, 100}};
+  const auto layout = ui::LayoutText(*font, {plain, strong}, s);
+  ASSERT_EQ(layout.quads.size(), 14u);
+  float plainWidth = 0, boldWidth = 0;
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(layout.quads[i].face, font.get()) << i;
+    EXPECT_EQ(layout.quads[i + 7].face, &bold) << i;
+    plainWidth += font->Advance(layout.quads[i].codepoint, 20);
+    boldWidth += bold.Advance(layout.quads[i + 7].codepoint, 20);
+  }
+  EXPECT_GT(boldWidth, plainWidth * 1.05f);
+  // The bold word starts where the plain one and its blank end, and is as wide as the bold advances say.
+  const float start = layout.quads[7].min.x - 0, end = layout.lines[0].width;
+  EXPECT_NEAR(end - (plainWidth + font->Advance(' ', 20)), boldWidth, 1.0f);
+  EXPECT_GT(start, layout.quads[6].max.x - 1e-3f);
+  // Its glyphs are baked into the bold atlas, not the regular one.
+  const ui::AtlasGlyph& g = bold.Glyph('S');
+  EXPECT_GT(g.uvMax.x, g.uvMin.x);
+}
+
 TEST(Utf8, DecodesPolishTextAndReplacesBrokenSequences) {
   EXPECT_EQ(ui::DecodeUtf8("zł ę"), (std::vector<uint32_t>{'z', 0x0142, ' ', 0x0119}));
   EXPECT_EQ(ui::DecodeUtf8("a\xC5"), (std::vector<uint32_t>{'a', 0xFFFD}));

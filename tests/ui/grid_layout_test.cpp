@@ -1,8 +1,10 @@
+#include "platform/ui/grid_layout.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/screen.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/grid_layout.h"
+#include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 
 namespace solvane::ui {
@@ -38,11 +40,25 @@ TEST(GridLayout, ReflowsItsCellsToTheWidthAndSkipsHiddenChildren) {
   // 330 wide, 3 columns of 100 with 10 between: 320 used, 5 left over on each side.
   Screen::State().width = 330;
   layout->Layout();
-  auto pos = [&](int i) { return g->FindChild("Cell" + std::to_string(i))->GetComponent<RectTransform>()->anchoredPosition; };
+  auto pos = [&](int i) {
+    return g->FindChild("Cell" + std::to_string(i))->GetComponent<RectTransform>()->anchoredPosition;
+  };
   EXPECT_EQ(pos(0), glm::vec2(55, -25));
   EXPECT_EQ(pos(3), glm::vec2(275, -25)) << "the hidden third cell takes no place";
   EXPECT_EQ(pos(4), glm::vec2(55, -85));
   EXPECT_EQ(pos(5), glm::vec2(165, -85));
+
+  // In the stereo view an upright phone shows the canvases on a landscape
+  // panel: the rows fill the panel, not the narrow screen.
+  Screen::State().width = 720;
+  Screen::State().height = 1280;
+  GazePointer stereo;
+  stereo.panel.pixels = {1280, 720};
+  SetGazePointer(stereo);
+  layout->Layout();
+  EXPECT_EQ(layout->columns(), 11);
+  EXPECT_EQ(Screen::State().width, 720) << "the screen itself is left as it is";
+  SetGazePointer(std::nullopt);
   Screen::State() = saved;
 }
 

@@ -17,6 +17,11 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
+namespace solvane {
+// Colours print as text in failures.
+inline void PrintTo(const Color& c, std::ostream* os) { *os << c.ToHex(); }
+}  // namespace solvane
+
 namespace solvane::test {
 
 class UiFixture : public ::testing::Test {

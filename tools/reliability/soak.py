@@ -13,22 +13,41 @@ hour of game time.
 
 The last line is the figure."""
 
+import fcntl
 import math
 import os
 import re
+import signal
 import subprocess
 import sys
+import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
 
 MENU = "Canvas/Menu"
 MARK = "soak: cycle "
+END = "soak: end"
+# The game's log comes through a pipe of one page, read a chunk at a time: the
+# game can never be more than a page and a chunk ahead of the reader.
+PIPE = 4096
+CHUNK = 256
+# Lines of about the length of the game's own, as the cost per line of the
+# script's record is measured with lines of the mean length.
+HOLD = 'log info "soak: hold ' + "-" * 80 + '"'
+
+
+def mark(text):
+    """A sample point: the marker line, then log lines alone, more than the pipe
+    and the reader's chunk hold. The game cannot get past them before the reader
+    has seen the marker and stopped the game, so every sample is taken at the
+    same point of the run, however far behind the reader falls under load."""
+    return [f'log info "{text}"'] + [HOLD] * ((PIPE + CHUNK) // (len(HOLD) - len("log info")) + 1)
 
 
 def cycle(k):
-    return [
-        f'log info "{MARK}{k}"',
+    return mark(f"{MARK}{k}") + [
         # A launch and a while in the mini-app (walking), then back.
         f"click {MENU}/MainView/Shop/AutumnDemo1",
         f"click {MENU}/ItemSettings/Play",
@@ -77,42 +96,121 @@ def script_lines(cycles):
              "wait-frames 2", f"expect-active {MENU}/MainView"]
     for k in range(cycles):
         lines += cycle(k)
-    return lines + ['log info "soak: end"', "expect-no-error", "quit"]
+    return lines + mark(END) + ["expect-no-error", "quit"]
 
 
 GAME_TIME = re.compile(r"Ran (\d+) frames \(([0-9.]+) s of game time\)")
+LOG_LINE = re.compile(r"^\[(info|warning|error)\] (.*)$")
 
 
 def resident_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
+    """The resident memory of process pid; NaN once it has exited."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
     return math.nan
 
 
-def play(args, work, cycles, lines=None):
+def stopped(pid):
+    """Waits (at most 10 s) until every thread of pid is stopped; False if it has exited."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            states = []
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/stat") as f:
+                    states.append(f.read().rsplit(")", 1)[1].split()[0])
+        except OSError:
+            return False
+        if "Z" in states or "X" in states:
+            return False
+        if all(s in "tT" for s in states):
+            return True
+        time.sleep(0.001)
+    raise RuntimeError(f"process {pid} did not stop")
+
+
+def log_pipe():
+    """A pipe for the game's log, of one page where the system allows it."""
+    r, w = os.pipe()
+    try:
+        fcntl.fcntl(w, fcntl.F_SETPIPE_SZ, PIPE)
+        size = fcntl.fcntl(w, fcntl.F_GETPIPE_SZ)
+    except (AttributeError, OSError):
+        size = 65536
+    if size > PIPE:
+        os.close(r)
+        os.close(w)
+        raise RuntimeError(f"the log pipe holds {size} bytes, more than the {PIPE} that the hold lines cover")
+    return r, w
+
+
+def play(args, work, cycles, lines=None, name=None):
     """Runs the soak script (or `lines`); (exit code, stderr tail, game seconds,
-    [(cycle, MB, log lines so far, their characters)])."""
-    name = f"soak-{cycles}" if lines is None else "log-cost"
+    [(cycle, MB, log lines so far, their characters)], [(level, text) of each
+    log line from the first sample on])."""
+    name = name or f"soak-{cycles}"
     script = common.write_script(os.path.join(work, name + ".play"), lines or script_lines(cycles))
     data = common.fresh_dir(os.path.join(work, "data-" + name))
+    r, w = log_pipe()
+    # A fixed threshold for the allocator's own mappings (glibc raises it as large
+    # blocks are freed, by a history that differs from run to run): a large block,
+    # such as the record's storage, is then always a mapping of its own, given
+    # back when freed, in the soak and in the run that measures the record alike.
+    env = dict(os.environ, GLIBC_TUNABLES="glibc.malloc.mmap_threshold=131072")
     proc = subprocess.Popen(common.game_command(args, data, script, ["--seed", "1"]), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True, errors="replace")
-    samples, tail, seconds = [], [], 0.0
-    logged = chars = 0
-    for line in proc.stderr:
-        logged += 1
-        chars += len(line)
-        if MARK in line:
-            samples.append((int(line.rsplit(MARK, 1)[1]), resident_mb(proc.pid), logged, chars))
-        elif "soak: end" in line:
-            samples.append((cycles, resident_mb(proc.pid), logged, chars))
-        if m := GAME_TIME.search(line):
-            seconds = float(m.group(2))
-        if not line.startswith("[info]"):
-            tail = (tail + [line.rstrip()])[-20:]
-    return proc.wait(), "\n".join(tail), seconds, samples
+                            stderr=w, env=env)
+    os.close(w)
+    samples, tail, seconds, record = [], [], 0.0, []
+    received = b""  # read and not yet split into lines
+    logged = chars = 0  # lines and bytes the game has written so far
+
+    def sample(k):
+        # Stopped, the game writes nothing more: what is in the pipe is all it has
+        # logged, and its memory is that of this moment.
+        nonlocal received, logged, chars
+        os.kill(proc.pid, signal.SIGSTOP)
+        try:
+            if stopped(proc.pid):
+                os.set_blocking(r, False)
+                try:
+                    while chunk := os.read(r, 65536):
+                        received += chunk
+                        logged += chunk.count(b"\n")
+                        chars += len(chunk)
+                except BlockingIOError:
+                    pass
+                os.set_blocking(r, True)
+            samples.append((k, resident_mb(proc.pid), logged, chars))
+        finally:
+            os.kill(proc.pid, signal.SIGCONT)
+
+    with os.fdopen(r, "rb", buffering=0) as pipe:
+        while chunk := pipe.read(CHUNK):
+            logged += chunk.count(b"\n")
+            chars += len(chunk)
+            received += chunk
+            *complete, received = received.split(b"\n")
+            for raw in complete:
+                line = raw.decode(errors="replace")
+                if MARK in line:
+                    sample(int(line.rsplit(MARK, 1)[1].strip()))
+                elif END in line:
+                    sample(cycles)
+                if samples:
+                    if m := LOG_LINE.match(line):
+                        record.append((m.group(1), m.group(2)))
+                    elif record:  # the next line of a message of several
+                        record[-1] = (record[-1][0], record[-1][1] + "\n" + line)
+                if m := GAME_TIME.search(line):
+                    seconds = float(m.group(2))
+                if not line.startswith("[info]"):
+                    tail = (tail + [line.rstrip()])[-20:]
+    return proc.wait(), "\n".join(tail), seconds, samples, record
 
 
 def trend(points):
@@ -124,16 +222,23 @@ def trend(points):
     return sum((x - mx) * (y - my) for x, y in points) / sxx if sxx else 0.0
 
 
-def log_cost(args, work, length):
-    """MB that the run keeps per log line of `length` characters: a play script
-    keeps every line of its run, for expect-log and expect-no-error."""
-    count = 50000
-    text = "x" * max(1, length - len('[info] ') - 1)
-    lines = [f'log info "{MARK}0"'] + [f'log info "{text}"'] * count + [f'log info "{MARK}1"', "quit"]
-    code, tail, _, samples = play(args, work, 1, lines)
-    if code != 0 or len(samples) != 2:
+def record_cost(args, work, record, cycles):
+    """What the script's record of the log (a play script keeps the log of its
+    run, for expect-log and expect-no-error) holds at each sample, in MB over
+    the first: a second run logs the soak's lines again, each level and length
+    as it was (the samples' marker lines as they were), and nothing else, so
+    that the record grows, and its storage is reallocated, as it did in the
+    soak; {cycle: MB}."""
+    lines = []
+    for level, text in record:
+        if MARK in text or END in text:
+            lines.append(f'log info "{text}"')
+        else:
+            lines.append(f'log {level} "{"x" * len(text)}"')
+    code, tail, _, samples, _ = play(args, work, cycles, lines + ["quit"], name="log-cost")
+    if code != 0 or not samples or any(math.isnan(mb) for _, mb, _, _ in samples):
         raise RuntimeError("the log-cost run failed:\n" + tail)
-    return (samples[1][1] - samples[0][1]) / (samples[1][2] - samples[0][2])
+    return {c: mb - samples[0][1] for c, mb, _, _ in samples}
 
 
 def main():
@@ -141,27 +246,32 @@ def main():
     args = p.parse_args()
     work = common.fresh_dir(args.work or os.path.join(args.build, "reliability", "soak"))
     # A short run tells how long a cycle lasts in game time.
-    code, tail, seconds, _ = play(args, work, 2)
+    code, tail, seconds, _, _ = play(args, work, 2)
     if code != 0:
         return common.finish("soak: the soak script failed", [tail])
     per_cycle = seconds / 2
     cycles = max(8, math.ceil((args.hours * 3600 + args.warm_up * 60) / per_cycle) + 1)
     print(f"  a cycle lasts {per_cycle:.1f} s of game time: {cycles} cycles")
-    code, tail, seconds, samples = play(args, work, cycles)
+    code, tail, seconds, samples, record = play(args, work, cycles)
     failures = [] if code == 0 else [f"the soak run failed (exit {code}):\n{tail}"]
     if len(samples) < 8:
         return common.finish("soak: too few memory samples", failures + [f"{len(samples)} samples"])
+    unread = [c for c, mb, _, _ in samples if math.isnan(mb)]
+    if unread:
+        return common.finish("soak: the game's memory could not be read", failures + [f"at cycles {unread[:10]}{' ...' if len(unread) > 10 else ''}"])
 
     # What the script keeps of the log is taken out: the game's own memory is what must stay flat.
-    lines, chars = samples[-1][2], samples[-1][3]
-    per_line = log_cost(args, work, round(chars / lines))
+    kept = record_cost(args, work, record, cycles)
+    missing = [c for c, _, _, _ in samples if c not in kept]
+    if missing:
+        return common.finish("soak: the log-cost run missed samples", failures + [f"at cycles {missing}"])
     hours_at = lambda c: c * per_cycle / 3600  # noqa: E731
-    own = [(c, mb - logged * per_line) for c, mb, logged, _ in samples]
+    own = [(c, mb - kept[c]) for c, mb, _, _ in samples]
     warm = min(len(samples) - 4, max(1, math.ceil(args.warm_up * 60 / per_cycle)))
     slope = trend([(hours_at(c), mb) for c, mb in own[warm:]])  # MB per hour of game time
     raw = trend([(hours_at(c), mb) for c, mb, _, _ in samples[warm:]])
     step = max(1, len(samples) // 12)
-    print(f"  the script's record of the log: {lines} lines, {per_line * 1024 * 1024:.0f} bytes each")
+    print(f"  the script's record of the log: {len(record)} lines, {kept[samples[-1][0]]:.1f} MB at the end")
     print("  game time  cycle   resident  without the script's log")
     for (c, mb, _, _), (_, mine) in list(zip(samples, own))[::step] + [(samples[-1], own[-1])]:
         print(f"  {hours_at(c) * 60:6.1f} min  {c:4d}  {mb:7.1f} MB  {mine:7.1f} MB")

@@ -5,11 +5,14 @@
 // consent form, the viewer scan, the stereo view while XR runs), and adds the
 // play-script commands that need the window.
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <memory>
 #include <optional>
 
 #include "frontend/overlay_lines.h"
+#include "frontend/record/recorder.h"
 #include "frontend/render/gl_presenter.h"
 #include "frontend/runner.h"
 #include "frontend/window/input_bridge.h"
@@ -43,23 +46,41 @@ class GamePresenter : public GlPresenter {
 // The window of this run, if there is one; the run loop owns it.
 GamePresenter* g_window = nullptr;
 
-void OnFrontEndButton(const std::string& name) {
+// Presses one of the window's own controls; the play-script line that does
+// the same, or nothing when the press did nothing (the control had gone).
+std::optional<std::string> PressFrontEndButton(const std::string& name) {
   constexpr std::string_view kBannerClick = "banner-click:";
+  ads::Network* network = ads::Network::Current();
   if (name.starts_with(kBannerClick)) {
     uint64_t id = 0;
     const std::string_view digits = std::string_view(name).substr(kBannerClick.size());
     std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    if (ads::Network* n = ads::Network::Current()) n->ClickBanner(id);
-    return;
+    if (!network) return std::nullopt;
+    // banner-click taps the banner shown last; another one is named.
+    uint64_t last = 0;
+    for (const ads::BannerState& b : network->Banners())
+      if (b.onScreen()) last = b.id;
+    if (!network->ClickBanner(id)) return std::nullopt;
+    return id == last ? std::string("banner-click") : "window-button " + name;
   }
   viewer::Viewer& v = viewer::Viewer::Shared();
-  if (name == "ad-close") ads::CloseShownAd();
-  else if (name == "consent-close") consent::DismissForm();
-  else if (name == "viewer-scan-close") v.FinishScan(0);
-  else if (name == "ad-inspector-close") {
-    if (ads::Network* n = ads::Network::Current()) n->CloseAdInspector();
-  } else if (name == "viewer-close") v.PressClose();
-  else if (name == "viewer-gear") v.PressGear();
+  if (name == "ad-close") return ads::CloseShownAd() ? std::optional<std::string>("ad-close") : std::nullopt;
+  if (name == "consent-close")
+    return consent::DismissForm() ? std::optional<std::string>("consent-dismiss") : std::nullopt;
+  if (name == "viewer-scan-close")
+    return v.FinishScan(0) ? std::optional<std::string>("viewer-scan-finish 0") : std::nullopt;
+  if (name == "ad-inspector-close")
+    return network && network->CloseAdInspector() ? std::optional<std::string>("window-button " + name)
+                                                  : std::nullopt;
+  if (name == "viewer-close") {
+    v.PressClose();
+    return "viewer-close";
+  }
+  if (name == "viewer-gear") {
+    v.PressGear();
+    return "viewer-gear";
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
@@ -78,15 +99,30 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
   }
   auto bridge = std::make_shared<InputBridge>();
   GamePresenter* self = presenter.get();
+  // What has an effect of its own goes through the recorder (frontend/record):
+  // at once when nobody records, else at the point of the frame a replay does it.
   presenter->SetEventCallback([bridge, self](const WindowEvent& e) {
     using T = WindowEvent::Type;
-    if (e.type == T::Button) return OnFrontEndButton(e.name);
-    if (e.type == T::Focus) os::FeedFocus(e.down);
+    using record::Recorder;
+    if (e.type == T::Button)
+      return Recorder::WindowAction([name = e.name] { return PressFrontEndButton(name); });
+    if (e.type == T::Focus)
+      Recorder::WindowAction([down = e.down]() -> std::optional<std::string> {
+        os::FeedFocus(down);
+        return down ? "focus gained" : "focus lost";
+      });
+    if (e.type == T::Resize)
+      Recorder::WindowAction([size = e.size]() -> std::optional<std::string> {
+        return fmt::format("screen-size {} {}", size.x, size.y);
+      });
     if (e.type == T::Key && e.down && e.name == "F3") self->SetShowDebugLines(!self->showDebugLines());
     // In the viewer's view the trigger is the space bar or the left mouse button.
-    if (self->stereo() && ((e.type == T::Key && e.name == "Space") ||
-                           (e.type == T::MouseButton && e.name == "left")))
-      viewer::Viewer::Shared().SetTriggerDown(e.down);
+    if (self->stereo() &&
+        ((e.type == T::Key && e.name == "Space") || (e.type == T::MouseButton && e.name == "left")))
+      Recorder::WindowAction([down = e.down]() -> std::optional<std::string> {
+        viewer::Viewer::Shared().SetTriggerDown(down);
+        return down ? "trigger down" : "trigger up";
+      });
     // Mouse-look (right-button drag) reaches the head through the input state: viewer/tracked_pose.h.
     bridge->Feed(e);
   });
@@ -134,6 +170,15 @@ SOLVANE_SCRIPT_COMMAND(click_at, "click-at X Y",
   e.name = "left";
   e.down = false;
   send(e);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(
+    window_button, "window-button NAME",
+    "presses the window's own control NAME (ad-close, consent-close, viewer-close, "
+    "viewer-gear, viewer-scan-close, ad-inspector-close, banner-click:ID) as a click on it "
+    "would, with or without a window; fails if the control is not there") {
+  if (!PressFrontEndButton(ctx.Arg(0))) return ctx.Fail(fmt::format("no control '{}' to press", ctx.Arg(0)));
   return script::Status::Done;
 }
 
