@@ -1,5 +1,5 @@
 // Frames of each walkable place of the shop, as shipped, at 1280x720, flat and
-// stereo, each against a window that only clears and swaps (the same hidden
+// stereo, at "Medium" (the level in force until a player chooses) and "High", each against a window that only clears and swaps (the same hidden
 // window as the environment benchmark). Needs an X display (or Xvfb).
 
 #include <benchmark/benchmark.h>
@@ -75,7 +75,10 @@ void BM_PlaceFrame(benchmark::State& state) {
   Log::SetStderrEnabled(false);
   const char* name = kPlaceNames[state.range(0)];
   const bool stereo = state.range(1) != 0;
-  state.SetLabel(std::string(name) + (stereo ? " stereo" : " flat"));
+  const int level = int(state.range(2));
+  QualitySettings::SetQualityLevel(level);
+  const std::string levelName = QualitySettings::current().name;
+  state.SetLabel(std::string(name) + (stereo ? " stereo " : " flat ") + levelName);
   PlaceView& view = Places();
   if (!view.Open(name)) {
     state.SkipWithError(("place render benchmark skipped: " + view.skip).c_str());
@@ -90,15 +93,16 @@ void BM_PlaceFrame(benchmark::State& state) {
     cmp.Cost([&] { view.Frame(stereo); });
   }
   view.Close();
+  QualitySettings::Reset();
   state.counters["ratio"] = cmp.ratio();
   state.counters["fps"] = 1e9 / cmp.costNsPerUnit();
   state.counters["clear_fps"] = 1e9 / cmp.baselineNsPerUnit();
   Log::SetStderrEnabled(true);
-  Log::Info("place frame {} {}: {:.1f} fps ({:.1f} times a clear-and-swap frame)", name,
-            stereo ? "stereo" : "flat", 1e9 / cmp.costNsPerUnit(), cmp.ratio());
+  Log::Info("place frame {} {} {}: {:.1f} fps ({:.1f} times a clear-and-swap frame)", name,
+            stereo ? "stereo" : "flat", levelName, 1e9 / cmp.costNsPerUnit(), cmp.ratio());
 }
 BENCHMARK(BM_PlaceFrame)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}, {2, 3}})
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

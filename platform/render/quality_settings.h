@@ -32,9 +32,11 @@ struct QualityLevel {
 
 class QualitySettings {
  public:
-  // "Very Low", "Low", "Medium", "High", "Very High", "Ultra"; "High" in force.
+  // "Very Low", "Low", "Medium", "High", "Very High", "Ultra".
   static std::vector<QualityLevel> DefaultLevels();
-  static int defaultLevel() { return 3; }
+  // "Medium" until the player chooses: the level at which a phone's GPU (and the
+  // software GL of a desktop without one) keeps the places smooth in the viewer.
+  static int defaultLevel() { return 2; }
 
   static const std::vector<QualityLevel>& levels();
   static std::vector<std::string> names();

@@ -104,7 +104,7 @@ TEST_F(QualitySelector, AtStartTheStoredLevelIsAppliedOrTheEnginesLevelStored) {
     std::vector<int> chosen;
   };
   for (const Case& c :
-       {Case{-1, QualitySettings::defaultLevel(), {3}}, Case{0, 0, {}}, Case{2, 2, {2}}, Case{5, 5, {5}}}) {
+       {Case{-1, QualitySettings::defaultLevel(), {2}}, Case{0, 0, {}}, Case{2, 2, {2}}, Case{5, 5, {5}}}) {
     SCOPED_TRACE(c.stored);
     Restart();
     QualitySettings::Reset();

@@ -57,7 +57,7 @@ TEST(QualitySettingsTest, LevelsAreNamedAndOnlyExistingOnesCanBeChosen) {
   QualitySettings::Reset();
   EXPECT_EQ(QualitySettings::names(),
             (std::vector<std::string>{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"}));
-  EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+  EXPECT_EQ(QualitySettings::current().name, "Medium") << "the level in force until one is chosen";
   QualitySettings::SetQualityLevel(0);
   EXPECT_FALSE(QualitySettings::current().shadows);
   LogCapture log;
