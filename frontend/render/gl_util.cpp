@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/core/log.h"
 #include "platform/render/image.h"
 #include "platform/scene/asset_ref.h"
@@ -53,6 +55,45 @@ GLuint BuildProgram(const char* label, const char* vertex, const char* fragment)
 bool Program::Build(const char* label, const char* vertex, const char* fragment) {
   id_ = BuildProgram(label, vertex, fragment);
   return id_ != 0;
+}
+
+namespace {
+
+// The source with `defines` after its #version line.
+std::string WithDefines(const std::string& source, const std::string& defines) {
+  std::string s = source;
+  const size_t line = s.find('\n');
+  return s.insert(line == std::string::npos ? s.size() : line + 1, defines);
+}
+
+}  // namespace
+
+std::string Define(const char* name, int value) { return fmt::format("#define {} {}\n", name, value); }
+
+std::unique_ptr<Program> ProgramVariants::Build(const std::string& defines) {
+  auto program = std::make_unique<Program>();
+  const std::string vertex = WithDefines(vertex_, defines), fragment = WithDefines(fragment_, defines);
+  if (!program->Build(label_.c_str(), vertex.c_str(), fragment.c_str())) return nullptr;
+  return program;
+}
+
+bool ProgramVariants::Init(const char* label, const char* vertex, const char* fragment,
+                           const std::string& defines) {
+  label_ = label;
+  vertex_ = vertex;
+  fragment_ = fragment;
+  forms_.clear();
+  std::unique_ptr<Program> program = Build(defines);
+  if (!program) return false;
+  first_ = program.get();
+  forms_.emplace(defines, std::move(program));
+  return true;
+}
+
+Program& ProgramVariants::Get(const std::string& defines) {
+  auto it = forms_.find(defines);
+  if (it == forms_.end()) it = forms_.emplace(defines, Build(defines)).first;
+  return it->second ? *it->second : *first_;
 }
 
 GLint Program::operator[](const char* name) {

@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces shared by the GL passes: programs, textures, framebuffers.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -24,6 +26,29 @@ class Program {
   GLuint id_ = 0;
   std::unordered_map<std::string, GLint> uniforms_;
 };
+
+// One shader source compiled in several forms, each with its own #define lines,
+// built on first use and kept. Software GL runs both sides of a branch on a
+// uniform for every pixel, so what holds for a whole view (shadow mode, fog,
+// lights) is chosen when compiling rather than tested per pixel.
+class ProgramVariants {
+ public:
+  // Keeps the sources and builds the form with `defines`: false when it does not compile.
+  bool Init(const char* label, const char* vertex, const char* fragment, const std::string& defines);
+  // The form with `defines` ("#define NAME VALUE" lines). A form that does not compile is
+  // reported once and the first form stands in for it.
+  Program& Get(const std::string& defines);
+  size_t built() const { return forms_.size(); }
+
+ private:
+  std::unique_ptr<Program> Build(const std::string& defines);
+  std::string label_, vertex_, fragment_;
+  Program* first_ = nullptr;
+  std::map<std::string, std::unique_ptr<Program>> forms_;  // nullptr: did not compile
+};
+
+// "#define NAME VALUE\n"
+std::string Define(const char* name, int value);
 
 // A colour (and optionally depth) render target.
 struct Target {

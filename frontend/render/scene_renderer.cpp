@@ -54,23 +54,29 @@ SceneRenderer::~SceneRenderer() {
   glDeleteTextures(1, &shadowTex_);
 }
 
+namespace {
+
+// The #define lines of a shader form, always in the same order (they are its key).
+std::string FogDefines(int fogMode) { return gl::Define("SOLVANE_FOG_MODE", fogMode); }
+std::string CardDefines(int fogMode, bool sun) { return FogDefines(fogMode) + gl::Define("SOLVANE_SUN", sun); }
+std::string LitDefines(int fogMode, bool sun, int shadowMode, bool pointLights) {
+  return CardDefines(fogMode, sun) + gl::Define("SOLVANE_SHADOW_MODE", shadowMode) +
+         gl::Define("SOLVANE_POINT_LIGHTS", pointLights);
+}
+
+}  // namespace
+
 bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
   font_ = font;
   fontAtlas_ = fontAtlas;
   using namespace scene_shaders;
-  if (!lit_.Build("lit", kLitVertex, kLitFragment) || !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
+  if (!litForms_.Init("lit", kLitVertex, kLitFragment, LitDefines(0, false, 0, false)) || !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
       !depth_.Build("shadow", kDepthVertex, kDepthFragment) ||
-      !unlit_.Build("unlit", kUnlitVertex, kUnlitFragment) ||
-      !card_.Build("tree card", kCardVertex, kCardFragment) ||
+      !unlitForms_.Init("unlit", kUnlitVertex, kUnlitFragment, FogDefines(0)) ||
+      !cardForms_.Init("tree card", kCardVertex, kCardFragment, CardDefines(0, false)) ||
       !bake_.Build("tree card bake", kBakeVertex, kBakeFragment))
     return false;
-  // The trees' variant of the lit program: the same shading, fading each tree by its distance.
-  auto withFade = [](const char* source) {
-    std::string s(source);
-    return s.insert(s.find('\n') + 1, "#define SOLVANE_TREE_FADE\n");
-  };
-  const std::string treeVertex = withFade(kLitVertex), treeFragment = withFade(kLitFragment);
-  if (!treeLit_.Build("lit trees", treeVertex.c_str(), treeFragment.c_str())) return false;
+  SelectPrograms();
   glGenBuffers(1, &streamBuffer_);
   glGenVertexArrays(1, &unlitVao_);
   glGenVertexArrays(1, &skyVao_);
@@ -368,7 +374,7 @@ void SceneRenderer::Collect(Engine& engine) {
 // ---- drawing -----------------------------------------------------------------------
 
 void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& frustum) {
-  gl::Program& program = shadowPass ? depth_ : lit_;
+  gl::Program& program = shadowPass ? depth_ : *lit_;
   for (const Terrain* terrain : terrains_) DrawTerrain(*terrain, shadowPass, eye, frustum);
   for (auto& [key, items] : groups_) {
     if (shadowPass && !key.castShadows) continue;
@@ -501,9 +507,21 @@ ViewSetup SceneRenderer::ViewOf(const Camera& camera, int x, int y, int width, i
   return v;
 }
 
+void SceneRenderer::SelectPrograms() {
+  const bool shadows = shadowMode_ != LightShadows::None && shadowTex_;
+  const int shadow = shadows ? (shadowMode_ == LightShadows::Hard ? 1 : 2) : 0;
+  const int fog = settings_.fog ? int(settings_.fogMode) : 0;
+  const bool sun = sun_ != nullptr;
+  const std::string lit = LitDefines(fog, sun, shadow, !points_.empty());
+  lit_ = &litForms_.Get(lit);
+  treeLit_ = &litForms_.Get(lit + "#define SOLVANE_TREE_FADE\n");
+  card_ = &cardForms_.Get(CardDefines(fog, sun));
+  unlit_ = &unlitForms_.Get(FogDefines(fog));
+  unlitNoFog_ = &unlitForms_.Get(FogDefines(0));
+}
+
 void SceneRenderer::SetSunUniforms(gl::Program& program) {
   glUniform3fv(program["uAmbient"], 1, glm::value_ptr(Rgb(settings_.ambientLight)));
-  glUniform1i(program["uSunOn"], sun_ ? 1 : 0);
   if (sun_) {
     glm::vec3 dir = glm::normalize(sun_->transform().forward());
     glUniform3fv(program["uSunDir"], 1, glm::value_ptr(dir));
@@ -528,8 +546,6 @@ void SceneRenderer::SetLitUniforms(gl::Program& program, const ViewSetup& view) 
     glUniform4fv(program["uPointPosRange"], GLsizei(points_.size()), glm::value_ptr(pos[0]));
     glUniform3fv(program["uPointColor"], GLsizei(points_.size()), glm::value_ptr(col[0]));
   }
-  const bool shadows = shadowMode_ != LightShadows::None && shadowTex_;
-  glUniform1i(program["uShadowMode"], shadows ? (shadowMode_ == LightShadows::Hard ? 1 : 2) : 0);
   glUniform1f(program["uShadowStrength"], shadowStrength_);
   glUniform1f(program["uShadowTexel"], shadowSize_ ? 1.0f / float(shadowSize_) : 0.0f);
   glUniform1i(program["uTex"], 0);
@@ -543,7 +559,6 @@ void SceneRenderer::SetLitUniforms(gl::Program& program, const ViewSetup& view) 
 
 void SceneRenderer::SetFogUniforms(gl::Program& program, const ViewSetup& view) {
   glUniform3fv(program["uCamPos"], 1, glm::value_ptr(view.eye));
-  glUniform1i(program["uFogMode"], settings_.fog ? int(settings_.fogMode) : 0);
   glUniform3fv(program["uFogColor"], 1, glm::value_ptr(Rgb(settings_.fogColor)));
   glUniform3f(program["uFogParams"], settings_.fogDensity, settings_.fogStartDistance,
               settings_.fogEndDistance);
@@ -572,8 +587,9 @@ void SceneRenderer::Draw(const ViewSetup& view) {
   glFrontFace(GL_CW);
   if (!viewsPrepared_) PrepareViews(view.eye, view.projection * view.view);
   currentView_ = view;
-  SetLitUniforms(treeLit_, view);
-  SetLitUniforms(lit_, view);
+  SelectPrograms();
+  SetLitUniforms(*treeLit_, view);
+  SetLitUniforms(*lit_, view);
   DrawGeometry(false, view.eye, Frustum::Of(view.projection * view.view));
   glDisable(GL_CULL_FACE);
   // The sky fills only what the geometry left at the far plane.

@@ -161,8 +161,12 @@ class SceneRenderer {
                                                              bool shadowPass);
   uint64_t CasterSignature() const;
 
-  gl::Program lit_, depth_, unlit_, sky_;
-  gl::Program treeLit_, card_, bake_;  // trees that fade by distance, their cards, the cards' atlas
+  // The forms of the shaders this view draws with, chosen by SelectPrograms.
+  void SelectPrograms();
+  gl::ProgramVariants litForms_, cardForms_, unlitForms_;
+  gl::Program *lit_ = nullptr, *unlit_ = nullptr, *unlitNoFog_ = nullptr;
+  gl::Program *treeLit_ = nullptr, *card_ = nullptr;  // trees that fade by distance, their cards
+  gl::Program depth_, sky_, bake_;                   // the shadow map, the sky, the cards' atlas
   GpuMesh cardMesh_;
   ViewSetup currentView_;
   gl::TextureCache textures_;

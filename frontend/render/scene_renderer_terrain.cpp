@@ -388,15 +388,15 @@ void SceneRenderer::DrawCards(TerrainGpu& gpu, const TreeRanges& ranges, const F
     drawn += size_t(c->count);
   }
   if (runs.empty()) return;
-  card_.Use();
-  SetSunUniforms(card_);
-  SetFogUniforms(card_, currentView_);
+  card_->Use();
+  SetSunUniforms(*card_);
+  SetFogUniforms(*card_, currentView_);
   const glm::mat4 vp = currentView_.projection * currentView_.view;
-  glUniformMatrix4fv(card_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform3fv(card_["uFadeFrom"], 1, glm::value_ptr(from));
-  glUniform4f(card_["uCardFade"], ranges.meshFade, ranges.meshEnd, ranges.cardFade, ranges.cardEnd);
-  glUniform1i(card_["uAtlas"], 2);
-  glUniform1i(card_["uNormals"], 3);
+  glUniformMatrix4fv((*card_)["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform3fv((*card_)["uFadeFrom"], 1, glm::value_ptr(from));
+  glUniform4f((*card_)["uCardFade"], ranges.meshFade, ranges.meshEnd, ranges.cardFade, ranges.cardEnd);
+  glUniform1i((*card_)["uAtlas"], 2);
+  glUniform1i((*card_)["uNormals"], 3);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, gpu.cardAtlas);
   glActiveTexture(GL_TEXTURE3);
@@ -488,7 +488,7 @@ void SceneRenderer::UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::ve
 
 void SceneRenderer::DrawTerrain(const Terrain& terrain, bool shadowPass, glm::vec3 eye,
                                 const Frustum& frustum) {
-  gl::Program& program = shadowPass ? depth_ : lit_;
+  gl::Program& program = shadowPass ? depth_ : *lit_;
   TerrainGpu& gpu = TerrainData(terrain);
   // Trees stand out to the terrain's tree distance, shortened by the quality level; each
   // fades by its own distance, and past the level's card distance its card takes over.
@@ -502,10 +502,10 @@ void SceneRenderer::DrawTerrain(const Terrain& terrain, bool shadowPass, glm::ve
   }
   const TreeRanges ranges = TreeRanges::For(treeDistance, impostorDistance_);
   if (!gpu.trees.empty()) {
-    treeLit_.Use();
-    glUniform3fv(treeLit_["uFadeFrom"], 1, glm::value_ptr(viewsPrepared_ ? head_ : eye));
-    glUniform2f(treeLit_["uFade"], ranges.meshFade, ranges.meshEnd);
-    glUniform1i(treeLit_["uReceiveShadows"], 1);
+    treeLit_->Use();
+    glUniform3fv((*treeLit_)["uFadeFrom"], 1, glm::value_ptr(viewsPrepared_ ? head_ : eye));
+    glUniform2f((*treeLit_)["uFade"], ranges.meshFade, ranges.meshEnd);
+    glUniform1i((*treeLit_)["uReceiveShadows"], 1);
     for (auto& batch : gpu.trees) {
       // Far trees need fewer sides; both meshes share bounds, so placement is the same.
       size_t drawn =

@@ -93,11 +93,11 @@ void SceneRenderer::DrawUnlit(const ViewSetup& view) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  unlit_.Use();
+  unlit_->Use();
   glm::mat4 vp = view.projection * view.view;
-  glUniformMatrix4fv(unlit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform1i(unlit_["uTex"], 0);
-  SetFogUniforms(unlit_, view);
+  glUniformMatrix4fv((*unlit_)["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform1i((*unlit_)["uTex"], 0);
+  SetFogUniforms(*unlit_, view);
   glBindVertexArray(unlitVao_);
   glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
@@ -116,11 +116,10 @@ void SceneRenderer::DrawUnlit(const ViewSetup& view) {
 // Debug lines: one pixel wide, in depth with the scene, unlit and without fog.
 void SceneRenderer::DrawDebugLines(const ViewSetup& view) {
   if (debugLines_.empty()) return;
-  unlit_.Use();
+  unlitNoFog_->Use();
   const glm::mat4 vp = view.projection * view.view;
-  glUniformMatrix4fv(unlit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform1i(unlit_["uTex"], 0);
-  glUniform1i(unlit_["uFogMode"], 0);
+  glUniformMatrix4fv((*unlitNoFog_)["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform1i((*unlitNoFog_)["uTex"], 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.White());
   glEnable(GL_DEPTH_TEST);

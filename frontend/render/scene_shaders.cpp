@@ -2,21 +2,28 @@
 
 namespace solvane::scene_shaders {
 
-// Fog, shared by the passes that draw in the world (lit meshes, lines, sprites, text).
-#define SOLVANE_FOG_GLSL                                                      \
-  "uniform vec3 uCamPos;\n"                                                   \
-  "uniform int uFogMode;\n"                                                   \
-  "uniform vec3 uFogColor;\n"                                                 \
-  "uniform vec3 uFogParams;\n"                                                \
-  "vec3 Fogged(vec3 color, vec3 world) {\n"                                   \
-  "  if (uFogMode == 0) return color;\n"                                      \
-  "  float dist = length(world - uCamPos);\n"                                 \
-  "  float f = 1.0;\n"                                                        \
-  "  float span = max(uFogParams.z - uFogParams.y, 1e-4);\n"                  \
-  "  if (uFogMode == 1) f = clamp((uFogParams.z - dist) / span, 0.0, 1.0);\n" \
-  "  else if (uFogMode == 2) f = exp(-uFogParams.x * dist);\n"                \
-  "  else { float e = uFogParams.x * dist; f = exp(-e * e); }\n"              \
-  "  return mix(uFogColor, color, f);\n"                                      \
+// Fog, shared by the passes that draw in the world (lit meshes, lines, sprites,
+// text). SOLVANE_FOG_MODE: 0 none, 1 linear, 2 exponential, 3 squared exponential.
+#define SOLVANE_FOG_GLSL                                        \
+  "uniform vec3 uCamPos;\n"                                     \
+  "uniform vec3 uFogColor;\n"                                   \
+  "uniform vec3 uFogParams;\n"                                  \
+  "vec3 Fogged(vec3 color, vec3 world) {\n"                     \
+  "#if SOLVANE_FOG_MODE == 0\n"                                 \
+  "  return color;\n"                                           \
+  "#else\n"                                                     \
+  "  float dist = length(world - uCamPos);\n"                   \
+  "#if SOLVANE_FOG_MODE == 1\n"                                 \
+  "  float span = max(uFogParams.z - uFogParams.y, 1e-4);\n"    \
+  "  float f = clamp((uFogParams.z - dist) / span, 0.0, 1.0);\n" \
+  "#elif SOLVANE_FOG_MODE == 2\n"                               \
+  "  float f = exp(-uFogParams.x * dist);\n"                    \
+  "#else\n"                                                     \
+  "  float e = uFogParams.x * dist;\n"                          \
+  "  float f = exp(-e * e);\n"                                  \
+  "#endif\n"                                                    \
+  "  return mix(uFogColor, color, f);\n"                        \
+  "#endif\n"                                                    \
   "}\n"
 
 // An ordered 4x4 threshold per pixel: a tree fading out discards the pixels
@@ -31,6 +38,8 @@ namespace solvane::scene_shaders {
 
 // Locations: 0 position, 1 normal, 2 uv, 3..6 model matrix columns, 7 colour.
 // Single draws set 3..7 as constant attributes, instanced draws stream them.
+// Compiled per view with SOLVANE_SHADOW_MODE (0 none, 1 hard, 2 soft),
+// SOLVANE_SUN and SOLVANE_POINT_LIGHTS (0 or 1) and SOLVANE_FOG_MODE.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -81,13 +90,11 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vLight;
 uniform vec3 uAmbient;
-uniform int uSunOn;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
-uniform int uShadowMode;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uReceiveShadows;
@@ -99,17 +106,16 @@ float Shadow(float ndl) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = uShadowTexel * (1.5 + 3.0 * (1.0 - ndl));
-  float lit;
-  if (uShadowMode == 1) {
-    lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
-  } else {
-    lit = 0.0;
-    // 3x3 taps, each filtered over 2x2 texels: a penumbra about 4 texels wide.
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z - bias));
-    lit /= 9.0;
-  }
+#if SOLVANE_SHADOW_MODE == 1
+  float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
+  float lit = 0.0;
+  // 3x3 taps, each filtered over 2x2 texels: a penumbra about 4 texels wide.
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z - bias));
+  lit /= 9.0;
+#endif
   return mix(1.0, lit, uShadowStrength);
 }
 
@@ -120,17 +126,23 @@ void main() {
   vec3 n = normalize(vNormal);
   vec4 base = vColor * texture(uTex, vUv);
   vec3 light = uAmbient;
-  if (uSunOn == 1) {
-    float ndl = max(dot(n, -uSunDir), 0.0);
-    float shadow = (uShadowMode > 0 && uReceiveShadows == 1 && ndl > 0.0) ? Shadow(ndl) : 1.0;
-    light += uSunColor * ndl * shadow;
-  }
+#if SOLVANE_SUN
+  float ndl = max(dot(n, -uSunDir), 0.0);
+#if SOLVANE_SHADOW_MODE > 0
+  float shadow = (uReceiveShadows == 1 && ndl > 0.0) ? Shadow(ndl) : 1.0;
+#else
+  float shadow = 1.0;
+#endif
+  light += uSunColor * ndl * shadow;
+#endif
+#if SOLVANE_POINT_LIGHTS
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPointPosRange[i].xyz - vWorld;
     float dist = length(d);
     float fall = clamp(1.0 - dist / uPointPosRange[i].w, 0.0, 1.0);
     light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
   }
+#endif
   fragColor = vec4(Fogged(base.rgb * light, vWorld), base.a);
 })";
 
@@ -221,7 +233,6 @@ in float vOut;
 uniform sampler2D uAtlas;
 uniform sampler2D uNormals;
 uniform vec3 uAmbient;
-uniform int uSunOn;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
@@ -233,7 +244,9 @@ void main() {
   vec3 b = texture(uNormals, vUv).xyz * 2.0 - 1.0;
   vec3 n = normalize(vRight * b.x + vec3(0.0, b.y, 0.0) + vToward * b.z);
   vec3 light = uAmbient;
-  if (uSunOn == 1) light += uSunColor * max(dot(n, -uSunDir), 0.0);
+#if SOLVANE_SUN
+  light += uSunColor * max(dot(n, -uSunDir), 0.0);
+#endif
   fragColor = vec4(Fogged(c.rgb * light, vWorld), 1.0);
 })";
 

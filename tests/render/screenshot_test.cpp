@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
@@ -168,6 +170,11 @@ class Screenshot : public ::testing::Test {
     return {p[0], p[1], p[2]};
   }
   // The pixel where `world` lands, found through the camera's own projection.
+  // The image pixel (x right, y down) a world point falls on.
+  static glm::vec2 WorldToPixel(const Camera& camera, glm::vec3 world) {
+    glm::vec3 s = camera.WorldToScreenPoint(world);
+    return {s.x, float(kHeight - 1) - s.y};
+  }
   static Rgb AtWorld(const ImageData& image, const Camera& camera, glm::vec3 world) {
     glm::vec3 s = camera.WorldToScreenPoint(world);
     return At(image, int(s.x), image.height - 1 - int(s.y));
@@ -247,24 +254,39 @@ TEST_F(Screenshot, BoxIsBrighterOnItsSunSide) {
   EXPECT_GT(right.brightness(), 0) << "the shaded face still gets ambient light";
 }
 
-TEST_F(Screenshot, FogThickensWithDistance) {
+TEST_F(Screenshot, FogThickensWithDistanceByItsMode) {
   Camera* cam = AddCamera();
-  RenderSettings& fog = RenderSettings::Current();
-  fog.ambientLight = Color::White();  // the boxes show pure white before fog
-  fog.fog = true;
-  fog.fogMode = FogMode::Exponential;
-  fog.fogDensity = 0.03f;
-  fog.fogColor = {0.5f, 0.5f, 0.5f, 1};
   const glm::vec3 spots[] = {{-1.5f, 0, 8}, {0, 0, 25}, {12, 0, 60}};
   for (glm::vec3 p : spots) AddMesh(PrimitiveMesh::Box, p, Color::White(), 0.25f * p.z / 4);
-  ImageData image = Capture("fog");
-  int previous = 1000;
-  for (glm::vec3 p : spots) {
-    Rgb c = AtWorld(image, *cam, p - glm::vec3(0, 0, 0.125f * p.z / 4));
-    const int expected = int(127.5f + 127.5f * std::exp(-0.03f * glm::length(p)));
-    EXPECT_NEAR(c.r, expected, 12) << "box at distance " << glm::length(p);
-    EXPECT_LT(c.r, previous) << "farther boxes are closer to the fog colour";
-    previous = c.r;
+  struct Case {
+    FogMode mode;
+    float density;
+    std::function<float(float)> visibility;  // of the box's own colour at a distance
+  };
+  const Case cases[] = {
+      {FogMode::Exponential, 0.03f, [](float d) { return std::exp(-0.03f * d); }},
+      {FogMode::ExponentialSquared, 0.02f, [](float d) { return std::exp(-(0.02f * d) * (0.02f * d)); }},
+      {FogMode::Linear, 0, [](float d) { return std::clamp((70 - d) / (70 - 5), 0.0f, 1.0f); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.mode));
+    RenderSettings& fog = RenderSettings::Current();
+    fog.ambientLight = Color::White();  // the boxes show pure white before fog
+    fog.fog = true;
+    fog.fogMode = k.mode;
+    fog.fogDensity = k.density;
+    fog.fogStartDistance = 5;
+    fog.fogEndDistance = 70;
+    fog.fogColor = {0.5f, 0.5f, 0.5f, 1};
+    ImageData image = Capture("fog_" + std::to_string(int(k.mode)));
+    int previous = 1000;
+    for (glm::vec3 p : spots) {
+      Rgb c = AtWorld(image, *cam, p - glm::vec3(0, 0, 0.125f * p.z / 4));
+      const int expected = int(127.5f + 127.5f * k.visibility(glm::length(p)));
+      EXPECT_NEAR(c.r, expected, 12) << "box at distance " << glm::length(p);
+      EXPECT_LT(c.r, previous) << "farther boxes are closer to the fog colour";
+      previous = c.r;
+    }
   }
 }
 
@@ -297,7 +319,7 @@ TEST_F(Screenshot, NothingBeyondTheFarClippingDistance) {
   }
 }
 
-TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOn) {
+TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOnHardEdgedOrSoft) {
   struct Case {
     LightShadows mode;
     bool shadow;
@@ -332,6 +354,16 @@ TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOn) {
       EXPECT_LT(shaded, lit - 120) << "mode " << int(k.mode);
     else
       EXPECT_NEAR(shaded, lit, 12) << "mode " << int(k.mode);
+    // Across the shadow's far edge, on the ground beyond the box: a hard shadow steps
+    // from shaded to lit, a soft one passes through a penumbra several pixels wide.
+    const glm::vec2 from = WorldToPixel(*cam, {0.9f, 0, 6}), to = WorldToPixel(*cam, {3.0f, 0, 6});
+    int between = 0;
+    for (int x = int(from.x); x <= int(to.x); ++x) {
+      const int b = At(image, x, int(from.y)).brightness();
+      if (b > shaded + (lit - shaded) / 4 && b < lit - (lit - shaded) / 4) ++between;
+    }
+    if (k.mode == LightShadows::Hard) EXPECT_LE(between, 2) << "a hard shadow's edge";
+    if (k.mode == LightShadows::Soft) EXPECT_GE(between, 4) << "a soft shadow's penumbra";
   }
 }
 
