@@ -59,9 +59,9 @@ namespace {
 // The #define lines of a shader form, always in the same order (they are its key).
 std::string FogDefines(int fogMode) { return gl::Define("SOLVANE_FOG_MODE", fogMode); }
 std::string CardDefines(int fogMode, bool sun) { return FogDefines(fogMode) + gl::Define("SOLVANE_SUN", sun); }
-std::string LitDefines(int fogMode, bool sun, int shadowMode, bool pointLights) {
+std::string LitDefines(int fogMode, bool sun, int shadowMode, bool pointLights, bool textured) {
   return CardDefines(fogMode, sun) + gl::Define("SOLVANE_SHADOW_MODE", shadowMode) +
-         gl::Define("SOLVANE_POINT_LIGHTS", pointLights);
+         gl::Define("SOLVANE_POINT_LIGHTS", pointLights) + gl::Define("SOLVANE_TEXTURED", textured);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
   font_ = font;
   fontAtlas_ = fontAtlas;
   using namespace scene_shaders;
-  if (!litForms_.Init("lit", kLitVertex, kLitFragment, LitDefines(0, false, 0, false)) || !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
+  if (!litForms_.Init("lit", kLitVertex, kLitFragment, LitDefines(0, false, 0, false, false)) || !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
       !depth_.Build("shadow", kDepthVertex, kDepthFragment) ||
       !unlitForms_.Init("unlit", kUnlitVertex, kUnlitFragment, FogDefines(0)) ||
       !cardForms_.Init("tree card", kCardVertex, kCardFragment, CardDefines(0, false)) ||
@@ -373,12 +373,23 @@ void SceneRenderer::Collect(Engine& engine) {
 
 // ---- drawing -----------------------------------------------------------------------
 
+gl::Program& SceneRenderer::TexturedLit() {
+  if (!texturedLit_) {
+    texturedLit_ = &litForms_.Get(texturedLitKey_);
+    SetLitUniforms(*texturedLit_, currentView_);
+  }
+  return *texturedLit_;
+}
+
 void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& frustum) {
-  gl::Program& program = shadowPass ? depth_ : *lit_;
   for (const Terrain* terrain : terrains_) DrawTerrain(*terrain, shadowPass, eye, frustum);
+  gl::Program* inUse = shadowPass ? &depth_ : lit_;
   for (auto& [key, items] : groups_) {
     if (shadowPass && !key.castShadows) continue;
     if (!shadowPass) {
+      gl::Program& program = key.texture.empty() ? *lit_ : TexturedLit();
+      if (&program != inUse) program.Use();
+      inUse = &program;
       glUniform1i(program["uReceiveShadows"], key.receiveShadows ? 1 : 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, key.texture.empty() ? textures_.White() : textures_.Get(key.texture));
@@ -512,9 +523,12 @@ void SceneRenderer::SelectPrograms() {
   const int shadow = shadows ? (shadowMode_ == LightShadows::Hard ? 1 : 2) : 0;
   const int fog = settings_.fog ? int(settings_.fogMode) : 0;
   const bool sun = sun_ != nullptr;
-  const std::string lit = LitDefines(fog, sun, shadow, !points_.empty());
+  const std::string lit = LitDefines(fog, sun, shadow, !points_.empty(), false);
   lit_ = &litForms_.Get(lit);
   treeLit_ = &litForms_.Get(lit + "#define SOLVANE_TREE_FADE\n");
+  // Only a mesh with an image needs the form that samples it: built when one is drawn.
+  texturedLitKey_ = LitDefines(fog, sun, shadow, !points_.empty(), true);
+  texturedLit_ = nullptr;
   card_ = &cardForms_.Get(CardDefines(fog, sun));
   unlit_ = &unlitForms_.Get(FogDefines(fog));
   unlitNoFog_ = &unlitForms_.Get(FogDefines(0));

@@ -163,6 +163,10 @@ class SceneRenderer {
 
   // The forms of the shaders this view draws with, chosen by SelectPrograms.
   void SelectPrograms();
+  // The lit form that samples a mesh's image, its uniforms set for this view on first use.
+  gl::Program& TexturedLit();
+  std::string texturedLitKey_;
+  gl::Program* texturedLit_ = nullptr;
   gl::ProgramVariants litForms_, cardForms_, unlitForms_;
   gl::Program *lit_ = nullptr, *unlit_ = nullptr, *unlitNoFog_ = nullptr;
   gl::Program *treeLit_ = nullptr, *card_ = nullptr;  // trees that fade by distance, their cards

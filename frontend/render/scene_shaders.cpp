@@ -39,7 +39,8 @@ namespace solvane::scene_shaders {
 // Locations: 0 position, 1 normal, 2 uv, 3..6 model matrix columns, 7 colour.
 // Single draws set 3..7 as constant attributes, instanced draws stream them.
 // Compiled per view with SOLVANE_SHADOW_MODE (0 none, 1 hard, 2 soft),
-// SOLVANE_SUN and SOLVANE_POINT_LIGHTS (0 or 1) and SOLVANE_FOG_MODE.
+// SOLVANE_SUN and SOLVANE_POINT_LIGHTS (0 or 1) and SOLVANE_FOG_MODE, and per
+// draw with SOLVANE_TEXTURED (0: the vertex colour alone, no texture sampled).
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -124,7 +125,11 @@ void main() {
   if (Dither() < vFade) discard;
 #endif
   vec3 n = normalize(vNormal);
+#if SOLVANE_TEXTURED
   vec4 base = vColor * texture(uTex, vUv);
+#else
+  vec4 base = vColor;
+#endif
   vec3 light = uAmbient;
 #if SOLVANE_SUN
   float ndl = max(dot(n, -uSunDir), 0.0);

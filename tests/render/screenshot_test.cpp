@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
@@ -31,6 +33,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/render/text_mesh.h"
+#include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
@@ -254,6 +257,38 @@ TEST_F(Screenshot, BoxIsBrighterOnItsSunSide) {
   EXPECT_GT(right.brightness(), 0) << "the shaded face still gets ambient light";
 }
 
+TEST_F(Screenshot, AMeshShowsItsImageTintedByItsColourAndAPlainOneOnlyItsColour) {
+  // A 2x2 image, uncompressed TGA (bottom-up rows of blue, green, red): pure red.
+  const std::string dir = ::testing::TempDir() + "/solvane_textured";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream f(dir + "/red.tga", std::ios::binary);
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    f.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int i = 0; i < 4; ++i) f.write("\x00\x00\xff", 3);
+  }
+  const std::string previousRoot = AssetsRoot();
+  SetAssetsRoot(dir);
+  Camera* cam = AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();  // colours show as they are
+  SceneNode* plain = AddMesh(PrimitiveMesh::Box, {-1.2f, 0, 5}, Color::White());
+  SceneNode* textured = AddMesh(PrimitiveMesh::Box, {1.2f, 0, 5}, {1, 1, 0.5f, 1});
+  textured->GetComponent<MeshRenderer>()->texture = "red.tga";
+  SceneNode* tinted = AddMesh(PrimitiveMesh::Box, {0, 1.5f, 5}, {0.5f, 1, 1, 1});
+  tinted->GetComponent<MeshRenderer>()->texture = "red.tga";
+  ImageData image = Capture("textured");
+  SetAssetsRoot(previousRoot);
+  const Rgb p = AtWorld(image, *cam, plain->transform().position() - glm::vec3(0, 0, 0.5f));
+  const Rgb t = AtWorld(image, *cam, textured->transform().position() - glm::vec3(0, 0, 0.5f));
+  const Rgb h = AtWorld(image, *cam, tinted->transform().position() - glm::vec3(0, 0, 0.5f));
+  EXPECT_GT(p.r, 240);
+  EXPECT_GT(p.g, 240) << "the plain box samples no image";
+  EXPECT_GT(t.r, 240);
+  EXPECT_LT(t.g, 15) << "the image's red";
+  EXPECT_NEAR(h.r, 128, 12) << "the image's red times the colour's half";
+  EXPECT_LT(h.g, 15);
+}
+
 TEST_F(Screenshot, FogThickensWithDistanceByItsMode) {
   Camera* cam = AddCamera();
   const glm::vec3 spots[] = {{-1.5f, 0, 8}, {0, 0, 25}, {12, 0, 60}};
@@ -362,8 +397,11 @@ TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOnHardEdgedOrSoft) {
       const int b = At(image, x, int(from.y)).brightness();
       if (b > shaded + (lit - shaded) / 4 && b < lit - (lit - shaded) / 4) ++between;
     }
-    if (k.mode == LightShadows::Hard) EXPECT_LE(between, 2) << "a hard shadow's edge";
-    if (k.mode == LightShadows::Soft) EXPECT_GE(between, 4) << "a soft shadow's penumbra";
+    if (k.mode == LightShadows::Hard) {
+      EXPECT_LE(between, 2) << "a hard shadow's edge";
+    } else if (k.mode == LightShadows::Soft) {
+      EXPECT_GE(between, 4) << "a soft shadow's penumbra";
+    }
   }
 }
 
