@@ -320,7 +320,8 @@ def debug_overlay():
         node("Debugger", [rect((30, 30), (60, 60), (0, 0)),
                           {"type": "Debugger", "fields": {"unlockedObject": ref("Canvas/DebugToggle"),
                                                           "StartSceneManager": ref(MANAGER)}}],
-             [node("Unlocker", [fill_rect(), image("#FFFFFF08"), {"type": "Button", "fields": {}}])]),
+             # A secret for a tap: the keys and the gamepad pass it by.
+             [node("Unlocker", [fill_rect(), image("#FFFFFF08"), {"type": "Button", "fields": {"navigable": False}}])]),
     ]
 
 

@@ -217,7 +217,7 @@ std::vector<Selectable*> NavigableSelectables(const Engine& engine) {
   std::vector<Selectable*> out;
   engine.ForEachNode(false, [&](SceneNode& n) {
     for (Selectable* s : n.GetComponents<Selectable>()) {
-      if (!s->IsActive() || !s->IsInteractable()) continue;
+      if (!s->IsActive() || !s->IsInteractable() || !s->navigable) continue;
       const bool drag = dynamic_cast<IPointerClickHandler*>(s) == nullptr;
       if (CheckClickable(engine, n, drag ? PointerAction::Drag : PointerAction::Click).ok) {
         out.push_back(s);

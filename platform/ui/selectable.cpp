@@ -21,6 +21,7 @@ namespace solvane::ui {
 
 SOLVANE_REGISTER(Selectable) {
   t.Field("interactable", &Selectable::interactable);
+  t.Field("navigable", &Selectable::navigable);
   t.Field("targetGraphic", &Selectable::targetGraphic);
   t.Field("colors", &Selectable::colors);
 }

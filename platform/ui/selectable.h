@@ -39,6 +39,8 @@ class Selectable : public Component {
   SOLVANE_ABSTRACT_COMPONENT(Selectable, Component)
 
   bool interactable = true;
+  // false: the keyboard and gamepad focus pass it by; the pointer and the gaze still press it.
+  bool navigable = true;
   Ref<Graphic> targetGraphic;  // empty: the graphic on this node
   ColorBlock colors;
 

@@ -162,9 +162,10 @@ TEST_F(Controls, AGroupFadesItsPanelInWhenShownAndMultipliesWithTheGroupsAboveIt
   EXPECT_FALSE(group->isFading());
 }
 
-// A grid of six buttons, and three that the focus must never reach: one not
-// interactable, one hidden, one under a panel.
-//      A  B  C
+// A grid of six buttons, and four that the focus must never reach: one not
+// interactable, one hidden, one under a panel, and one kept from the keys and
+// the gamepad (a secret only a tap finds).
+//      A  B  C  Secret
 //      D  E  F
 //   Locked Covered Hidden
 class Navigation : public Controls {
@@ -181,6 +182,7 @@ class Navigation : public Controls {
     MakeButton(*page, "Covered", {0, -220});
     MakeBox(*page, "Cover", {0, -220}, {180, 60});
     MakeButton(*page, "Hidden", {200, -220})->node().SetActive(false);
+    MakeButton(*page, "Secret", {340, 100})->navigable = false;
     input::FeedPointer(kCorner);
     Frame();
     Frame();  // the pointer's move is past
