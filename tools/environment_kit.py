@@ -11,11 +11,11 @@ import math
 import os
 import random
 import struct
-import zlib
 from dataclasses import dataclass, field
 
 from player_rig import player_rig
-from scene_kit import button, call, fill_rect, image, label, node, rect, screen_canvas, text, viewer_buttons
+from scene_kit import (box_collider, button, call, fill_rect, image, label, mesh_renderer, node, png_bytes, rect,
+                       screen_canvas, text, viewer_buttons)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "assets", "scenes")
@@ -146,16 +146,9 @@ def heights_of(ground):
 
 def write_heightmap(heights, path):
     """A 16-bit grey PNG; image rows run top to bottom, so the far edge comes first."""
-    raw = b"".join(b"\0" + b"".join(struct.pack(">H", round(v * 65535)) for v in row) for row in reversed(heights))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", RESOLUTION, RESOLUTION, 16, 0, 0, 0, 0)
+    rows = [b"".join(struct.pack(">H", round(v * 65535)) for v in row) for row in reversed(heights)]
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+        f.write(png_bytes(RESOLUTION, RESOLUTION, rows, bit_depth=16, colour_type=0))
 
 
 class Heights:
@@ -228,34 +221,20 @@ def forest(f, size, clearing, heights=None, below=None):
     return prototypes, instances
 
 
-def mesh(mesh_kind, color, shadows=True):
-    fields = {"mesh": mesh_kind, "color": color}
-    if not shadows:
-        fields["castShadows"] = False
-    return {"type": "MeshRenderer", "fields": fields}
-
-
 def prop(name, x, z, parts, heights, footprint=0.5, yaw=0, collider=None):
     """A prop standing on the ground at x, z: `parts` are (name, mesh, colour,
     position, scale) of its pieces, positioned from its foot."""
-    children = [node(pname, [mesh(kind, color)], position=list(pos), scale=list(scl))
+    children = [node(pname, [mesh_renderer(kind, color)], position=list(pos), scale=list(scl))
                 for pname, kind, color, pos, scl in parts]
     components = [collider] if collider else []
     extra = {"rotation": [0, yaw, 0]} if yaw else {}
     return node(name, components, children, position=[x, round(heights.lowest(x, z, footprint), 3), z], **extra)
 
 
-def box_collider(size, center=(0, 0, 0), trigger=False):
-    fields = {"size": list(size), "center": list(center)}
-    if trigger:
-        fields["isTrigger"] = True
-    return {"type": "BoxCollider", "fields": fields}
-
-
 def water(level, centre, size, color):
     """A still water surface at `level`: a plane reaching under the banks."""
     cx, cz = centre
-    return node("Water", [mesh(PLANE, color, shadows=False)], position=[cx, level, cz],
+    return node("Water", [mesh_renderer(PLANE, color, shadows=False)], position=[cx, level, cz],
                 scale=[size[0] / 10, 1, size[1] / 10])
 
 
@@ -267,7 +246,7 @@ def clouds(seed, count, height, spread, speed, color="#FFFFFF"):
         # Mostly ahead of the start point, where the player first looks.
         x, z = rng.uniform(-spread, spread), rng.uniform(-spread * 0.3, spread)
         s = rng.uniform(8, 18)
-        parts.append(node("Cloud%d" % (i + 1), [mesh(SPHERE, color, shadows=False)],
+        parts.append(node("Cloud%d" % (i + 1), [mesh_renderer(SPHERE, color, shadows=False)],
                           position=[round(x, 1), round(height + rng.uniform(-6, 6), 1), round(z, 1)],
                           scale=[round(s * 1.8, 1), round(s * 0.35, 1), round(s, 1)]))
     return node("Clouds", [{"type": "CloudsControl", "fields": {"cloudsMoveSpeed_x": speed[0],
@@ -277,9 +256,9 @@ def clouds(seed, count, height, spread, speed, color="#FFFFFF"):
 def fire(name, x, z, heights, min_intensity=1.5, max_intensity=2.5, color="#FF9A3C", light_range=14):
     """A fire bowl on a stone ring with a flickering point light above it."""
     return node(name, [], [
-        node("Ring", [mesh(CYLINDER, "#5A544C")], position=[0, 0.2, 0], scale=[1.6, 0.2, 1.6]),
-        node("Embers", [mesh(CONE, "#E25822", shadows=False)], position=[0, 0.7, 0], scale=[0.9, 0.8, 0.9]),
-        node("Flame", [mesh(CONE, "#FFC247", shadows=False)], position=[0, 0.9, 0], scale=[0.5, 1.0, 0.5]),
+        node("Ring", [mesh_renderer(CYLINDER, "#5A544C")], position=[0, 0.2, 0], scale=[1.6, 0.2, 1.6]),
+        node("Embers", [mesh_renderer(CONE, "#E25822", shadows=False)], position=[0, 0.7, 0], scale=[0.9, 0.8, 0.9]),
+        node("Flame", [mesh_renderer(CONE, "#FFC247", shadows=False)], position=[0, 0.9, 0], scale=[0.5, 1.0, 0.5]),
         node("FireLight", [{"type": "Light", "fields": {"type": POINT, "color": color, "intensity": min_intensity,
                                                         "range": light_range}},
                            {"type": "FireLightControl", "fields": {"minIntensity": min_intensity,

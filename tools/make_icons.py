@@ -9,8 +9,8 @@ anti-aliased: a pixel's colour and alpha average 4x4 samples inside it."""
 
 import math
 import os
-import struct
-import zlib
+
+from scene_kit import png_bytes
 
 SIZE = 128
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -160,14 +160,7 @@ def rounded_box(px, py, size, radius):
 
 
 def png_sized(rows, width, height):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    return png_bytes(width, height, rows)
 
 
 def main():

@@ -12,7 +12,7 @@ the layout."""
 import json
 import os
 
-from scene_kit import button, call, fill_rect, image, label, node, rect, ref, screen_canvas, viewer_buttons
+from scene_kit import button, call, fill_rect, image, label, mesh_renderer, node, rect, ref, screen_canvas, viewer_buttons
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "assets", "scenes")
@@ -32,8 +32,7 @@ FOG = "#D8C6D6"
 
 
 def mesh(name, kind, color, position, scale, rotation=None, shadows=True):
-    n = node(name, [{"type": "MeshRenderer", "fields": {"mesh": kind, "color": color, "castShadows": shadows}}],
-             position=list(position), scale=list(scale))
+    n = node(name, [mesh_renderer(kind, color, shadows)], position=list(position), scale=list(scale))
     if rotation:
         n["rotation"] = list(rotation)
     return n

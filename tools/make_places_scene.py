@@ -10,9 +10,9 @@ and props. Run this after changing one."""
 import math
 import random
 
-from environment_kit import (BOX, CONE, CYLINDER, SPHERE, Forest, Ground, Place, basin, box_collider, build, fire,
-                             mesh, node, prop, slope, valley, write_scene)
-from scene_kit import rect, text
+from environment_kit import (BOX, CONE, CYLINDER, SPHERE, Forest, Ground, Place, basin, build, fire, node, prop, slope,
+                             valley, write_scene)
+from scene_kit import box_collider, mesh_renderer, rect, text
 
 
 def autumn_landmarks(heights):
@@ -20,13 +20,13 @@ def autumn_landmarks(heights):
     parts = []
     for i, (x, z, crown) in enumerate([(-7, 9, "#D98B26"), (8, 11, "#C0501E"), (-12, -3, "#E3B23C")]):
         parts.append(node("Tree%d" % (i + 1), [], [
-            node("Trunk", [mesh(CYLINDER, "#5D4037"), {"type": "CapsuleCollider", "fields": {"radius": 0.5,
+            node("Trunk", [mesh_renderer(CYLINDER, "#5D4037"), {"type": "CapsuleCollider", "fields": {"radius": 0.5,
                                                                                               "height": 2}}],
                  position=[0, 1.5, 0], scale=[0.4, 1.5, 0.4]),
-            node("Crown", [mesh(SPHERE, crown)], position=[0, 4.2, 0], scale=[3.4, 3.0, 3.4]),
+            node("Crown", [mesh_renderer(SPHERE, crown)], position=[0, 4.2, 0], scale=[3.4, 3.0, 3.4]),
         ], position=[x, 0, z]))
     for i, (x, z, s) in enumerate([(4, 6, 0.9), (-3, 14, 1.3), (11, -2, 0.7)]):
-        parts.append(node("Stone%d" % (i + 1), [mesh(SPHERE, "#8D8478"), {"type": "SphereCollider",
+        parts.append(node("Stone%d" % (i + 1), [mesh_renderer(SPHERE, "#8D8478"), {"type": "SphereCollider",
                                                                            "fields": {"radius": 0.5}}],
                           position=[x, s * 0.3, z], scale=[s * 1.4, s * 0.8, s]))
     return [node("Landmarks", [], parts)]
@@ -53,8 +53,8 @@ def boat():
     """A rowing boat on the lake, drifting slowly across it (CameraControl moves any object)."""
     return node("Boat", [{"type": "CameraControl", "fields": {"cameraMoveSpeed_x": 0.15, "cameraMoveSpeed_y": 0,
                                                               "cameraMoveSpeed_z": 0.05}}], [
-        node("Hull", [mesh(BOX, "#6D4C41")], position=[0, 0.15, 0], scale=[1.4, 0.5, 3.6]),
-        node("Seat", [mesh(BOX, "#8D6E63")], position=[0, 0.45, 0], scale=[1.3, 0.1, 0.4]),
+        node("Hull", [mesh_renderer(BOX, "#6D4C41")], position=[0, 0.15, 0], scale=[1.4, 0.5, 3.6]),
+        node("Seat", [mesh_renderer(BOX, "#8D6E63")], position=[0, 0.45, 0], scale=[1.3, 0.1, 0.4]),
     ], position=[4, -0.45, 30], rotation=[0, 20, 0])
 
 
@@ -95,9 +95,9 @@ def balloon():
     """A hot-air balloon hanging far over the hills, swaying on the wind (CameraShake)."""
     return node("Balloon", [{"type": "CameraShake", "fields": {"bigRadius": 3.0, "bigSpeed": 0.15,
                                                                "smallRadius": 0.4, "smallSpeed": 0.8}}], [
-        node("Envelope", [mesh(SPHERE, "#C62828")], position=[0, 6, 0], scale=[9, 10, 9]),
-        node("Band", [mesh(CYLINDER, "#FFD54F")], position=[0, 5, 0], scale=[9.1, 1.2, 9.1]),
-        node("Basket", [mesh(BOX, "#6D4C41")], position=[0, -0.5, 0], scale=[2, 1.4, 2]),
+        node("Envelope", [mesh_renderer(SPHERE, "#C62828")], position=[0, 6, 0], scale=[9, 10, 9]),
+        node("Band", [mesh_renderer(CYLINDER, "#FFD54F")], position=[0, 5, 0], scale=[9.1, 1.2, 9.1]),
+        node("Basket", [mesh_renderer(BOX, "#6D4C41")], position=[0, -0.5, 0], scale=[2, 1.4, 2]),
     ], position=[25, 34, 70])
 
 
@@ -128,8 +128,8 @@ def path_props(heights):
     for i, z in enumerate([8, 24, 40, 56, 72]):
         x = round(3 * math.sin(z / 14), 2) + (2.2 if i % 2 == 0 else -2.2)
         lanterns.append(node("Lantern%d" % (i + 1), [], [
-            node("Pole", [mesh(CYLINDER, "#3E2723")], position=[0, 1.1, 0], scale=[0.12, 1.1, 0.12]),
-            node("Lamp", [mesh(BOX, "#FFCC66", shadows=False)], position=[0, 2.35, 0], scale=[0.35, 0.45, 0.35]),
+            node("Pole", [mesh_renderer(CYLINDER, "#3E2723")], position=[0, 1.1, 0], scale=[0.12, 1.1, 0.12]),
+            node("Lamp", [mesh_renderer(BOX, "#FFCC66", shadows=False)], position=[0, 2.35, 0], scale=[0.35, 0.45, 0.35]),
             node("FireLight", [{"type": "Light", "fields": {"type": 1, "color": "#FFB347", "intensity": 1.0,
                                                             "range": 8}},
                                {"type": "FireLightControl", "fields": {"minIntensity": 0.8, "maxIntensity": 1.4}}],
@@ -155,8 +155,8 @@ def tower(heights, name, x, z, radius=2.6, height=10, roof="#5B3A29"):
 
 def torch(heights, name, x, z):
     return node(name, [], [
-        node("Pole", [mesh(CYLINDER, "#3E2723")], position=[0, 1.0, 0], scale=[0.15, 1.0, 0.15]),
-        node("Flame", [mesh(CONE, "#FFB13B", shadows=False)], position=[0, 2.2, 0], scale=[0.35, 0.5, 0.35]),
+        node("Pole", [mesh_renderer(CYLINDER, "#3E2723")], position=[0, 1.0, 0], scale=[0.15, 1.0, 0.15]),
+        node("Flame", [mesh_renderer(CONE, "#FFB13B", shadows=False)], position=[0, 2.2, 0], scale=[0.35, 0.5, 0.35]),
         node("FireLight", [{"type": "Light", "fields": {"type": 1, "color": "#FF9A3C", "intensity": 1.5,
                                                         "range": 10}},
                            {"type": "FireLightControl", "fields": {"minIntensity": 1.5, "maxIntensity": 2.5}}],

@@ -9,7 +9,7 @@ target under the centre of the screen. Run it after changing the layout."""
 import json
 import os
 
-from scene_kit import call, node, rect, screen_canvas, text, viewer_buttons
+from scene_kit import box_collider, call, mesh_renderer, node, rect, screen_canvas, text, viewer_buttons
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "Shooter.json")
@@ -37,29 +37,18 @@ BOARD_DEPTH = 0.2  # of its collider; the rings lie inside it, so the aim marker
 HALF_WIDTH, NEAR, FAR, WALL_HEIGHT = 15, -16, 24, 5
 
 
-def mesh(kind, color, shadows=True):
-    return {"type": "MeshRenderer", "fields": {"mesh": kind, "color": color, "castShadows": shadows}}
-
-
-def box_collider(size, center=(0, 0, 0), trigger=False):
-    f = {"size": list(size), "center": list(center)}
-    if trigger:
-        f["isTrigger"] = True
-    return {"type": "BoxCollider", "fields": f}
-
-
 def solid(name, position, size, color):
     """A box that is seen and hit: ground, walls, barriers."""
-    return node(name, [mesh(BOX, color), box_collider((1, 1, 1))], position=list(position), scale=list(size))
+    return node(name, [mesh_renderer(BOX, color), box_collider((1, 1, 1))], position=list(position), scale=list(size))
 
 
 def target(i, x, y, z):
     """A round board on a post: the board is the target, the post is not."""
     rings = [(BOARD, "#FAFAFA"), (BOARD * 0.72, "#D32F2F"), (BOARD * 0.44, "#FAFAFA"), (BOARD * 0.18, "#D32F2F")]
-    faces = [node("Ring%d" % (k + 1), [mesh(CYLINDER, color)], position=[0, 0, -0.03 - 0.012 * k],
+    faces = [node("Ring%d" % (k + 1), [mesh_renderer(CYLINDER, color)], position=[0, 0, -0.03 - 0.012 * k],
                   rotation=[90, 0, 0], scale=[d, 0.02 + 0.001 * k, d]) for k, (d, color) in enumerate(rings)]
     post_height = y - BOARD / 2
-    post = node("Post", [mesh(CYLINDER, "#6D4C41"), {"type": "CapsuleCollider", "fields": {
+    post = node("Post", [mesh_renderer(CYLINDER, "#6D4C41"), {"type": "CapsuleCollider", "fields": {
         "radius": 0.5, "height": 2}}], position=[0, -BOARD / 2 - post_height / 2, 0.05],
         scale=[0.12, post_height / 2, 0.12])
     return node("Target%d" % i, [box_collider((BOARD, BOARD, BOARD_DEPTH)), {"type": "BulletTarget", "fields": {}}],
@@ -80,10 +69,10 @@ def player():
             "pfBulletProjectile": {"template": "BulletProjectile"},
             "spawnBulletPosition": {"node": PLAYER + "/SpawnBulletPosition"}}},
     ], [
-        node("Body", [mesh(CAPSULE, "#3949AB")], position=[0, 0.75, 0], scale=[0.6, 0.7, 0.6]),
-        node("Head", [mesh(SPHERE, "#FFCC80")], position=[0, 1.62, 0], scale=[0.36, 0.36, 0.36]),
-        node("Visor", [mesh(BOX, "#263238")], position=[0, 1.65, 0.15], scale=[0.28, 0.09, 0.1]),
-        node("Gun", [mesh(BOX, "#37474F")], position=[0.3, 1.2, 0.45], scale=[0.1, 0.12, 0.6]),
+        node("Body", [mesh_renderer(CAPSULE, "#3949AB")], position=[0, 0.75, 0], scale=[0.6, 0.7, 0.6]),
+        node("Head", [mesh_renderer(SPHERE, "#FFCC80")], position=[0, 1.62, 0], scale=[0.36, 0.36, 0.36]),
+        node("Visor", [mesh_renderer(BOX, "#263238")], position=[0, 1.65, 0.15], scale=[0.28, 0.09, 0.1]),
+        node("Gun", [mesh_renderer(BOX, "#37474F")], position=[0.3, 1.2, 0.45], scale=[0.1, 0.12, 0.6]),
         node("SpawnBulletPosition", [], position=[0.3, 1.2, 0.85]),
     ], layer=PLAYER_LAYER, position=list(START))
 
@@ -106,7 +95,7 @@ def bullet():
         {"type": "BulletProjectile", "fields": {"vfxHitGreen": {"template": "vfxHitGreen"},
                                                 "vfxHitRed": {"template": "vfxHitRed"}}},
         {"type": "PlayerAction", "fields": {"enemyLayer": ["Enemy"]}},
-    ], [node("Visual", [mesh(CAPSULE, "#FFC107", False)], rotation=[90, 0, 0], scale=[0.12, 0.16, 0.12])],
+    ], [node("Visual", [mesh_renderer(CAPSULE, "#FFC107", False)], rotation=[90, 0, 0], scale=[0.12, 0.16, 0.12])],
         layer="Ignore Raycast")
 
 
@@ -117,10 +106,10 @@ def effect(name, color):
     for k, (dx, dy, dz) in enumerate([(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1),
                                       (0.6, 0.6, -0.6), (-0.6, 0.6, -0.6), (0.6, -0.6, -0.6), (-0.6, -0.6, -0.6),
                                       (0.6, 0.6, 0.6), (-0.6, 0.6, 0.6), (0.6, -0.6, 0.6), (-0.6, -0.6, 0.6)]):
-        sparks.append(node("Spark%d" % (k + 1), [mesh(SPHERE, color, False)], position=[dx, dy, dz],
+        sparks.append(node("Spark%d" % (k + 1), [mesh_renderer(SPHERE, color, False)], position=[dx, dy, dz],
                            scale=[0.35, 0.35, 0.35]))
     return node(name, [{"type": "HitEffect", "fields": {"lifetime": 1.2, "peakScale": 5}}],
-                [node("Core", [mesh(SPHERE, color, False)], scale=[0.8, 0.8, 0.8])] + sparks,
+                [node("Core", [mesh_renderer(SPHERE, color, False)], scale=[0.8, 0.8, 0.8])] + sparks,
                 scale=[0.25, 0.25, 0.25])
 
 
@@ -157,7 +146,7 @@ def shooter():
         "nodes": [
             player(),
             follow_camera(),
-            node("AimMarker", [mesh(SPHERE, "#FFEB3B", False)], position=[EYE[0], EYE[1], TARGETS[0][2]],
+            node("AimMarker", [mesh_renderer(SPHERE, "#FFEB3B", False)], position=[EYE[0], EYE[1], TARGETS[0][2]],
                  scale=[0.25, 0.25, 0.25]),
             node("Directional Light", [{"type": "Light", "fields": {"type": DIRECTIONAL, "color": "#FFF4E0",
                                                                     "intensity": 1.1, "shadows": SOFT_SHADOWS,

@@ -23,10 +23,8 @@ walls are there too, so the gaze never rests on them."""
 
 import math
 import os
-import struct
-import zlib
 
-from scene_kit import node, ref
+from scene_kit import node, png_bytes, ref
 
 EYE_HEIGHT = 2.2  # above the ground under the start point
 CAPSULE_HEIGHT = 2.0
@@ -70,7 +68,7 @@ def write_movement_icon(assets_dir):
     n = ICON_PIXELS
     rows = []
     for iy in range(n):
-        row = bytearray(b"\0")
+        row = bytearray()
         for ix in range(n):
             x, y = (ix + 0.5) / n * 2 - 1, 1 - (iy + 0.5) / n * 2  # -1..1, y up
             r = math.hypot(x, y)
@@ -85,17 +83,11 @@ def write_movement_icon(assets_dir):
             d = max(ring, arrow) * n / 2  # pixels inside the nearest edge
             a = max(0, min(255, round((d + 0.5) * 255)))
             row += bytes((255, 255, 255, a))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
+        rows.append(row)
     path = os.path.join(assets_dir, ICON_SPRITE)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+        f.write(png_bytes(n, n, rows))
 
 
 def _boundary(ground):

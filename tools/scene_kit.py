@@ -1,5 +1,9 @@
 """Building blocks of the scene files the generators in this folder write:
-references, control wiring, nodes and the common UI pieces."""
+references, control wiring, nodes, the common components and UI pieces, and
+the PNG files that go with them."""
+
+import struct
+import zlib
 
 WHITE = "#FFFFFF"
 ACCENT = "#1976D2"
@@ -91,3 +95,30 @@ def toggle(name, caption, pos, size, path, on_change=(), is_on=False, amin=(0.5,
         ]),
         label("Label", caption, (box / 2 + 8, 0), (w - box - 16, h - 4), font, WHITE, "MiddleLeft"),
     ])
+
+
+def mesh_renderer(kind, color, shadows=True):
+    """A MeshRenderer of a built-in mesh; castShadows is written only when off."""
+    fields = {"mesh": kind, "color": color}
+    if not shadows:
+        fields["castShadows"] = False
+    return {"type": "MeshRenderer", "fields": fields}
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    fields = {"size": list(size), "center": list(center)}
+    if trigger:
+        fields["isTrigger"] = True
+    return {"type": "BoxCollider", "fields": fields}
+
+
+def png_bytes(width, height, rows, bit_depth=8, colour_type=6):
+    """A PNG file's bytes: `rows` are the image's rows top to bottom, each its
+    pixels' bytes (colour type 6: RGBA, 0: grey), unfiltered."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0)
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
