@@ -20,7 +20,7 @@
 
 #include "bench/compare.h"
 #include "platform/core/log.h"
-#include "platform/input/starter_assets_inputs.h"
+#include "platform/actions/starter_assets_inputs.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"

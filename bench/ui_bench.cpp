@@ -3,7 +3,7 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 

@@ -4,7 +4,7 @@
 
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"

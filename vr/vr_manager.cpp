@@ -3,7 +3,7 @@
 #include "hub/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
-#include "platform/ui/banner_clearance.h"
+#include "platform/ads/banner_clearance.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -109,7 +109,7 @@ void VRManager::DisplayWarningMessage(const std::string& message) {
   rect->anchoredPosition = {0, -90};
   rect->sizeDelta = {600, 44};
   // Under the top bar, also when a banner has moved the bar down.
-  textNode->AddComponent<ui::BannerClearance>()->moveWhole = true;
+  textNode->AddComponent<ads::BannerClearance>()->moveWhole = true;
 
   auto* label = textNode->AddComponent<ui::Text>();
   label->text = message;

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_stream.h"
 #include "platform/audio/spatial.h"
 #include "platform/core/log.h"
+#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
 
 namespace solvane {
 
@@ -52,9 +55,13 @@ bool SdlAudioDevice::Open() {
 
 void SdlAudioDevice::Update(Engine& engine) {
   std::vector<Voice> next;
+  // The listener is the main camera; with none, every source is heard in 2D.
+  std::optional<AudioListenerPose> listener;
+  if (const Camera* camera = Camera::main())
+    listener = AudioListenerPose{camera->transform().position(), camera->transform().right()};
   for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
     if (!s->isPlaying() || !s->clip || s->mute || !s->enabled()) continue;
-    const StereoGains gains = SourceGains(*s);
+    const StereoGains gains = SourceGains(*s, listener ? &*listener : nullptr);
     Voice v;
     v.source = s->id();
     v.clip = s->clip;

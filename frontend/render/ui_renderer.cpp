@@ -6,7 +6,7 @@
 #include "frontend/render/scene_renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 #include "platform/ui/image_fill.h"
 #include "platform/ui/rich_label.h"
 #include "platform/ui/text.h"

@@ -5,7 +5,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/audio/audio_source.h"
-#include "platform/render/camera.h"
 #include "platform/scene/transform.h"
 
 namespace solvane {
@@ -28,20 +27,11 @@ StereoGains SpatialGains(const AudioListenerPose& listener, glm::vec3 source, co
   return {1 + (left3d - 1) * blend, 1 + (right3d - 1) * blend};
 }
 
-bool MainListenerPose(AudioListenerPose& out) {
-  Camera* camera = Camera::main();
-  if (!camera) return false;
-  out.position = camera->transform().position();
-  out.right = camera->transform().right();
-  return true;
-}
-
-StereoGains SourceGains(const AudioSource& source) {
+StereoGains SourceGains(const AudioSource& source, const AudioListenerPose* listener) {
   const float volume = std::clamp(source.volume, 0.0f, 1.0f);
   StereoGains g;
-  AudioListenerPose listener;
-  if (source.spatialBlend > 0 && MainListenerPose(listener))
-    g = SpatialGains(listener, source.transform().position(),
+  if (source.spatialBlend > 0 && listener)
+    g = SpatialGains(*listener, source.transform().position(),
                      {source.spatialBlend, source.minDistance, source.maxDistance});
   return {g.left * volume, g.right * volume};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How far and to which side a 3D sound is from the listener, as the gains of
-// the two output channels. The listener is the main camera: its position and
-// its right-hand direction.
+// the two output channels. The listener is a position and a right-hand
+// direction; the mixer in the front end takes the main camera's.
 //
 // Attenuation: full gain up to minDistance, then minDistance / distance (the
 // inverse-distance law: half the gain at twice the distance), held at its
@@ -37,10 +37,8 @@ struct SpatialSettings {
 StereoGains SpatialGains(const AudioListenerPose& listener, glm::vec3 source,
                          const SpatialSettings& settings);
 
-// The main camera's pose, or none when the loaded scenes have no main camera.
-bool MainListenerPose(AudioListenerPose& out);
 // The channel gains of a source as the listener hears it, its volume included
 // (2D when there is no listener).
-StereoGains SourceGains(const AudioSource& source);
+StereoGains SourceGains(const AudioSource& source, const AudioListenerPose* listener);
 
 }  // namespace solvane

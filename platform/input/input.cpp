@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/input/player_input.h"
 #include "platform/scene/engine.h"
 
 namespace solvane::input {
@@ -149,6 +149,7 @@ struct Service {
   AxisSettings settings;
   Engine* boundEngine = nullptr;
   std::weak_ptr<int> boundToken;  // expires with the engine's system
+  std::atomic<void (*)(Engine&)> afterSample{nullptr};
 };
 
 Service& S() {
@@ -257,9 +258,11 @@ void Input::Bind(Engine& engine) {
     if (S().boundToken.lock() != token) return;
     const GameTime& t = e->time();
     Sample(std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * t.timeScale);
-    PlayerInput::UpdateAll(*e);
+    if (auto* after = S().afterSample.load()) after(*e);
   });
 }
+
+void Input::SetAfterSample(void (*step)(Engine&)) { S().afterSample = step; }
 
 void Input::Reset() {
   Service& s = S();

@@ -47,6 +47,11 @@ class Input {
   static void Reset();
   // Turns the pending events into this frame's state (the bound system calls it).
   static void Sample(float deltaTime);
+  // Runs right after every sample, in the same step of the frame: the input
+  // actions (platform/actions, above the UI and the viewer they consult) fill
+  // their players' state there, before any behaviour reads it. One step; a
+  // second call replaces it.
+  static void SetAfterSample(void (*step)(Engine&));
 
   // "Horizontal", "Vertical" (keys smoothed, or the left stick), "Mouse X",
   // "Mouse Y" (this frame's motion). Unknown names read 0 with an error line.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/core/ray.h"
 #include "platform/physics/physics_layers.h"
 
 namespace solvane {
@@ -18,12 +19,6 @@ class Transform;
 
 // Whether a query sees trigger colliders; UseGlobal follows Physics::queriesHitTriggers.
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
-
-struct Ray {
-  glm::vec3 origin{0};
-  glm::vec3 direction{0, 0, 1};  // unit length
-  glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 struct RaycastHit {
   Collider* collider = nullptr;

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/color.h"
-#include "platform/physics/physics.h"  // Ray
+#include "platform/core/ray.h"
 #include "platform/scene/component.h"
 
 namespace solvane {

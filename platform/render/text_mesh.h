@@ -4,7 +4,7 @@
 
 #include "platform/core/color.h"
 #include "platform/scene/component.h"
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 
 namespace solvane {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/player_input.h"
-#include "platform/input/starter_assets_inputs.h"
+#include "platform/actions/player_input.h"
+#include "platform/actions/starter_assets_inputs.h"
 #include "platform/render/camera.h"
 
 namespace solvane::thirdperson {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/screen.h"
-#include "platform/ui/named_enum.h"
+#include "platform/text/named_enum.h"
 #include "platform/ui/rect_transform.h"
 
 namespace solvane {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/named_enum.h"
+#include "platform/text/named_enum.h"
 
 namespace solvane {
 

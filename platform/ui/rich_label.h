@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 #include "platform/ui/label.h"
 
 namespace solvane::ui {

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "platform/ui/named_enum.h"
+#include "platform/text/named_enum.h"
+#include "platform/ui/rect_transform.h"
 
 namespace solvane {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 #include "platform/ui/label.h"
 
 namespace solvane::ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/input/starter_assets_inputs.h"
+#include "platform/actions/starter_assets_inputs.h"
 #include "platform/physics/physics.h"
 #include "platform/thirdperson/aim_ray.h"
 #include "platform/thirdperson/third_person_controller.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "hub/pref_keys.h"
-#include "platform/input/player_input.h"
-#include "platform/input/starter_assets_inputs.h"
+#include "platform/actions/player_input.h"
+#include "platform/actions/starter_assets_inputs.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"

@@ -33,7 +33,7 @@ std::string SourceRoot() {
 
 std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/')); }
 
-// The folder under platform/ ("platform/ui/font.h" -> "ui").
+// The folder under platform/ ("platform/text/font.h" -> "ui").
 std::string PlatformFolder(const std::string& path) {
   const auto first = path.find('/');
   const auto second = path.find('/', first + 1);
@@ -111,14 +111,6 @@ const Sideways kSideways[] = {
     {"scenes", "vr/far_view_limit.h"},
 };
 
-// Edges between platform folders that today close a cycle; each is to be
-// broken (the test fails on any other cycle, and on an entry that no longer
-// exists, so the list only shrinks).
-const std::set<std::pair<std::string, std::string>> kPlatformCycleEdges = {
-    {"input", "ui"},     {"input", "viewer"}, {"viewer", "input"}, {"ui", "input"},
-    {"render", "ui"},    {"ui", "render"},    {"ui", "viewer"},    {"viewer", "render"},
-};
-
 bool IsSource(const std::string& target) {
   const auto top = TopFolder(target);
   return kMayInclude.count(top) > 0 && target.find('/') != std::string::npos;
@@ -172,7 +164,7 @@ TEST(IncludeLayers, EngineAndGameUseNoWindowGraphicsOrPhysicsLibrary) {
   }
 }
 
-TEST(IncludeLayers, PlatformFoldersFormNoNewCycle) {
+TEST(IncludeLayers, PlatformFoldersFormNoCycle) {
   std::map<std::string, std::set<std::string>> edges;
   std::map<std::pair<std::string, std::string>, Include> example;
   for (const auto& inc : ReadIncludes({"platform"})) {
@@ -199,13 +191,9 @@ TEST(IncludeLayers, PlatformFoldersFormNoNewCycle) {
   };
   for (const auto& [from, targets] : edges)
     for (const auto& to : targets)
-      if (reaches(to, from) && !kPlatformCycleEdges.count({from, to}))
+      if (reaches(to, from))
         ADD_FAILURE() << Where(example.at({from, to})) << "  (platform/" << from << " and platform/"
-                      << to << " now include each other, directly or through other folders)";
-  for (const auto& [from, to] : kPlatformCycleEdges)
-    if (!edges[from].count(to) || !reaches(to, from))
-      ADD_FAILURE() << "platform/" << from << " -> platform/" << to
-                    << " no longer closes a cycle: take it off the list";
+                      << to << " include each other, directly or through other folders)";
 }
 
 }  // namespace

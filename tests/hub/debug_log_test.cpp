@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 #include "ui/ui_fixture.h"
 #include "vr/debug_log_component.h"
 

@@ -6,8 +6,8 @@
 
 #include "../ui/ui_fixture.h"
 #include "platform/core/log.h"
-#include "platform/input/player_input.h"
-#include "platform/input/starter_assets_inputs.h"
+#include "platform/actions/player_input.h"
+#include "platform/actions/starter_assets_inputs.h"
 #include "platform/scene/engine.h"
 #include "platform/viewer/viewer.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/screen.h"
-#include "platform/input/starter_assets_inputs.h"
+#include "platform/actions/starter_assets_inputs.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"

@@ -1,9 +1,9 @@
-#include "platform/input/player_input.h"
+#include "platform/actions/player_input.h"
 
 #include <cmath>
 
 #include "platform/input/input.h"
-#include "platform/input/starter_assets_inputs.h"
+#include "platform/actions/starter_assets_inputs.h"
 #include "platform/ui/event_system.h"
 #include "platform/viewer/viewer.h"
 
@@ -52,6 +52,7 @@ glm::vec2 KeyVector() {
 
 void PlayerInput::Awake() {
   Input::Bind(Engine::Current());
+  Input::SetAfterSample(&PlayerInput::UpdateAll);
   if (currentControlScheme.empty()) currentControlScheme = defaultControlScheme;
 }
 

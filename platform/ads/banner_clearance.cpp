@@ -1,4 +1,4 @@
-#include "platform/ui/banner_clearance.h"
+#include "platform/ads/banner_clearance.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 
-namespace solvane::ui {
+namespace solvane::ads {
 
 SOLVANE_REGISTER(BannerClearance) {
   t.Field("coverage", &BannerClearance::coverage);
@@ -15,7 +15,7 @@ SOLVANE_REGISTER(BannerClearance) {
 }
 
 void BannerClearance::Apply(float inset) {
-  auto* rt = GetComponent<RectTransform>();
+  auto* rt = GetComponent<ui::RectTransform>();
   if (!rt || inset == inset_) return;
   // The top edge moves and the bottom edge stays: the height and the pivot's place change together.
   const float d = inset - inset_;
@@ -29,22 +29,22 @@ void BannerClearance::Apply(float inset) {
 }
 
 void BannerClearance::LateUpdate() {
-  const ads::Network* network = ads::Network::Current();
-  const float scale = CanvasScaleOf(node());
+  const Network* network = Network::Current();
+  const float scale = ui::CanvasScaleOf(node());
   // The panel's own place: its rectangle with the present inset taken back.
-  Rect own = ScreenRectOf(node());
+  ui::Rect own = ui::ScreenRectOf(node());
   own.max.y += inset_ * scale;
   if (moveWhole) own.min.y += inset_ * scale;
-  const Rect screen = ScreenRect();
+  const ui::Rect screen = ui::ScreenRect();
   float needed = 0;
   // The stereo view shows each eye its banner beside the panel, not over it.
-  if (network && own.width() > 0 && screen.width() > 0 && !CurrentGazePointer()) {
-    for (const ads::BannerState& b : network->Banners()) {
+  if (network && own.width() > 0 && screen.width() > 0 && !ui::CurrentGazePointer()) {
+    for (const BannerState& b : network->Banners()) {
       if (!b.onScreen()) continue;
-      if (b.position != ads::AdPosition::Top && b.position != ads::AdPosition::TopLeft &&
-          b.position != ads::AdPosition::TopRight)
+      if (b.position != AdPosition::Top && b.position != AdPosition::TopLeft &&
+          b.position != AdPosition::TopRight)
         continue;
-      const ads::ScreenRect r = ads::BannerScreenRect(b.size, b.position, screen.width(), screen.height());
+      const ScreenRect r = BannerScreenRect(b.size, b.position, screen.width(), screen.height());
       // Room beside the banner on a wide screen: the layout keeps its top free there.
       if (r.width <= coverage * screen.width()) continue;
       const float left = screen.min.x + r.x;
@@ -56,4 +56,4 @@ void BannerClearance::LateUpdate() {
   Apply(std::max(0.0f, needed));
 }
 
-}  // namespace solvane::ui
+}  // namespace solvane::ads

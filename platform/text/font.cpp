@@ -1,4 +1,4 @@
-#include "platform/ui/font.h"
+#include "platform/text/font.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/core/log.h"
-#include "platform/ui/named_enum.h"
+#include "platform/text/named_enum.h"
 
 namespace solvane {
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ads/banner_clearance.h"
 #include "platform/ads/banner_view.h"
 #include "platform/ads/mobile_ads.h"
 #include "platform/ads/network.h"
 #include "platform/async/dispatcher.h"
 #include "platform/core/screen.h"
 #include "platform/os/focus.h"
-#include "platform/ui/banner_clearance.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
@@ -44,14 +44,14 @@ class BannerClearanceTest : public ::testing::Test {
     SceneNode* canvas = engine.Attach(std::move(c), scene);
     auto p = SceneNode::CreateDetached("Panel");
     p->AddComponent<ui::RectTransform>()->SetStretch();
-    p->AddComponent<ui::BannerClearance>();
+    p->AddComponent<ads::BannerClearance>();
     // A label under the bar, as the VR switch's warning: it follows the bar down.
     auto w = SceneNode::CreateDetached("Warning");
     auto* rt = w->AddComponent<ui::RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1};
     rt->anchoredPosition = {0, -90};
     rt->sizeDelta = {600, 44};
-    w->AddComponent<ui::BannerClearance>()->moveWhole = true;
+    w->AddComponent<ads::BannerClearance>()->moveWhole = true;
     warning = engine.Attach(std::move(w), *canvas);
     return engine.Attach(std::move(p), *canvas);
   }
@@ -96,7 +96,7 @@ TEST_F(BannerClearanceTest, AnUprightScreenMovesThePanelBelowTheBannerAndAWideOn
     banner->Destroy();
     Frames(2);
     EXPECT_FLOAT_EQ(ui::ScreenRectOf(*panel).max.y, float(c.height)) << "back in its place";
-    EXPECT_FLOAT_EQ(panel->GetComponent<ui::BannerClearance>()->inset(), 0);
+    EXPECT_FLOAT_EQ(panel->GetComponent<ads::BannerClearance>()->inset(), 0);
     engine.Destroy(*panel->parent());
     Frames(1);
   }

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "platform/core/color.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/core/reflection.h"
+#include "platform/text/rect.h"
 
 namespace solvane::ui {
 

@@ -11,7 +11,7 @@
 
 #include "platform/scene/engine.h"
 
-namespace solvane::ui {
+namespace solvane::ads {
 
 class BannerClearance : public Component {
   SOLVANE_COMPONENT(BannerClearance, Component)
@@ -32,4 +32,4 @@ class BannerClearance : public Component {
   float inset_ = 0;
 };
 
-}  // namespace solvane::ui
+}  // namespace solvane::ads
