@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "hub/upward_links.h"
 #include "platform/scene/engine.h"
 
 namespace solvane {
 
 class StartSceneManager;
 
-class FirebaseSetup : public Behaviour {
+class FirebaseSetup : public Behaviour, public AnalyticsEvents {
   SOLVANE_COMPONENT(FirebaseSetup, Behaviour)
 
   struct GameSettings {
@@ -25,11 +26,11 @@ class FirebaseSetup : public Behaviour {
   Ref<solvane::StartSceneManager> StartSceneManager;
 
   void Start() override;
-  void LogSavedPrefsToAnalytics();
+  void LogSavedPrefsToAnalytics() override;
   GameSettings GetGameSettingsFromPrefs() const;
   void LogGameSettingsToAnalytics(const GameSettings& settings);
   void LogLoadMinigameEvent();
-  void LogItemBoughtEvent(const std::string& itemName);
+  void LogItemBoughtEvent(const std::string& itemName) override;
 
   // Whether the dependency check has found the service available (set from
   // the check's worker thread, so it lives apart from this behaviour).

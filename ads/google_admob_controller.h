@@ -12,6 +12,8 @@
 #include <string>
 
 #include "ads/test_device.h"
+#include "economy/upward_links.h"
+#include "hub/upward_links.h"
 #include "platform/ads/ads.h"
 #include "platform/core/date_time.h"
 #include "platform/scene/engine.h"
@@ -24,7 +26,7 @@ namespace ui {
 class Text;
 }
 
-class GoogleAdMobController : public Behaviour {
+class GoogleAdMobController : public Behaviour, public InterstitialAds, public RewardedAds {
   SOLVANE_COMPONENT(GoogleAdMobController, Behaviour)
 
   // The advertising vendor's public test units and the request keyword: the
@@ -72,14 +74,14 @@ class GoogleAdMobController : public Behaviour {
 
   void RequestBannerAd();
   void DestroyBannerAd();
-  void RequestAndLoadInterstitialAd();
-  void ShowInterstitialAd();
+  void RequestAndLoadInterstitialAd() override;
+  void ShowInterstitialAd() override;
   void DestroyInterstitialAd();
 
   // Loads a rewarded ad for the popup's top-up; it is shown as soon as it loads.
-  void RequestAndLoadRewardedAd();
+  void RequestAndLoadRewardedAd() override;
   // Shows the held rewarded ad; its reward pays through the popup.
-  void ShowRewardedAd();
+  void ShowRewardedAd() override;
   void RequestAndLoadRewardedInterstitialAd();
   void ShowRewardedInterstitialAd();
 

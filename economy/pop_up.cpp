@@ -8,7 +8,6 @@
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
-#include "platform/scene/call_by_name.h"
 #include "platform/ui/label.h"
 
 namespace solvane {
@@ -114,7 +113,9 @@ void PopUp::clickedYes() {
     return;
   }
   AddOverlayLine(DebugLogComponent, "PopUp: Clicked Yes in question about watching rewarded ad");
-  if (!CallByName(AdController(), "GoogleAdMobController", "RequestAndLoadRewardedAd"))
+  if (RewardedAds* ads = AdController())
+    ads->RequestAndLoadRewardedAd();
+  else
     Log::Warning("PopUp: no ad controller to load a rewarded ad");
 }
 
@@ -124,7 +125,9 @@ void PopUp::clickedOk() { BackToLastState(); }
 
 void PopUp::ShowRewardedAd() {
   AddOverlayLine(DebugLogComponent, "PopUp: ShowRewardedAd");
-  if (!CallByName(AdController(), "GoogleAdMobController", "ShowRewardedAd"))
+  if (RewardedAds* ads = AdController())
+    ads->ShowRewardedAd();
+  else
     Log::Warning("PopUp: no ad controller to show the rewarded ad");
 }
 
@@ -166,10 +169,10 @@ void PopUp::BackToLastState() const {
     Log::Error("PopUp: no StartSceneMenu to close the popup");
 }
 
-const Ref<SceneNode>& PopUp::AdController() {
+RewardedAds* PopUp::AdController() {
   if (!GoogleAdMobController)
-    GoogleAdMobController = Engine::Current().Find("GoogleAdMobController");
-  return GoogleAdMobController;
+    GoogleAdMobController = Link<RewardedAds>::On(Engine::Current().Find("GoogleAdMobController"));
+  return GoogleAdMobController.Get();
 }
 
 }  // namespace solvane

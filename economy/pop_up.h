@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "economy/upward_links.h"
+#include "platform/scene/link.h"
 #include "platform/scene/overlay_log.h"
 
 namespace solvane {
@@ -35,9 +37,9 @@ class PopUp : public Behaviour {
   Ref<class StartSceneManager> StartSceneManager;
   Ref<class StartSceneMenu> StartSceneMenu;
   Ref<class ShopManager> ShopManager;
-  // When the scene leaves it unset, the node named "GoogleAdMobController" is used.
-  // The ad controller sits above the shop: it is called by name.
-  Ref<SceneNode> GoogleAdMobController;
+  // When the scene leaves it unset, the node named "GoogleAdMobController" is
+  // used. The ad controller sits above the shop, which knows it only as RewardedAds.
+  Link<RewardedAds> GoogleAdMobController;
   std::string state;
   Ref<SceneNode> Item;
   bool loading = false;
@@ -66,7 +68,7 @@ class PopUp : public Behaviour {
  private:
   void UpdateView();
   void BackToLastState() const;
-  const Ref<SceneNode>& AdController();
+  RewardedAds* AdController();
 };
 
 }  // namespace solvane

@@ -10,7 +10,6 @@
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
-#include "platform/scene/call_by_name.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
@@ -46,7 +45,7 @@ std::string ShopItem::unlockKey() const { return itemName + keys::kItemUnlockedS
 
 void ShopItem::Start() {
   Engine& engine = Engine::Current();
-  firebaseSetup = FindComponentByName("FirebaseSetup");
+  firebaseSetup = Link<AnalyticsEvents>::Find();
   ShopManager = ComponentOn<class ShopManager>(FindNamedNode("ShopManager"));
   button = GetComponent<ui::Button>();
   itemIcon = GetComponent<ui::Image>();
@@ -177,8 +176,8 @@ void ShopItem::DoBuy() {
   unlocked = true;
   prefs.SetInt(unlockKey(), 1);
   if (SceneNode* lock = lockObject.Get()) lock->SetActive(false);
-  if (Component* analytics = firebaseSetup.Get())
-    CallByName(analytics, "FirebaseSetup", "LogItemBoughtEvent", itemName);
+  if (AnalyticsEvents* analytics = firebaseSetup.Get())
+    analytics->LogItemBoughtEvent(itemName);
   else
     Log::Error("FirebaseSetup object not found in the scene.");
 }

@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "hub/upward_links.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/link.h"
 
 namespace solvane {
 
@@ -31,7 +33,7 @@ class ShopItem : public Behaviour {
   Ref<SceneNode> StartSceneManager;
   Ref<class StartSceneMenu> StartSceneMenu;
   Ref<class ShopManager> ShopManager;
-  Ref<Component> firebaseSetup;  // the analytics bridge, with the ads code: called by name
+  Link<AnalyticsEvents> firebaseSetup;  // the analytics bridge, with the ads code
   bool unlocked = false;
   std::string lockObjectName = "Lock";
   Ref<SceneNode> lockObject;

@@ -7,7 +7,6 @@
 #include "hub/pref_keys.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
-#include "platform/scene/call_by_name.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
@@ -67,9 +66,10 @@ void StartSceneManager::PlayGame() {
     return;
   }
   AddOverlayLine(DebugLogComponent, "StartSceneManager: Requset load interstitial");
-  bool requested = CallByName(GoogleAdMobController, "GoogleAdMobController", "RequestAndLoadInterstitialAd");
+  InterstitialAds* ads = GoogleAdMobController.Get();
+  if (ads) ads->RequestAndLoadInterstitialAd();
   if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("InterstitialLoader");
-  if (!requested) {
+  if (!ads) {
     // With no ad controller in the scene the launch goes on as if no ad could be had.
     Log::Warning("StartSceneManager: no ad controller, launching without an interstitial");
     RemoveLoader();
@@ -84,7 +84,9 @@ void StartSceneManager::ShowInterstitialBeforeLoadingLevel() {
     Log::Warning("StartSceneManager: the interstitial came after the screen went on without it; not shown");
     return;
   }
-  if (!CallByName(GoogleAdMobController, "GoogleAdMobController", "ShowInterstitialAd")) {
+  if (InterstitialAds* ads = GoogleAdMobController.Get()) {
+    ads->ShowInterstitialAd();
+  } else {
     Log::Warning("StartSceneManager: no ad controller to show the interstitial");
     RemoveLoader();
   }
@@ -107,8 +109,7 @@ void StartSceneManager::LoadSceneAdditive() {
     AbandonLaunch(problem);
     return;
   }
-  if (ComponentByName(FirebaseSetup, "FirebaseSetup"))
-    CallByName(FirebaseSetup, "FirebaseSetup", "LogSavedPrefsToAnalytics");
+  if (AnalyticsEvents* analytics = FirebaseSetup.Get()) analytics->LogSavedPrefsToAnalytics();
   if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("Loader");
   StartRoutine(LoadSceneAdditiveAsync());
 }
@@ -132,7 +133,7 @@ void StartSceneManager::AbandonLaunch(const std::string& why) {
 }
 
 void StartSceneManager::SetVrSwitchEnabled(bool enabled) {
-  if (Component* vr = ComponentByName(Ref<SceneNode>(&node()), "VRManager")) vr->SetEnabled(enabled);
+  if (VrSwitch* vr = Link<VrSwitch>::On(&node()).Get()) vr->SetVrSwitchEnabled(enabled);
 }
 
 Routine StartSceneManager::LoadSceneAdditiveAsync() {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "hub/app_catalogue.h"
+#include "hub/upward_links.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/link.h"
 #include "platform/scene/overlay_log.h"
 
 namespace solvane {
@@ -30,8 +32,8 @@ class StartSceneManager : public Behaviour {
   SOLVANE_COMPONENT(StartSceneManager, Behaviour)
 
   Ref<class StartSceneMenu> StartSceneMenu;
-  Ref<SceneNode> FirebaseSetup;  // with the ads code: called by name
-  Ref<SceneNode> GoogleAdMobController;  // likewise
+  Link<AnalyticsEvents> FirebaseSetup;  // the analytics bridge, with the ads code
+  Link<InterstitialAds> GoogleAdMobController;
   Ref<OverlayLog> DebugLogComponent;
   Ref<class InterstitialLoader> InterstitialLoader;
   Ref<SceneNode> DailyRewardsLandscapeCanvas;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/upward_links.h"
 #include "platform/scene/overlay_log.h"
 #include "platform/xr/display_subsystem.h"
 
@@ -16,7 +17,7 @@ namespace ui {
 class Text;
 }
 
-class VRManager : public Behaviour {
+class VRManager : public Behaviour, public VrSwitch {
   SOLVANE_COMPONENT(VRManager, Behaviour)
 
   Ref<OverlayLog> DebugLogComponent;
@@ -35,6 +36,8 @@ class VRManager : public Behaviour {
   void Update() override;
   void OnEnable() override;
   void OnDisable() override;
+  // The launch locks the switch: while disabled it neither starts nor stops VR.
+  void SetVrSwitchEnabled(bool enabled) override { SetEnabled(enabled); }
 
   void EnableVR();
   void DisableVR();

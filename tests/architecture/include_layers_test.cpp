@@ -87,7 +87,9 @@ std::string LayerOf(const std::string& file) {
 // Links between game subsystems that are meant: the subsystem includes a
 // header of a lower one. The hub is the lowest (the start scene's manager and
 // menu, the store keys); the ads controller is the highest, since it closes
-// the launch and the top-up that the lower layers started.
+// the launch and the top-up that the lower layers started. A lower layer
+// reaches a higher one only through the interfaces of its upward_links.h,
+// which the higher one implements.
 struct Sideways {
   const char* from;    // a game folder
   const char* header;  // a header of another game folder
@@ -97,15 +99,19 @@ const Sideways kSideways[] = {
     {"economy", "hub/pref_keys.h"},
     {"economy", "hub/start_scene_manager.h"},
     {"economy", "hub/start_scene_menu.h"},
+    {"economy", "hub/upward_links.h"},
     {"vr", "hub/app_catalogue.h"},
     {"vr", "hub/pref_keys.h"},
     {"vr", "hub/start_scene_manager.h"},
     {"vr", "hub/start_scene_menu.h"},
+    {"vr", "hub/upward_links.h"},
     {"ads", "economy/pop_up.h"},
+    {"ads", "economy/upward_links.h"},
     {"ads", "hub/app_catalogue.h"},
     {"ads", "hub/interstitial_loader.h"},
     {"ads", "hub/pref_keys.h"},
     {"ads", "hub/start_scene_manager.h"},
+    {"ads", "hub/upward_links.h"},
     {"ads", "vr/vr_manager.h"},
     {"scenes", "hub/pref_keys.h"},
     {"scenes", "vr/far_view_limit.h"},

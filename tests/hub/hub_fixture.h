@@ -67,7 +67,7 @@ class HubFixture : public ::testing::Test {
     SceneNode* fb = engine.CreateNode("FirebaseSetup");
     firebase = fb->AddComponent<FirebaseSetup>();
     firebase->StartSceneManager = Ref<StartSceneManager>(manager);
-    manager->FirebaseSetup = Ref<SceneNode>(fb);
+    manager->FirebaseSetup = Link<AnalyticsEvents>::On(fb);
 
     manager->appList = {
         {"AutumnDemo1", "AutumnDemo1", "Autumn", {}},

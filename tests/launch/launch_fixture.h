@@ -96,7 +96,7 @@ class LaunchFixture : public ::testing::Test {
     fps = Child(controllerNode, "Fps", true)->AddComponent<ui::Text>();
     controller->statusText = Ref<ui::Text>(status);
     controller->fpsMeter = Ref<ui::Text>(fps);
-    manager->GoogleAdMobController = Ref<SceneNode>(controllerNode);
+    manager->GoogleAdMobController = Link<InterstitialAds>::On(controllerNode);
 
     trace = std::make_shared<TraceSink>(overlay);
     Log::AddSink(trace);

@@ -138,7 +138,7 @@ class RewardedAdTest : public HubFixture {
     controller->DebugLogComponent = manager->DebugLogComponent;
     controller->StartSceneManager = Ref<SceneNode>(managerNode);
     controller->PopUp = Ref<SceneNode>(popupNode);
-    popup->GoogleAdMobController = Ref<SceneNode>(adNode);
+    popup->GoogleAdMobController = Link<RewardedAds>::On(adNode);
 
     Log::AddSink(threads);
     prefs.SetInt("Coins", 2);

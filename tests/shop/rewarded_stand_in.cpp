@@ -7,7 +7,7 @@ namespace solvane::test {
 const TypeInfo& RewardedStandIn::StaticType() {
   static const TypeInfo info = [] {
     TypeInfo t;
-    t.name = "GoogleAdMobController";
+    t.name = "RewardedStandIn";
     t.base = &Behaviour::StaticType();
     t.hooks = t.base->hooks;
     TypeBuilder<RewardedStandIn> b(t);
@@ -66,14 +66,6 @@ void RewardedStandIn::EarnReward() {
 
 void RewardedStandIn::Close() {
   if (solvane::PopUp* popup = Target()) popup->AdClosed();
-}
-
-RewardedStandInScope::RewardedStandInScope() : saved_(TypeRegistry::Find("GoogleAdMobController")) {
-  TypeRegistry::Add(RewardedStandIn::StaticType());
-}
-
-RewardedStandInScope::~RewardedStandInScope() {
-  if (saved_) TypeRegistry::Add(*saved_);
 }
 
 }  // namespace solvane::test

@@ -1,8 +1,8 @@
 #pragma once
-// Plays the ad controller's rewarded side against the popup: it answers to the
-// controller's registered name while a RewardedStandInScope lives, and the
-// test drives the ad network's answers the way the controller's handlers pass
-// them on (flags first, then the popup's call).
+// Plays the ad controller's rewarded side against the popup: the popup's link
+// to the rewarded ads points at it, and the test drives the ad network's
+// answers the way the controller's handlers pass them on (flags first, then
+// the popup's call).
 
 #include <string>
 
@@ -11,9 +11,9 @@
 
 namespace solvane::test {
 
-class RewardedStandIn : public Behaviour {
+class RewardedStandIn : public Behaviour, public RewardedAds {
  public:
-  // Not in the registry at start-up, so it never shadows the real controller.
+  // Never in the registry, so it never shadows the real controller.
   static const TypeInfo& StaticType();
   const TypeInfo& GetType() const override { return StaticType(); }
 
@@ -22,8 +22,8 @@ class RewardedStandIn : public Behaviour {
   int showRequests = 0;
   bool holdsAd = false;
 
-  void RequestAndLoadRewardedAd();
-  void ShowRewardedAd();
+  void RequestAndLoadRewardedAd() override;
+  void ShowRewardedAd() override;
 
   void LoadSucceeds();
   void LoadFails(const std::string& error);
@@ -34,19 +34,6 @@ class RewardedStandIn : public Behaviour {
  private:
   // The popup, or null after a failed expectation.
   solvane::PopUp* Target() const;
-};
-
-// Registers the stand-in under "GoogleAdMobController" and puts back whatever
-// held the name before.
-class RewardedStandInScope {
- public:
-  RewardedStandInScope();
-  ~RewardedStandInScope();
-  RewardedStandInScope(const RewardedStandInScope&) = delete;
-  RewardedStandInScope& operator=(const RewardedStandInScope&) = delete;
-
- private:
-  const TypeInfo* saved_;
 };
 
 }  // namespace solvane::test

@@ -54,7 +54,7 @@ class ShopFixture : public HubFixture {
     SceneNode* adNode = engine.CreateNode("GoogleAdMobController");
     ads = adNode->AddComponent<RewardedStandIn>();
     ads->PopUp = Ref<SceneNode>(popupNode);
-    popup->GoogleAdMobController = Ref<SceneNode>(adNode);
+    popup->GoogleAdMobController = Link<RewardedAds>::On(adNode);
 
     SceneNode* panel = menuNode->FindChild("ItemSettings");
     panelTitle = Child(panel, "ItemTitle")->AddComponent<ui::RichLabel>();
@@ -121,7 +121,6 @@ class ShopFixture : public HubFixture {
     return out;
   }
 
-  RewardedStandInScope adControllerName;
   LogCapture log;
   SceneNode* mainView = nullptr;
   SceneNode* popupNode = nullptr;
