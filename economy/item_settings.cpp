@@ -5,6 +5,7 @@
 #include "economy/shop_manager.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 
@@ -23,8 +24,7 @@ SOLVANE_REGISTER(ItemSettings) {
 }
 
 void ItemSettings::Start() {
-  Engine& engine = Engine::Current();
-  StartSceneManager = ComponentOn<class StartSceneManager>(engine.Find("StartSceneManager"));
+  StartSceneManager = FindStartSceneManager();
   spritesManagerObj = FindNamedNode("SpritesManager");
   ItemTitleObj = node().FindChild("ItemTitle");
   ItemIconObj = node().FindChild("ItemIcon");

@@ -8,6 +8,7 @@
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/ui/label.h"
 
 namespace solvane {

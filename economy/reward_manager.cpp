@@ -20,8 +20,7 @@ SOLVANE_REGISTER(RewardManager) {
 
 void RewardManager::Start() {
   if (StartSceneManager) return;
-  if (SceneNode* n = Engine::Current().Find("StartSceneManager"))
-    StartSceneManager = Ref<class StartSceneManager>(n->GetComponent<class StartSceneManager>());
+  StartSceneManager = FindStartSceneManager();
 }
 
 void RewardManager::OnEnable() {

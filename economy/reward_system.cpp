@@ -69,10 +69,7 @@ std::string FormatCountdown(TimeSpan span) {
 
 void RewardSystem::Start() {
   lastLoginDate = Now().Date();
-  if (!StartSceneManager) {
-    if (SceneNode* n = Engine::Current().Find("StartSceneManager"))
-      StartSceneManager = Ref<class StartSceneManager>(n->GetComponent<class StartSceneManager>());
-  }
+  if (!StartSceneManager) StartSceneManager = FindStartSceneManager();
   LoadData();
 }
 

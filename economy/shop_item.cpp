@@ -11,6 +11,7 @@
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/node_lookup.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "platform/ui/selectable.h"

@@ -40,15 +40,4 @@ void ShopManager::setMessageText(const std::string& text) {
   if (auto* popup = Target()) popup->setMessageText(text);
 }
 
-SceneNode* FindNamedNode(std::string_view name) {
-  Engine& engine = Engine::Current();
-  if (SceneNode* active = engine.Find(name)) return active;
-  SceneNode* found = nullptr;
-  engine.ForEachNode(true, [&](SceneNode& n) {
-    if (n.name() == name) found = &n;
-    return !found;
-  });
-  return found;
-}
-
 }  // namespace solvane

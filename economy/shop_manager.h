@@ -26,8 +26,4 @@ class ShopManager : public Behaviour {
   solvane::PopUp* Target() const;
 };
 
-// The node named `name`: an active one first, else one in a hidden panel, so
-// that the shop's helpers may sit next to the panels they serve.
-SceneNode* FindNamedNode(std::string_view name);
-
 }  // namespace solvane

@@ -23,7 +23,7 @@ void Gdpr::Start() {
   if (!prefs.HasKey(keys::kCoins)) prefs.SetInt(keys::kCoins, 4);
   if (!prefs.HasKey(keys::kDiamonds)) prefs.SetInt(keys::kDiamonds, 0);
 
-  StartSceneManager = ComponentOn<class StartSceneManager>(Engine::Current().Find("StartSceneManager"));
+  StartSceneManager = FindStartSceneManager();
   SceneNode* parent = node().parent();
   auto* menu = ComponentOn<StartSceneMenu>(parent);
   if (menu) menu->ChangeState("MainView");

@@ -217,4 +217,9 @@ std::string StartSceneManager::GetSceneName() const {
   return kStartScene;
 }
 
+StartSceneManager* FindStartSceneManager() {
+  SceneNode* node = Engine::Current().Find("StartSceneManager");
+  return node ? node->GetComponent<StartSceneManager>() : nullptr;
+}
+
 }  // namespace solvane

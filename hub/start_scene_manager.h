@@ -86,4 +86,8 @@ class StartSceneManager : public Behaviour {
   void SetVrSwitchEnabled(bool enabled);
 };
 
+// The start scene's manager: the behaviours of the hub find it on start by the
+// name of its scene object, "StartSceneManager"; null when no loaded scene has it.
+StartSceneManager* FindStartSceneManager();
+
 }  // namespace solvane

@@ -19,7 +19,7 @@ void StartSceneMenu::Start() {
   for (auto& child : node().children()) child->SetActive(false);
   currentState = Ref<SceneNode>(node().FindChild(defaultState));
   if (currentState) currentState->SetActive(true);
-  StartSceneManager = ComponentOn<class StartSceneManager>(Engine::Current().Find("StartSceneManager"));
+  StartSceneManager = FindStartSceneManager();
 }
 
 void StartSceneMenu::ChangeState(const std::string& newState) {

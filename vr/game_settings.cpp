@@ -25,7 +25,7 @@ SOLVANE_REGISTER(GameSettings) {
 }
 
 void GameSettings::Start() {
-  startSceneManager = ComponentOn<class StartSceneManager>(Engine::Current().Find("StartSceneManager"));
+  startSceneManager = FindStartSceneManager();
   if (class StartSceneManager* manager = startSceneManager.Get(); manager && IsMiniGame(manager->MiniAppsList, manager->currentItem)) {
     Log::Info("Minigame");
     for (const Ref<SceneNode>* n : {&VRMode, &Gamepad, &GamepadChecking, &Automove, &ShowPointer})

@@ -41,7 +41,7 @@ void StoredQualityLevel::Start() {
 bool IsQualityButtonName(const std::string& name) { return name.find("Settings") != std::string::npos; }
 
 void QualityController::Start() {
-  startSceneManager = ComponentOn<StartSceneManager>(Engine::Current().Find("StartSceneManager"));
+  startSceneManager = FindStartSceneManager();
   if (StartSceneManager* manager = startSceneManager.Get();
       manager && IsMiniGame(manager->MiniAppsList, manager->currentItem)) {
     Log::Info("Minigame Quality Settings");

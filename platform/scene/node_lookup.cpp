@@ -12,4 +12,15 @@ SceneNode* FindNodeByPath(Engine& engine, std::string_view path) {
   return engine.Find(path);
 }
 
+SceneNode* FindNamedNode(std::string_view name) {
+  Engine& engine = Engine::Current();
+  if (SceneNode* active = engine.Find(name)) return active;
+  SceneNode* found = nullptr;
+  engine.ForEachNode(true, [&](SceneNode& n) {
+    if (n.name() == name) found = &n;
+    return !found;
+  });
+  return found;
+}
+
 }  // namespace solvane

@@ -13,4 +13,8 @@ class SceneNode;
 // active nodes (Engine::Find). Null when there is none.
 SceneNode* FindNodeByPath(Engine& engine, std::string_view path);
 
+// The scene object named `name`: an active one first, else an inactive one,
+// as behaviours find the peers they know by name on start. Null when none.
+SceneNode* FindNamedNode(std::string_view name);
+
 }  // namespace solvane
