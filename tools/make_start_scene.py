@@ -442,9 +442,11 @@ def main():
             fading(p) for p in (consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(),
                                 loader(), gamepad_test(), menu_settings())
         ]),
+        # The debug area lies under the dialogs that cover the whole screen: a tap on their backdrop is theirs.
+    ] + debug_overlay() + [
         daily_rewards(),
         fading(rate_popup()),
-    ] + debug_overlay())
+    ])
     manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
         "StartSceneMenu": ref(MENU),
         "FirebaseSetup": ref("FirebaseSetup"),

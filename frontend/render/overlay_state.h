@@ -34,6 +34,12 @@ struct OverlayState {
   bool adInspectorShown = false;  // close: "ad-inspector-close"
 };
 
+// Something covers the game: a full-screen ad or a panel with its dimmed
+// backdrop. It takes every tap and click; nothing beneath sees them.
+inline bool OverlayCoversGame(const OverlayState& o) {
+  return o.ad.shown || o.consentFormShown || o.viewerScanShown || o.adInspectorShown;
+}
+
 // The texts drawn for each overlay, in one place so that what play scripts
 // look for (OverlayLines) is what the window shows.
 struct OverlayPanelText {
