@@ -117,6 +117,14 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
         return fmt::format("screen-size {} {}", size.x, size.y);
       });
     if (e.type == T::Key && e.down && e.name == "F3") self->SetShowDebugLines(!self->showDebugLines());
+    // Back over an overlay closes it as its close control would; nothing beneath sees the key.
+    const bool backKey =
+        (e.type == T::Key && e.name == "Escape") || (e.type == T::GamepadButton && e.name == "b");
+    if (backKey && OverlayCoversGame(CurrentOverlayState())) {
+      if (const std::string close = OverlayBackControl(CurrentOverlayState()); e.down && !close.empty())
+        Recorder::WindowAction([close] { return PressFrontEndButton(close); });
+      return;
+    }
     // In the viewer's view the trigger is the space bar or the left mouse button.
     // The space bar is then the trigger only (no jump as well), from its press
     // to its release, whatever the view does in between.
