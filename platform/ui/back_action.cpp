@@ -14,7 +14,8 @@ Button* CurrentBackButton(const Engine& engine) {
   std::vector<Button*> reachable;
   for (BackAction* back : engine.FindObjectsOfType<BackAction>()) {
     auto* button = back->node().GetComponent<Button>();
-    if (button && button->IsInteractable() && CheckClickable(engine, back->node()).ok) reachable.push_back(button);
+    if (button && button->IsInteractable() && CheckClickable(engine, back->node()).ok)
+      reachable.push_back(button);
   }
   if (reachable.size() < 2) return reachable.empty() ? nullptr : reachable.front();
   // Side by side, both uncovered: the one drawn later lies on top.

@@ -198,7 +198,8 @@ SOLVANE_SCRIPT_COMMAND(window_key, "window-key KEY down|up",
                        "window's own handling before input, as a key in the window would (the stereo view's "
                        "trigger, Back)") {
   if (!g_window) return ctx.Fail("no window (headless run)");
-  if (ctx.Arg(1) != "down" && ctx.Arg(1) != "up") return ctx.Fail("expected down or up, found '" + ctx.Arg(1) + "'");
+  if (ctx.Arg(1) != "down" && ctx.Arg(1) != "up")
+    return ctx.Fail("expected down or up, found '" + ctx.Arg(1) + "'");
   WindowEvent e;
   e.type = WindowEvent::Type::Key;
   e.name = ctx.Arg(0);
