@@ -35,12 +35,22 @@ void ItemSettings::Start() {
 void ItemSettings::OnEnable() {
   if (auto* manager = StartSceneManager.Get())
     if (!manager->currentItem.empty()) currentItem = manager->currentItem;
+  // The panel opens showing its item: never an empty white icon, nor the last
+  // item's title and icon, for the half second until the scheduled fill. On
+  // the first opening start has not run yet, so the children are found here.
+  const Ref<ui::Image> icon = imageIcon ? imageIcon : ComponentOn<ui::Image>(node().FindChild("ItemIcon"));
+  const Ref<ui::Label> title = textTitle ? textTitle : ComponentOn<ui::Label>(node().FindChild("ItemTitle"));
+  Fill(icon, title, false);
   Invoke("SetItemPropertiesInvoke", 0.5f);
 }
 
 void ItemSettings::SetItemPropertiesInvoke() { SetItemProperties(imageIcon, textTitle); }
 
 void ItemSettings::SetItemProperties(const Ref<ui::Image>& icon, const Ref<ui::Label>& title) {
+  Fill(icon, title, true);
+}
+
+void ItemSettings::Fill(const Ref<ui::Image>& icon, const Ref<ui::Label>& title, bool report) {
   const auto* manager = StartSceneManager.Get();
   std::optional<AppDetail> titleDetail, iconDetail;
   if (manager) {
@@ -55,12 +65,12 @@ void ItemSettings::SetItemProperties(const Ref<ui::Image>& icon, const Ref<ui::L
 
   if (sprite) {
     if (ui::Image* image = icon.Get()) image->sprite = sprite->path;
-  } else {
+  } else if (report) {
     Log::Warning("AppIcon for {} not found!", currentItem);
   }
   if (titleText && title) {
     ui::SetText(title, *titleText);
-  } else {
+  } else if (report) {
     Log::Warning("AppTitle for {} not found or textTitle is null!", currentItem);
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The item panel ("ItemSettings" state of the start menu): the current item's
-// title and icon from the catalogue. The panel fills itself half a second
-// after each opening, which lets its start find the title and icon first on
-// the opening where the enable comes before the start.
+// title and icon from the catalogue. The panel fills itself as it opens and
+// again half a second after each opening, which lets its start find the title
+// and icon first on the opening where the enable comes before the start.
 
 #include <string>
 
@@ -33,6 +33,10 @@ class ItemSettings : public Behaviour {
 
   void SetItemPropertiesInvoke();
   void SetItemProperties(const Ref<ui::Image>& imageIcon, const Ref<ui::Label>& textTitle);
+
+ private:
+  // Sets the title and icon from the catalogue; `report` writes the warnings for what is missing.
+  void Fill(const Ref<ui::Image>& icon, const Ref<ui::Label>& title, bool report);
 };
 
 }  // namespace solvane

@@ -73,7 +73,9 @@ std::string UsageText() {
          "shoots\n"
          "  trigger          in the stereo (viewer) view, Space or the left mouse button is the viewer's "
          "trigger:\n"
-         "                   turn the head to gaze at a control and pull the trigger to press it\n";
+         "                   turn the head to gaze at a control and pull the trigger to press it (Space\n"
+         "                   is then the trigger only, not a jump)\n"
+         "  back             Escape or the gamepad's B closes the topmost dialog, as its Close or Back would\n";
 }
 
 std::optional<int> ParsePixels(std::string_view text) {

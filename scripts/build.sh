@@ -19,4 +19,8 @@ if ! "${configure[@]}" >/dev/null 2>&1; then
   "$root/scripts/setup-deps.sh"
   "${configure[@]}" >/dev/null
 fi
-cmake --build "$build" --parallel
+# SOLVANE_BUILD_TARGET builds one target only (scripts/play.sh: the game);
+# SOLVANE_JOBS sets the parallel jobs (default: every core).
+build_args=(--parallel ${SOLVANE_JOBS:-})
+if [ -n "${SOLVANE_BUILD_TARGET:-}" ]; then build_args+=(--target "$SOLVANE_BUILD_TARGET"); fi
+cmake --build "$build" "${build_args[@]}"

@@ -155,7 +155,8 @@ def item_settings():
         label("ItemTitle", "", (0, 200), (640, 60), 40, rich=True),
         node("ItemIcon", [rect((0, 60), (220, 220)), image(WHITE, raycast=False, preserveAspect=True)]),
         button("Play", "Play", (120, -150), (220, 70), [call(MANAGER, "StartSceneManager", "PlayGame")]),
-        button("Back", "Back", (-120, -150), (220, 70), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
+        back(button("Back", "Back", (-120, -150), (220, 70), [call(MENU, "StartSceneMenu", "LastState")],
+                    color="#455A64")),
         node("SpritesManager", [{"type": "SpritesManager", "fields": {"sprites": sprites}}]),
     ], active=False)
 
@@ -165,6 +166,12 @@ POPUP = "Canvas/Menu/PopUp"
 
 def hidden(n):
     n["active"] = False
+    return n
+
+
+def back(n):
+    """The dialog's way back: Escape and the gamepad's B press it."""
+    n["components"].append({"type": "BackAction", "fields": {}})
     return n
 
 
@@ -180,8 +187,8 @@ def popup():
         node("Box", [rect((0, 0), (680, 360)), image(PANEL)], [
             label("Question", "", (0, 60), (620, 160), 28, rich=True),
             button("Yes", "Yes", (-130, -110), (200, 64), [call(POPUP, "PopUp", "clickedYes")]),
-            button("No", "No", (130, -110), (200, 64), [call(POPUP, "PopUp", "clickedNo")], color="#455A64"),
-            button("OK", "OK", (0, -110), (200, 64), [call(POPUP, "PopUp", "clickedOk")], active=False),
+            back(button("No", "No", (130, -110), (200, 64), [call(POPUP, "PopUp", "clickedNo")], color="#455A64")),
+            back(button("OK", "OK", (0, -110), (200, 64), [call(POPUP, "PopUp", "clickedOk")], active=False)),
             node("LoadingImg", [rect((0, 40), (90, 90)),
                                 image(ACCENT, raycast=False, type="Filled", fillMethod="Radial360", fillAmount=0.75)],
                  active=False),
@@ -272,8 +279,8 @@ def menu_settings():
     return node("Settings", [fill_rect(), image(DARK)], [
         label("Title", "Settings", (0, 205), (600, 44), 36),
         settings_panel(MENU_SETTINGS + "/GameSettings", active=True),
-        button("Back", "Back", (0, -260), (240, 70), [call(MENU, "StartSceneMenu", "ChangeState", "MainView")],
-               color="#455A64"),
+        back(button("Back", "Back", (0, -260), (240, 70), [call(MENU, "StartSceneMenu", "ChangeState", "MainView")],
+                    color="#455A64")),
     ], active=False)
 
 
@@ -305,7 +312,8 @@ def loader():
 def gamepad_test():
     return node("GamepadTest", [fill_rect(), image(DARK)], [
         label("Text", "Press any gamepad button", (0, 40), (800, 60), 32),
-        button("Back", "Back", (0, -120), (220, 64), [call(MENU, "StartSceneMenu", "LastState")], color="#455A64"),
+        back(button("Back", "Back", (0, -120), (220, 64), [call(MENU, "StartSceneMenu", "LastState")],
+                    color="#455A64")),
     ], active=False)
 
 
@@ -330,8 +338,8 @@ def rate_popup():
         node("Box", [rect((0, 0), (640, 320)), image(PANEL)], [
             label("Text", "Enjoying Solvane? Rate us in the store!", (0, 60), (580, 120), 28),
             button("Rate", "Rate", (-120, -90), (200, 64), [call("RateAppPopup", "RateAppPopup", "RatePopOk")]),
-            button("Later", "Later", (120, -90), (200, 64), [call("RateAppPopup", "RateAppPopup", "RatePopClose")],
-                   color="#455A64"),
+            back(button("Later", "Later", (120, -90), (200, 64), [call("RateAppPopup", "RateAppPopup", "RatePopClose")],
+                        color="#455A64")),
         ]),
     ], active=False)
 
@@ -369,8 +377,8 @@ def daily_rewards():
             node("Days", [fill_rect()], days),
             label("Status", "", (0, -80), (800, 36), 22),
             button("Claim", "Claim", (-110, -140), (180, 56), [call("RewardManager", "DailyRewardCalendar", "ClaimToday")]),
-            button("Close", "Close", (110, -140), (180, 56),
-                   [call(CALENDAR, "PanelToggle", "Hide")], color="#455A64"),
+            back(button("Close", "Close", (110, -140), (180, 56),
+                        [call(CALENDAR, "PanelToggle", "Hide")], color="#455A64")),
         ]),
     ], active=False)
 
@@ -442,9 +450,11 @@ def main():
             fading(p) for p in (consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(),
                                 loader(), gamepad_test(), menu_settings())
         ]),
+        # The debug area lies under the dialogs that cover the whole screen: a tap on their backdrop is theirs.
+    ] + debug_overlay() + [
         daily_rewards(),
         fading(rate_popup()),
-    ] + debug_overlay())
+    ])
     manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
         "StartSceneMenu": ref(MENU),
         "FirebaseSetup": ref("FirebaseSetup"),

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_stream.h"
@@ -30,11 +34,35 @@ SdlAudioDevice::~SdlAudioDevice() {
   }
 }
 
-bool SdlAudioDevice::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Info("Audio: no sound device ({}); playing silently", SDL_GetError());
-    return false;
+namespace {
+
+// ALSA (and sndio over it) writes a page of its own complaints to the terminal
+// when it finds no sound card, so it is only asked where a card exists.
+bool HasAlsaCard() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+    if (entry.path().filename().string().starts_with("pcmC")) return true;
+  return false;
+}
+
+// The drivers to try, in SDL's order: the player's choice alone when
+// SDL_AUDIODRIVER names one; never the ones that make no sound.
+std::vector<std::string> DriversToTry() {
+  if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen) return {chosen};
+  const bool alsaCard = HasAlsaCard();
+  std::vector<std::string> out;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name == "dummy" || name == "disk") continue;
+    if ((name == "alsa" || name == "sndio") && !alsaCard) continue;
+    out.push_back(name);
   }
+  return out;
+}
+
+}  // namespace
+
+bool SdlAudioDevice::Open() {
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
@@ -42,10 +70,15 @@ bool SdlAudioDevice::Open() {
   want.samples = 1024;
   want.callback = &SdlAudioDevice::Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (!device_) {
-    Log::Info("Audio: cannot open a sound device ({}); playing silently", SDL_GetError());
+  for (const std::string& driver : DriversToTry()) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_) break;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (!device_) {
+    Log::Info("Audio: no sound device found; playing silently");
     return false;
   }
   rate_ = have.freq;

@@ -133,16 +133,30 @@ void GlPresenter::Inject(const WindowEvent& e) {
   if (e.type == WindowEvent::Type::Key && e.down && e.name == "F3")
     options_.showFrameTime = !options_.showFrameTime;
 #endif
-  if (e.type == WindowEvent::Type::MouseButton && e.down && e.name == "left") {
+  using T = WindowEvent::Type;
+  const bool press = e.type == T::MouseButton || e.type == T::MouseMotion || e.type == T::MouseWheel;
+  if (e.type == T::MouseButton && !e.down) {
+    // A release belongs to whoever took the press.
+    if (auto it = std::find(swallowedButtons_.begin(), swallowedButtons_.end(), e.name);
+        it != swallowedButtons_.end()) {
+      swallowedButtons_.erase(it);
+      return;
+    }
+  } else if (press) {
     glm::vec2 p(e.mousePosition.x, float(window_.height() - 1) - e.mousePosition.y);
     auto hit = std::find_if(hits_.rbegin(), hits_.rend(), [&](const Hit& h) { return h.rect.Contains(p); });
     if (hit != hits_.rend()) {
-      WindowEvent button;
-      button.type = WindowEvent::Type::Button;
-      button.name = hit->event;
-      button.mousePosition = e.mousePosition;
-      Emit(button);
-      return;  // a click on a front-end control does not reach the game
+      // Pointer motion over a control goes on to the game (hover, look); over a covering surface it stops.
+      if (e.type == T::MouseMotion && !hit->event.empty()) return Emit(e);
+      if (e.type == T::MouseButton) swallowedButtons_.push_back(e.name);
+      if (e.type == T::MouseButton && e.name == "left" && !hit->event.empty()) {
+        WindowEvent button;
+        button.type = T::Button;
+        button.name = hit->event;
+        button.mousePosition = e.mousePosition;
+        Emit(button);
+      }
+      return;  // a click on a front-end control or surface does not reach the game
     }
   }
   Emit(e);
@@ -314,6 +328,7 @@ void GlPresenter::Panel(const std::string& title, const std::string& body, const
                         const std::string& closeLabel) {
   const float w = float(window_.width()), h = float(window_.height());
   batch_.Quad({0, 0, w, h}, Color{0, 0, 0, 0.55f});
+  hits_.push_back({{0, 0, w, h}, ""});
   PixelRect p{w * 0.2f, h * 0.2f, w * 0.6f, h * 0.6f};
   batch_.Quad(p, kPanel);
   batch_.Quad({p.x, p.y, p.w, 6}, kAccent);
@@ -436,11 +451,11 @@ void GlPresenter::DrawOverlays() {
   const float w = float(window_.width()), h = float(window_.height());
   const OverlayState& o = overlays_;
   // A full-screen ad covers the banners; a panel dims them and takes the taps.
-  const bool panelShown = o.consentFormShown || o.viewerScanShown || o.adInspectorShown;
   if (!o.ad.shown) {
-    DrawBanners(!panelShown);
+    DrawBanners(!OverlayCoversGame(o));
   } else {
     batch_.Quad({0, 0, w, h}, Color{0.05f, 0.05f, 0.07f, 1});
+    hits_.push_back({{0, 0, w, h}, ""});
     const float size = std::min(40.0f, w / 24);
     batch_.Text(font_, fontAtlas_, FullScreenAdTitle(o.ad), w * 0.06f, h * 0.4f, size, Color::White());
     batch_.Text(font_, fontAtlas_, o.ad.unitId, w * 0.06f, h * 0.4f + size * 1.4f, size * 0.6f,

@@ -91,6 +91,8 @@ class GlPresenter : public Presenter {
   float lastFrameMilliseconds() const { return frameMs_; }
 
  private:
+  // A front-end control, or with no event a surface that takes the press for nobody
+  // (a full-screen ad, a panel's dimmed backdrop): the game beneath never sees it.
   struct Hit {
     PixelRect rect;
     std::string event;
@@ -128,6 +130,8 @@ class GlPresenter : public Presenter {
   GLuint emptyVao_ = 0;
   gl::Target scene_, resolved_, frame_, eyes_[2], eyesResolved_[2];
   std::vector<Hit> hits_;
+  // Mouse buttons whose press a front-end surface took: their release is its too.
+  std::vector<std::string> swallowedButtons_;
   std::unique_ptr<AudioDevice> audio_;
   uint64_t lastPresent_ = 0;
   float frameMs_ = 0;

@@ -34,6 +34,22 @@ struct OverlayState {
   bool adInspectorShown = false;  // close: "ad-inspector-close"
 };
 
+// Something covers the game: a full-screen ad or a panel with its dimmed
+// backdrop. It takes every tap and click; nothing beneath sees them.
+inline bool OverlayCoversGame(const OverlayState& o) {
+  return o.ad.shown || o.consentFormShown || o.viewerScanShown || o.adInspectorShown;
+}
+
+// The close control that Back (Escape, the gamepad's B) presses: the topmost
+// overlay's, when it has one now; empty when none (an ad that cannot be closed yet).
+inline std::string OverlayBackControl(const OverlayState& o) {
+  if (o.adInspectorShown) return "ad-inspector-close";
+  if (o.viewerScanShown) return "viewer-scan-close";
+  if (o.consentFormShown) return "consent-close";
+  if (o.ad.shown && o.ad.canClose) return "ad-close";
+  return {};
+}
+
 // The texts drawn for each overlay, in one place so that what play scripts
 // look for (OverlayLines) is what the window shows.
 struct OverlayPanelText {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/source_tree.h"
 
 namespace solvane {
 
@@ -68,12 +69,23 @@ fs::path AssetsDirectoryBeside(const fs::path& executable) {
   return {};
 }
 
+fs::path AssetsDirectoryFor(const fs::path& executable, const fs::path& sourceTreeAssets) {
+  if (fs::path found = AssetsDirectoryBeside(executable); !found.empty()) return found;
+  std::error_code ec;
+  if (!sourceTreeAssets.empty() && fs::is_regular_file(sourceTreeAssets / "scenes" / "build.json", ec))
+    return sourceTreeAssets;
+  return {};
+}
+
+fs::path SourceTreeAssetsDirectory() { return SOLVANE_SOURCE_TREE_ASSETS; }
+
 fs::path DefaultAssetsDirectory() {
   if (auto dir = FromEnv("SOLVANE_ASSETS")) return *dir;
   std::error_code ec;
   // Linux names the running program here, whatever the working directory.
-  if (fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec)
-    if (fs::path found = AssetsDirectoryBeside(exe); !found.empty()) return found;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe.clear();
+  if (fs::path found = AssetsDirectoryFor(exe, SourceTreeAssetsDirectory()); !found.empty()) return found;
   return "assets";
 }
 

@@ -26,8 +26,17 @@ void SetDataDirectory(const std::filesystem::path& path);
 // when none is found.
 std::filesystem::path AssetsDirectoryBeside(const std::filesystem::path& executable);
 
+// The assets beside `executable` (AssetsDirectoryBeside), else those of the
+// source tree the program was built from, wherever its build folder lies
+// (`sourceTreeAssets`, when it still has scenes/build.json). Empty when neither.
+std::filesystem::path AssetsDirectoryFor(const std::filesystem::path& executable,
+                                         const std::filesystem::path& sourceTreeAssets);
+// The assets folder of the source tree this program was built from.
+std::filesystem::path SourceTreeAssetsDirectory();
+
 // The default assets directory: $SOLVANE_ASSETS when set, else the one beside
-// the running program, else "assets" in the working directory.
+// the running program, else the source tree's, else "assets" in the working
+// directory.
 std::filesystem::path DefaultAssetsDirectory();
 
 }  // namespace solvane

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/paths.h"
 #include "platform/scene/scene_file.h"
 
 namespace solvane {
@@ -15,7 +16,7 @@ constexpr std::string_view kKindNames[] = {"any", "sprite", "texture", "audio", 
 std::string DefaultRoot() {
   if (const char* a = std::getenv("SOLVANE_ASSETS"); a && *a) return a;
   if (const char* s = std::getenv("SOLVANE_SOURCE_DIR"); s && *s) return std::string(s) + "/assets";
-  return "assets";
+  return DefaultAssetsDirectory().string();
 }
 
 std::string& Root() {

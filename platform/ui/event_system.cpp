@@ -7,6 +7,7 @@
 
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/gaze_pointer.h"
@@ -311,6 +312,9 @@ void EventSystem::Update() {
   SceneNode* over = TopNode(engine, p);
   Hover(p, over);
   Navigate(engine, p != lastPosition_ || down || Input::GetMouseButtonDown(1));
+  // Escape or the gamepad's B: the topmost dialog's way back, as a click on it (back_action.h).
+  if (Input::GetKeyDown(input::Key::Escape) || Input::GetGamepadButtonDown(input::gamepad::East))
+    if (Button* back = CurrentBackButton(engine)) back->Press();
   if (down || up) {
     if (down) Press(p, over);
     if (up && pressing_) Release(p, over);

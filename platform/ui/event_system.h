@@ -24,6 +24,9 @@
 // The first key shows the focus (on the first control if none had it); using
 // the pointer hides it again. When the focused control goes away (its panel
 // is hidden) the focus moves to the first control of what is shown now.
+//
+// Escape and the gamepad's B are Back, in every view: they press the back
+// button (back_action.h) of the topmost dialog, if one is in reach.
 
 #include <functional>
 #include <glm/glm.hpp>

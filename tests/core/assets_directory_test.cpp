@@ -52,6 +52,52 @@ TEST(AssetsDirectory, IsFoundFromWhereTheProgramLies) {
   }
 }
 
+// A build folder anywhere (cmake -B ../elsewhere) falls back on the source
+// tree's assets, but never over assets installed or placed beside the program.
+TEST(AssetsDirectory, TheSourceTreeIsTheLastPlaceLooked) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> withBuildList;
+    const char* program;
+    const char* sourceTree;  // the source tree's assets folder
+    const char* expected;    // empty: none found
+  };
+  const Case cases[] = {
+      {"a build folder outside the source tree",
+       {"src/assets"},
+       "elsewhere/frontend/solvane",
+       "src/assets",
+       "src/assets"},
+      {"installed assets come first",
+       {"src/assets", "prefix/share/solvane/assets"},
+       "prefix/bin/solvane",
+       "src/assets",
+       "prefix/share/solvane/assets"},
+      {"assets beside the program come first",
+       {"src/assets", "copy/assets"},
+       "copy/solvane",
+       "src/assets",
+       "copy/assets"},
+      {"a source tree whose assets are gone", {}, "elsewhere/frontend/solvane", "src/assets", ""},
+      {"no source tree known", {"src/assets"}, "elsewhere/frontend/solvane", "", ""},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir root;
+    for (const char* dir : c.withBuildList) {
+      fs::create_directories(root.path() / dir / "scenes");
+      testing::WriteBytes(root.path() / dir / "scenes" / "build.json", R"({"scenes": []})");
+    }
+    const fs::path program = root.path() / c.program;
+    fs::create_directories(program.parent_path());
+    testing::WriteBytes(program, "");
+    const fs::path source = *c.sourceTree ? root.path() / c.sourceTree : fs::path();
+    const fs::path expected = *c.expected ? (root.path() / c.expected).lexically_normal() : fs::path();
+    EXPECT_EQ(AssetsDirectoryFor(program, source), expected) << c.what;
+  }
+  // This build's own source tree holds the game's assets.
+  EXPECT_TRUE(fs::is_regular_file(SourceTreeAssetsDirectory() / "scenes" / "build.json"));
+}
+
 TEST(AssetsDirectory, TheEnvironmentComesFirst) {
   std::optional<std::string> saved;
   if (const char* v = std::getenv("SOLVANE_ASSETS")) saved = v;

@@ -125,7 +125,7 @@ TEST_F(ShopFixture, NoChangesNothing) {
   }
 }
 
-TEST_F(ShopFixture, ASecondTapOnABoughtEntryOpensTheItemPanelWithItsTitleAfterHalfASecond) {
+TEST_F(ShopFixture, ASecondTapOnABoughtEntryOpensTheItemPanelWithItsTitleAtOnce) {
   BuildShop(0, 0);
   StartWith(0, 0);
   item->Buy();
@@ -137,9 +137,10 @@ TEST_F(ShopFixture, ASecondTapOnABoughtEntryOpensTheItemPanelWithItsTitleAfterHa
   EXPECT_EQ(manager->currentItem, "Forest");
   EXPECT_EQ(Shown(), "ItemSettings");
   EXPECT_EQ(itemSettings->currentItem, "Forest");
-  engine.Advance(0.4f, 0.02f);
-  EXPECT_EQ(panelTitle->text, "") << "filled only after the delay";
-  engine.Advance(0.2f, 0.02f);
+  // Filled as it opens (never a blank panel), and again by the scheduled call.
+  EXPECT_EQ(panelTitle->text, "Quiet Forest");
+  EXPECT_EQ(panelIcon->sprite, "icons/forest.png");
+  engine.Advance(0.6f, 0.02f);
   EXPECT_EQ(panelTitle->text, "Quiet Forest");
   EXPECT_EQ(panelIcon->sprite, "icons/forest.png");
 

@@ -99,9 +99,10 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
   }
   auto bridge = std::make_shared<InputBridge>();
   GamePresenter* self = presenter.get();
+  auto spaceIsTrigger = std::make_shared<bool>(false);
   // What has an effect of its own goes through the recorder (frontend/record):
   // at once when nobody records, else at the point of the frame a replay does it.
-  presenter->SetEventCallback([bridge, self](const WindowEvent& e) {
+  presenter->SetEventCallback([bridge, self, spaceIsTrigger](const WindowEvent& e) {
     using T = WindowEvent::Type;
     using record::Recorder;
     if (e.type == T::Button)
@@ -116,13 +117,29 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Options& options) {
         return fmt::format("screen-size {} {}", size.x, size.y);
       });
     if (e.type == T::Key && e.down && e.name == "F3") self->SetShowDebugLines(!self->showDebugLines());
+    // Back over an overlay closes it as its close control would; nothing beneath sees the key.
+    const bool backKey =
+        (e.type == T::Key && e.name == "Escape") || (e.type == T::GamepadButton && e.name == "b");
+    if (backKey && OverlayCoversGame(CurrentOverlayState())) {
+      if (const std::string close = OverlayBackControl(CurrentOverlayState()); e.down && !close.empty())
+        Recorder::WindowAction([close] { return PressFrontEndButton(close); });
+      return;
+    }
     // In the viewer's view the trigger is the space bar or the left mouse button.
-    if (self->stereo() &&
-        ((e.type == T::Key && e.name == "Space") || (e.type == T::MouseButton && e.name == "left")))
+    // The space bar is then the trigger only (no jump as well), from its press
+    // to its release, whatever the view does in between.
+    const bool spaceKey = e.type == T::Key && e.name == "Space";
+    if (spaceKey && e.down && self->stereo()) *spaceIsTrigger = true;
+    const bool triggerKey = spaceKey && *spaceIsTrigger;
+    if (spaceKey && !e.down) *spaceIsTrigger = false;
+    // A panel or an ad over the view takes the trigger as it takes a click.
+    const bool covered = e.down && OverlayCoversGame(CurrentOverlayState());
+    if ((triggerKey || (self->stereo() && e.type == T::MouseButton && e.name == "left")) && !covered)
       Recorder::WindowAction([down = e.down]() -> std::optional<std::string> {
         viewer::Viewer::Shared().SetTriggerDown(down);
         return down ? "trigger down" : "trigger up";
       });
+    if (triggerKey) return;
     // Mouse-look (right-button drag) reaches the head through the input state: viewer/tracked_pose.h.
     bridge->Feed(e);
   });
@@ -150,10 +167,13 @@ SOLVANE_SCRIPT_COMMAND(click_at, "click-at X Y",
   e.mousePosition = {*x, *y};
   // Without a window the events go straight to input, as the window's would after its controls.
   static InputBridge headless;
+  // Without a window nothing draws the overlays' controls, but what covers the game still takes the click.
+  static bool swallowed = false;
+  if (!g_window && ctx.calls == 1) swallowed = OverlayCoversGame(CurrentOverlayState());
   auto send = [&](const WindowEvent& event) {
     if (g_window)
       g_window->Inject(event);
-    else
+    else if (!swallowed)
       headless.Feed(event);
   };
   if (ctx.calls == 1) {
@@ -170,6 +190,22 @@ SOLVANE_SCRIPT_COMMAND(click_at, "click-at X Y",
   e.name = "left";
   e.down = false;
   send(e);
+  return script::Status::Done;
+}
+
+SOLVANE_SCRIPT_COMMAND(window_key, "window-key KEY down|up",
+                       "presses or releases KEY (its name in the window: Space, Escape, W, ...) through the "
+                       "window's own handling before input, as a key in the window would (the stereo view's "
+                       "trigger, Back)") {
+  if (!g_window) return ctx.Fail("no window (headless run)");
+  if (ctx.Arg(1) != "down" && ctx.Arg(1) != "up")
+    return ctx.Fail("expected down or up, found '" + ctx.Arg(1) + "'");
+  WindowEvent e;
+  e.type = WindowEvent::Type::Key;
+  e.name = ctx.Arg(0);
+  e.down = ctx.Arg(1) == "down";
+  input::Input::Bind(ctx.engine);
+  g_window->Inject(e);
   return script::Status::Done;
 }
 
