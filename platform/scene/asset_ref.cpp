@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/paths.h"
+#include "platform/core/source_tree.h"
 #include "platform/scene/scene_file.h"
 
 namespace solvane {
@@ -58,7 +60,15 @@ void SetAssetsRoot(std::string root) { Root() = std::move(root); }
 
 std::string AssetRef::FullPath() const {
   if (path.empty()) return {};
-  return AssetsRoot() + "/" + path;
+  std::string inAssets = AssetsRoot() + "/" + path;
+  std::error_code ec;
+  if (!std::filesystem::exists(inAssets, ec)) {
+    // A file the build makes sits in the build folder, never in the source tree;
+    // an installed game has it in its assets folder.
+    std::string built = std::string(SOLVANE_BUILT_ASSETS) + "/" + path;
+    if (std::filesystem::exists(built, ec)) return built;
+  }
+  return inAssets;
 }
 
 bool FieldCodec<AssetRef>::Read(const Json& j, AssetRef& out, FieldContext& ctx) {

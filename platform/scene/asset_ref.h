@@ -27,7 +27,8 @@ struct AssetRef {
 
   bool empty() const { return path.empty(); }
   explicit operator bool() const { return !path.empty(); }
-  // The file on disk (AssetsRoot() joined with the path); empty when there is no asset.
+  // The file on disk (AssetsRoot() joined with the path, or the build folder's
+  // generated-assets/ when only the build has made it); empty when there is no asset.
   std::string FullPath() const;
   friend bool operator==(const AssetRef&, const AssetRef&) = default;
 };
