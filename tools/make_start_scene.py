@@ -130,8 +130,8 @@ def main_view(apps):
                    [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 18),
         ]),
         # The strip right under the top bar (90 to 134 units from the top) is
-        # kept free for the VR switch's warning (vr/vr_manager.cpp) on every
-        # panel; the title sits below it.
+        # kept free for the VR switch's warning (vr/vr_manager.cpp), which
+        # lies on this view; the title sits below it.
         label("ShopTitle", "Choose your place", (0, -165), (700, 50), 32, amin=(0.5, 1)),
         # Below the title and above the daily reward strip, whatever the screen's shape.
         node("Shop", [rect((0, -40), (-40, -320), (0, 0), (1, 1)),
