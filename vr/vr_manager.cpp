@@ -48,7 +48,8 @@ void VRManager::FollowStoredMode() {
     if (off) DisplayWarningMessage("VR Mode turned off in preferences");
     return;
   }
-  if (SceneNode* canvas = text->node().parent(); canvas && canvas->activeSelf() != off) canvas->SetActive(off);
+  if (SceneNode* canvas = text->node().parent(); canvas && canvas->activeSelf() != off)
+    canvas->SetActive(off);
 }
 
 void VRManager::Update() {
@@ -102,8 +103,8 @@ void VRManager::Transition(bool start) {
 void VRManager::DisplayWarningMessage(const std::string& message) {
   Engine& engine = Engine::Current();
   SceneNode* panel = warningPanel.Get();
-  SceneNode* canvasNode =
-      panel ? engine.Attach(SceneNode::CreateDetached("WarningCanvas"), *panel) : engine.CreateNode("WarningCanvas");
+  SceneNode* canvasNode = panel ? engine.Attach(SceneNode::CreateDetached("WarningCanvas"), *panel)
+                                : engine.CreateNode("WarningCanvas");
   canvasNode->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::ScreenSpaceOverlay;
   canvasNode->AddComponent<ui::CanvasScaler>();
   canvasNode->AddComponent<ui::GraphicRaycaster>();

@@ -463,8 +463,8 @@ void GlPresenter::DrawOverlays() {
     const float rows = float(std::max<size_t>(1, o.viewerProfiles.size()));
     const float rowH = std::clamp((p.h - 230) / rows - 10, 24.0f, 48.0f);
     for (size_t i = 0; i < o.viewerProfiles.size(); ++i)
-      Button({p.x + 24, p.y + 150 + float(i) * (rowH + 10), std::min(p.w - 48, 440.0f), rowH}, o.viewerProfiles[i],
-             kViewerPickPrefix + std::to_string(i),
+      Button({p.x + 24, p.y + 150 + float(i) * (rowH + 10), std::min(p.w - 48, 440.0f), rowH},
+             o.viewerProfiles[i], kViewerPickPrefix + std::to_string(i),
              int(i) == o.viewerProfileInUse ? kAccent : Color{0.25f, 0.27f, 0.3f, 1});
   }
   if (o.adInspectorShown) panel(kAdInspectorPanel, "ad-inspector-close");

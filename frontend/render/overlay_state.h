@@ -34,7 +34,7 @@ struct OverlayState {
   // The viewer set-up's choices, the scan's stand-in on a desktop: the built-in
   // profiles by name; choosing the one at index N is "viewer-pick:N".
   std::vector<std::string> viewerProfiles;
-  int viewerProfileInUse = -1;  // index into viewerProfiles, -1: none of them
+  int viewerProfileInUse = -1;    // index into viewerProfiles, -1: none of them
   bool adInspectorShown = false;  // close: "ad-inspector-close"
 };
 

@@ -61,9 +61,9 @@ class MeditationSceneManager : public Behaviour {
   // end with nothing left, Play offered.
   void EndTrack();
 
-  Ref<Scene> scene_;          // the scene the survivor runs in; null once that is unloaded
-  bool ownLoad_ = false;      // the manager itself asked for the pending load
-  bool copyArrived_ = false;  // a loaded scene brought a meditation of its own
+  Ref<Scene> scene_;            // the scene the survivor runs in; null once that is unloaded
+  bool ownLoad_ = false;        // the manager itself asked for the pending load
+  bool copyArrived_ = false;    // a loaded scene brought a meditation of its own
   bool sourcePlaying_ = false;  // the source played when the manager last looked
   bool atEnd_ = false;          // the track stands at its end (the stopped source at 0)
 };

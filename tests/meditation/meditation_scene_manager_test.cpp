@@ -157,17 +157,18 @@ TEST_F(MeditationTest, AtItsEndTheTrackStopsShowsNothingLeftAndOffersPlay) {
     const char* what;
     std::function<void()> reachEnd;
   };
-  for (const Case& c : {Case{"played to the end", [&] {
-                               source->time = 299.5f;
-                               Frames(10);
-                             }},
-                        Case{"seeked to the end", [&] { slider->SetValue(1); }},
-                        Case{"dragged to the end", [&] {
-                               drag->OnBeginDrag({});
-                               slider->SetValue(0.99f);
-                               slider->SetValue(1);
-                               drag->OnEndDrag({});
-                             }}}) {
+  for (const Case& c :
+       {Case{"played to the end",
+             [&] {
+               source->time = 299.5f;
+               Frames(10);
+             }},
+        Case{"seeked to the end", [&] { slider->SetValue(1); }}, Case{"dragged to the end", [&] {
+                                                                        drag->OnBeginDrag({});
+                                                                        slider->SetValue(0.99f);
+                                                                        slider->SetValue(1);
+                                                                        drag->OnEndDrag({});
+                                                                      }}}) {
     SCOPED_TRACE(c.what);
     manager->StopAudio();
     manager->PlayAudio();

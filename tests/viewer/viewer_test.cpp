@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/log.h"
@@ -108,10 +107,12 @@ TEST_F(ViewerTest, EveryStartAppliesTheSavedProfileAndOnlyAPickReplacesIt) {
     const char* what;
     std::function<void()> scan;
   };
-  for (const Case& c : {Case{"restart", [] {}}, Case{"skipped", [] {
-                                                       viewer().ScanDeviceParams();
-                                                       viewer().CancelScan();
-                                                     }},
+  for (const Case& c : {Case{"restart", [] {}},
+                        Case{"skipped",
+                             [] {
+                               viewer().ScanDeviceParams();
+                               viewer().CancelScan();
+                             }},
                         Case{"timed out", [&] {
                                viewer().scanTimeout = 1;
                                viewer().ScanDeviceParams();
