@@ -30,7 +30,15 @@ OverlayState CurrentOverlayState() {
     for (const ads::BannerState& b : n->Banners())
       if (b.onScreen()) o.banners.push_back({b.id, b.size, b.position, b.adUnitId, b.testAd});
   o.consentFormShown = consent::CurrentForm().has_value();
-  o.viewerScanShown = viewer::Viewer::Shared().scanning();
+  const viewer::Viewer& v = viewer::Viewer::Shared();
+  o.viewerScanShown = v.scanning();
+  if (o.viewerScanShown) {
+    const auto& profiles = viewer::BuiltInProfiles();
+    for (size_t i = 0; i < profiles.size(); ++i) {
+      o.viewerProfiles.push_back(profiles[i].vendor + " " + profiles[i].model);
+      if (profiles[i] == v.deviceParams()) o.viewerProfileInUse = int(i);
+    }
+  }
   if (ads::Network* n = ads::Network::Current()) o.adInspectorShown = n->InspectorOpen();
   return o;
 }

@@ -320,6 +320,8 @@ def hall():
         node("Main Camera", [{"type": "Camera", "fields": {"clearFlags": 1, "backgroundColor": "#1E2A38"}}],
              tag="MainCamera"),
         node("HallSceneManager", [{"type": "HallSceneManager", "fields": {}}]),
+        # Flat or in the viewer as the settings say, as the places it stands between.
+        node("VRMode", [{"type": "PlaceVRMode", "fields": {}}]),
         node("Canvas", [{"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay"}}],
              [node("Text", [rect((0, 0), (600, 80), (0.5, 0.5)), text("Solvane", 40)])]),
     ]}

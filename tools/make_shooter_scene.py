@@ -9,7 +9,7 @@ target under the centre of the screen. Run it after changing the layout."""
 import json
 import os
 
-from scene_kit import box_collider, call, mesh_renderer, node, rect, screen_canvas, text, viewer_buttons
+from scene_kit import box_collider, call, image, mesh_renderer, node, rect, screen_canvas, text, viewer_buttons
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "Shooter.json")
@@ -67,7 +67,8 @@ def player():
             "normalSensivity": 1.0, "aimColliderMask": ["Default", "Enemy"],
             "debugTransform": {"node": "AimMarker"},
             "pfBulletProjectile": {"template": "BulletProjectile"},
-            "spawnBulletPosition": {"node": PLAYER + "/SpawnBulletPosition"}}},
+            "spawnBulletPosition": {"node": PLAYER + "/SpawnBulletPosition"},
+            "crosshair": {"node": "Canvas/Crosshair"}}},
     ], [
         node("Body", [mesh_renderer(CAPSULE, "#3949AB")], position=[0, 0.75, 0], scale=[0.6, 0.7, 0.6]),
         node("Head", [mesh_renderer(SPHERE, "#FFCC80")], position=[0, 1.62, 0], scale=[0.36, 0.36, 0.36]),
@@ -83,7 +84,10 @@ def follow_camera():
         "camera": {"node": "PlayerFollowCamera/Main Camera", "component": "Camera"},
         "pivotHeight": PIVOT_HEIGHT, "shoulderOffset": list(SHOULDER), "cameraDistance": DISTANCE,
         "collisionMask": ["Default"]}}], [
-        node("Main Camera", [{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 300, "clearFlags": 1,
+        # A near plane close to the eye, so that the camera pulled in beside a
+        # wall (or to the character's head) keeps it out of the wall.
+        node("Main Camera", [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.1,
+                                                            "farClipPlane": 300, "clearFlags": 1,
                                                             "backgroundColor": "#A9CBE8"}}], tag="MainCamera"),
     ], position=list(EYE))
 
@@ -129,9 +133,22 @@ def range_geometry():
     ])
 
 
+def crosshair():
+    """Where a click aims, flat: the centre of the screen. Four dark-edged
+    bars round a gap and a dot; it takes no clicks, so a click on it shoots."""
+    bars = []
+    for name, pos, size in (("Left", (-17, 0), (16, 3)), ("Right", (17, 0), (16, 3)),
+                            ("Up", (0, 17), (3, 16)), ("Down", (0, -17), (3, 16)), ("Dot", (0, 0), (4, 4))):
+        edge = (size[0] + 2, size[1] + 2)
+        bars.append(node(name + "Edge", [rect(pos, edge), image("#263238C0", raycast=False)]))
+        bars.append(node(name, [rect(pos, size), image("#FFFFFF", raycast=False)]))
+    return node("Crosshair", [rect((0, 0), (56, 56))], bars)
+
+
 def canvas():
-    """The way back to the hub, and the range's name."""
+    """The way back to the hub, the range's name and the crosshair."""
     return screen_canvas([
+        crosshair(),
         node("Back", [rect((100, -50), (170, 64), (0, 1)), {"type": "Image", "fields": {"color": "#263238D0"}},
                       {"type": "Button", "fields": {"onClick": [
                           call("SceneController", "MainSceneController", "LoadScene", "Start")]}}],

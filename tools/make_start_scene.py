@@ -130,8 +130,8 @@ def main_view(apps):
                    [call("Promotion", "PromotionButton", "ClickPromotionButton")], (1, 0.5), "#6D4C41", 18),
         ]),
         # The strip right under the top bar (90 to 134 units from the top) is
-        # kept free for the VR switch's warning (vr/vr_manager.cpp) on every
-        # panel; the title sits below it.
+        # kept free for the VR switch's warning (vr/vr_manager.cpp), which
+        # lies on this view; the title sits below it.
         label("ShopTitle", "Choose your place", (0, -165), (700, 50), 32, amin=(0.5, 1)),
         # Below the title and above the daily reward strip, whatever the screen's shape.
         node("Shop", [rect((0, -40), (-40, -320), (0, 0), (1, 1)),
@@ -204,8 +204,9 @@ SETTINGS = SCREEN + "/GameSettings"
 MENU_SETTINGS = MENU + "/Settings"
 
 
-def switch(panel, key, caption, y):
-    """A yes/no pair storing 1 or 0 under `key`; the labels come from here."""
+def switch(panel, key, caption, y, note=None):
+    """A yes/no pair storing 1 or 0 under `key`; the labels come from here. A
+    `note` goes in small print under the caption."""
     path = panel + "/" + key
 
     def half(name, yes, x):
@@ -216,8 +217,10 @@ def switch(panel, key, caption, y):
                                "yesButton": yes, "prefVariableName": key, "text": "Yes" if yes else "No"}}],
                     [node("Text", [fill_rect(), text("Yes" if yes else "No", 22, "#000000")])])
 
-    return node(key, [rect((0, y), (560, 56)), {"type": "ButtonsManagerWrapper", "fields": {}}], [
-        label("Caption", caption, (-170, 0), (220, 52), 24, WHITE, "MiddleLeft"),
+    captions = [label("Caption", caption, (-170, 0), (220, 52), 24, WHITE, "MiddleLeft")] if not note else [
+        label("Caption", caption, (-170, 9), (220, 30), 24, WHITE, "MiddleLeft"),
+        label("Note", note, (-170, -16), (220, 20), 13, "#B0BEC5", "MiddleLeft")]
+    return node(key, [rect((0, y), (560, 56)), {"type": "ButtonsManagerWrapper", "fields": {}}], captions + [
         half("ButtonManagerNo", False, 70),
         half("ButtonManagerYes", True, 200),
     ])
@@ -261,7 +264,8 @@ def settings_panel(path, active=False):
                                      "GamepadChecking": ref(path + "/GamepadChecking"),
                                      "Automove": ref(path + "/Automove"),
                                      "ShowPointer": ref(path + "/Showpointer")}}], [
-        switch(path, "VRMode", "VR mode", 150),
+        # The panel only stores the choice; the hub and the places read it when they start.
+        switch(path, "VRMode", "VR mode", 150, "From the next place you open"),
         switch(path, "Automove", "Auto-move", 85),
         switch(path, "Showpointer", "Pointer", 20),
         switch(path, "Gamepad", "Gamepad", -45),
@@ -474,7 +478,9 @@ def main():
         "InterstitialID": "solvane-test/interstitial",
         "RewardedAdID": "solvane-test/rewarded",
     }}, {"type": "VRManager", "fields": {
-        "DebugLogComponent": ref("Canvas/DebugLog"), "on": True, "extendedDebug": True, "IgnoreSavedPrefs": False}}])
+        "DebugLogComponent": ref("Canvas/DebugLog"), "on": True, "extendedDebug": True, "IgnoreSavedPrefs": False,
+        # On the main view, so every dialog over it covers the warning too.
+        "warningPanel": ref("Canvas/Menu/MainView")}}])
     ad_controller = node("GoogleAdMobController", [{"type": "GoogleAdMobController", "fields": {
         "AdDebug": False,
         "DebugLogComponent": ref("Canvas/DebugLog"),

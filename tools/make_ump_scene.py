@@ -95,6 +95,8 @@ def main():
     scene = {"nodes": [
         node("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": "#101820"}}], tag="MainCamera"),
         node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False}}]),
+        # Reached from the hub's debug area: flat or in the viewer as the settings say.
+        node("VRMode", [{"type": "PlaceVRMode", "fields": {}}]),
         controller,
         canvas,
     ]}

@@ -1,5 +1,7 @@
 #include "vr/game_settings.h"
 
+#include "hub/app_catalogue.h"
+#include "hub/interstitial_loader.h"
 #include "hub/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
@@ -24,9 +26,19 @@ SOLVANE_REGISTER(GameSettings) {
   t.Method("ShowGamepadTesting", &G::ShowGamepadTesting);
 }
 
+bool OnMiniGameLaunchScreen(const SceneNode& node, const StartSceneManager* manager) {
+  if (!manager || !IsMiniGame(manager->MiniAppsList, manager->currentItem)) return false;
+  const InterstitialLoader* screen = manager->InterstitialLoader.Get();
+  const SceneNode* panel = screen ? screen->GameSettings.Get() : nullptr;
+  return panel && node.transform().IsChildOf(panel->transform());
+}
+
 void GameSettings::Start() {
   startSceneManager = FindStartSceneManager();
-  if (class StartSceneManager* manager = startSceneManager.Get(); manager && IsMiniGame(manager->MiniAppsList, manager->currentItem)) {
+  // The card of a mini-game sets the chosen app as soon as it opens, so the
+  // chosen app alone would also strip the main view's panel of a player who
+  // only looked at one.
+  if (OnMiniGameLaunchScreen(node(), startSceneManager.Get())) {
     Log::Info("Minigame");
     for (const Ref<SceneNode>* n : {&VRMode, &Gamepad, &GamepadChecking, &Automove, &ShowPointer})
       SetActive(*n, false);

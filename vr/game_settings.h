@@ -1,8 +1,9 @@
 #pragma once
 // The settings panel: four yes/no switches (VR mode, auto-move, pointer,
 // gamepad) and the gamepad-test button. It follows the stored values about ten
-// times a second and hides its switches for good when the chosen app is a
-// mini-game.
+// times a second. On the screen before a launch it hides its switches for good
+// when the app being launched is a mini-game; the main view's panel always
+// shows them.
 
 #include "platform/scene/engine.h"
 
@@ -10,6 +11,10 @@ namespace solvane {
 
 class StartSceneManager;
 class StartSceneMenu;
+
+// True when `node` is the settings panel of the screen before a launch, or
+// lies under it, and the chosen app is a mini-game.
+bool OnMiniGameLaunchScreen(const SceneNode& node, const StartSceneManager* manager);
 
 class GameSettings : public Behaviour {
   SOLVANE_COMPONENT(GameSettings, Behaviour)

@@ -11,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "vr/game_settings.h"
 
 namespace solvane {
 
@@ -42,8 +43,7 @@ bool IsQualityButtonName(const std::string& name) { return name.find("Settings")
 
 void QualityController::Start() {
   startSceneManager = FindStartSceneManager();
-  if (StartSceneManager* manager = startSceneManager.Get();
-      manager && IsMiniGame(manager->MiniAppsList, manager->currentItem)) {
+  if (OnMiniGameLaunchScreen(node(), startSceneManager.Get())) {
     Log::Info("Minigame Quality Settings");
     for (const Ref<SceneNode>* n : {&Title, &QualityRow1, &QualityRow2}) SetActive(*n, false);
     minigame = true;

@@ -17,6 +17,7 @@ SOLVANE_REGISTER(VRManager) {
   t.Field("on", &V::on);
   t.Field("extendedDebug", &V::extendedDebug);
   t.Field("IgnoreSavedPrefs", &V::IgnoreSavedPrefs);
+  t.Field("warningPanel", &V::warningPanel);
   t.Method("EnableVR", &V::EnableVR);
   t.Method("DisableVR", &V::DisableVR);
 }
@@ -38,7 +39,21 @@ void VRManager::Start() {
     DisableVR();
 }
 
+void VRManager::FollowStoredMode() {
+  if (IgnoreSavedPrefs) return;
+  Prefs* prefs = Engine::Current().prefs();
+  const bool off = !prefs || prefs->GetInt(keys::kVRMode, 0) != 1;
+  ui::Text* text = warningText.Get();
+  if (!text) {
+    if (off) DisplayWarningMessage("VR Mode turned off in preferences");
+    return;
+  }
+  if (SceneNode* canvas = text->node().parent(); canvas && canvas->activeSelf() != off)
+    canvas->SetActive(off);
+}
+
 void VRManager::Update() {
+  FollowStoredMode();
   if (on || xr::DeviceSettings::Shared().loadedDeviceName().empty()) {
     autostopped_ = false;
     return;
@@ -87,7 +102,9 @@ void VRManager::Transition(bool start) {
 
 void VRManager::DisplayWarningMessage(const std::string& message) {
   Engine& engine = Engine::Current();
-  SceneNode* canvasNode = engine.CreateNode("WarningCanvas");
+  SceneNode* panel = warningPanel.Get();
+  SceneNode* canvasNode = panel ? engine.Attach(SceneNode::CreateDetached("WarningCanvas"), *panel)
+                                : engine.CreateNode("WarningCanvas");
   canvasNode->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::ScreenSpaceOverlay;
   canvasNode->AddComponent<ui::CanvasScaler>();
   canvasNode->AddComponent<ui::GraphicRaycaster>();
@@ -108,8 +125,9 @@ void VRManager::DisplayWarningMessage(const std::string& message) {
   rect->pivot = {0.5f, 1};
   rect->anchoredPosition = {0, -90};
   rect->sizeDelta = {600, 44};
-  // Under the top bar, also when a banner has moved the bar down.
-  textNode->AddComponent<ads::BannerClearance>()->moveWhole = true;
+  // Under the top bar, also when a banner has moved the bar down (a panel
+  // keeps clear of the banner itself, and the warning with it).
+  if (!panel) textNode->AddComponent<ads::BannerClearance>()->moveWhole = true;
 
   auto* label = textNode->AddComponent<ui::Text>();
   label->text = message;

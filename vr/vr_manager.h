@@ -31,6 +31,9 @@ class VRManager : public Behaviour, public VrSwitch {
   bool enabled = true;
   bool IgnoreSavedPrefs = false;
   Ref<ui::Text> warningText;
+  // The panel the warning is shown on, drawn with it and so under every dialog
+  // drawn after it; empty: over the whole scene.
+  Ref<SceneNode> warningPanel;
 
   void Start() override;
   void Update() override;
@@ -45,6 +48,9 @@ class VRManager : public Behaviour, public VrSwitch {
  private:
   void Transition(bool start);
   void DisplayWarningMessage(const std::string& message);
+  // The warning shows while the stored "VRMode" turns VR off, also when the
+  // settings panel changes it after the start (VR itself follows at the next start).
+  void FollowStoredMode();
   bool AnyDisplayRunning() const;
   bool started_ = false;
   // The per-frame stop has run for the present spell of VR off with a device loaded.

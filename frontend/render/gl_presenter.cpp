@@ -470,7 +470,18 @@ void GlPresenter::DrawOverlays() {
     Panel(p.title, p.body, closeEvent, p.button);
   };
   if (o.consentFormShown) panel(kConsentPanel, "consent-close");
-  if (o.viewerScanShown) panel(kViewerScanPanel, "viewer-scan-close");
+  if (o.viewerScanShown) {
+    panel(kViewerScanPanel, "viewer-scan-close");
+    // On a desktop nothing scans the viewer's code: the player picks the viewer
+    // by name, below the text of the panel as Panel() lays it out; the one in use is marked.
+    const PixelRect p{w * 0.2f, h * 0.2f, w * 0.6f, h * 0.6f};
+    const float rows = float(std::max<size_t>(1, o.viewerProfiles.size()));
+    const float rowH = std::clamp((p.h - 230) / rows - 10, 24.0f, 48.0f);
+    for (size_t i = 0; i < o.viewerProfiles.size(); ++i)
+      Button({p.x + 24, p.y + 150 + float(i) * (rowH + 10), std::min(p.w - 48, 440.0f), rowH},
+             o.viewerProfiles[i], kViewerPickPrefix + std::to_string(i),
+             int(i) == o.viewerProfileInUse ? kAccent : Color{0.25f, 0.27f, 0.3f, 1});
+  }
   if (o.adInspectorShown) panel(kAdInspectorPanel, "ad-inspector-close");
 }
 

@@ -30,7 +30,11 @@ struct OverlayState {
   std::vector<Banner> banners;    // in the order shown; the last is on top
   Ad ad;                          // close: "ad-close"
   bool consentFormShown = false;  // close: "consent-close"
-  bool viewerScanShown = false;   // close: "viewer-scan-close"
+  bool viewerScanShown = false;   // close (Skip, the saved profile stays): "viewer-scan-close"
+  // The viewer set-up's choices, the scan's stand-in on a desktop: the built-in
+  // profiles by name; choosing the one at index N is "viewer-pick:N".
+  std::vector<std::string> viewerProfiles;
+  int viewerProfileInUse = -1;    // index into viewerProfiles, -1: none of them
   bool adInspectorShown = false;  // close: "ad-inspector-close"
 };
 
@@ -59,8 +63,9 @@ struct OverlayPanelText {
 };
 inline constexpr OverlayPanelText kConsentPanel{
     "Your privacy", "This app uses data to show personalised ads.\nChoose to continue.", "Continue"};
-inline constexpr OverlayPanelText kViewerScanPanel{"Set up your viewer",
-                                                   "Scan the QR code printed on your viewer.", "Skip"};
+inline constexpr OverlayPanelText kViewerScanPanel{
+    "Set up your viewer", "Scan the QR code printed on your viewer,\nor choose it here:", "Skip"};
+inline constexpr const char* kViewerPickPrefix = "viewer-pick:";
 inline constexpr OverlayPanelText kAdInspectorPanel{"Ad Inspector", "Ad units and their last results.",
                                                     "Close"};
 inline std::string BannerText(const OverlayState::Banner& b) { return "Ad banner  " + b.unitId; }
@@ -74,7 +79,7 @@ inline std::string AdCloseCountdown(const OverlayState::Ad& ad) {
 // Every line of text the overlays show, top to bottom.
 inline std::vector<std::string> OverlayLines(const OverlayState& o) {
   std::vector<std::string> out;
-  auto panel = [&](const OverlayPanelText& p) {
+  auto panel = [&](const OverlayPanelText& p, const std::vector<std::string>& choices = {}) {
     out.push_back(p.title);
     for (std::string body = p.body;;) {
       const size_t end = body.find('\n');
@@ -82,6 +87,7 @@ inline std::vector<std::string> OverlayLines(const OverlayState& o) {
       if (end == std::string::npos) break;
       body.erase(0, end + 1);
     }
+    out.insert(out.end(), choices.begin(), choices.end());
     out.push_back(p.button);
   };
   if (o.ad.shown) {
@@ -92,7 +98,7 @@ inline std::vector<std::string> OverlayLines(const OverlayState& o) {
     for (const OverlayState::Banner& b : o.banners) out.push_back(BannerText(b));
   }
   if (o.consentFormShown) panel(kConsentPanel);
-  if (o.viewerScanShown) panel(kViewerScanPanel);
+  if (o.viewerScanShown) panel(kViewerScanPanel, o.viewerProfiles);
   if (o.adInspectorShown) panel(kAdInspectorPanel);
   return out;
 }

@@ -1,10 +1,12 @@
 #include "platform/thirdperson/follow_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/thirdperson/third_person_controller.h"
+#include "platform/viewer/viewer.h"
 #include "platform/xr/xr.h"
 
 namespace solvane::thirdperson {
@@ -21,20 +23,74 @@ SOLVANE_REGISTER(FollowCamera) {
 
 void FollowCamera::LateUpdate() { Follow(); }
 
+float FollowCamera::Clearance() const {
+  float reach = collisionRadius;
+  if (const Camera* cam = camera.Get()) {
+    // The near plane's corners: a camera nearer a wall than they reach shows
+    // the wall's inside. In the viewer the lenses see wider, and the head may
+    // turn the camera any way, so the reach is a sphere's.
+    const float nearPlane = std::max(0.0f, cam->nearClipPlane);
+    float tanX, tanY;
+    if (xr::StereoActive()) {
+      tanX = tanY = std::tan(glm::radians(viewer::Viewer::Shared().deviceParams().fieldOfView));
+    } else {
+      tanY = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+      const float aspect = cam->aspect();
+      tanX = tanY * (std::isfinite(aspect) && aspect > 0 ? aspect : 1.0f);
+    }
+    // With a margin: the points the pull-in checks around the sphere leave
+    // gaps up to about a tenth of its radius.
+    reach = std::max(reach, 1.25f * nearPlane * std::sqrt(1 + tanX * tanX + tanY * tanY));
+  }
+  return reach;
+}
+
 void FollowCamera::Follow() {
   ThirdPersonController* tpc = target.Get();
   if (!tpc) return;
   const glm::quat turn = EulerToQuat({tpc->cameraPitch(), tpc->cameraYaw(), 0});
   const glm::vec3 pivot = tpc->transform().position() + glm::vec3(0, pivotHeight, 0);
-  const glm::vec3 shoulder = pivot + turn * shoulderOffset;
   const glm::vec3 back = turn * glm::vec3(0, 0, -1);
+  const float clearance = Clearance();
+  const int mask = collisionMask.value;
+  const auto ignore = QueryTriggerInteraction::Ignore;
+  // The sphere the near plane sweeps must be clear, seen from the pivot,
+  // inside the character, where no wall can be: a ray that starts inside a
+  // wall does not see it (the shoulder pressed into one showed the wall's
+  // inside and the void behind it). 26 points round the sphere (the cube's
+  // faces, edges and corners) stand for it, just inside it, so that a wall
+  // the pull-in left it touching counts as clear.
+  auto clear = [&](const glm::vec3& at) {
+    for (int k = 0; k < 27; ++k) {
+      if (k == 13) continue;  // the centre
+      const glm::vec3 offset(float(k % 3 - 1), float(k / 3 % 3 - 1), float(k / 9 - 1));
+      const glm::vec3 to = at + glm::normalize(offset) * (clearance * 0.98f) - pivot;
+      const float length = glm::length(to);
+      if (length > 1e-5f && Physics::Raycast(pivot, to / length, length, mask, ignore)) return false;
+    }
+    return true;
+  };
+  const float step = std::max(0.02f, clearance * 0.25f);
+  // Out to the shoulder as far as a wall there lets it go, then back.
+  glm::vec3 shoulder = pivot + turn * shoulderOffset;
+  if (const glm::vec3 out = shoulder - pivot; glm::length(out) > 1e-5f) {
+    const float length = glm::length(out);
+    if (auto hit = Physics::Raycast(pivot, out / length, length + clearance, mask, ignore))
+      shoulder = pivot + out / length * std::max(0.0f, hit->distance - clearance);
+    while (!clear(shoulder) && glm::distance(shoulder, pivot) > step)
+      shoulder += glm::normalize(pivot - shoulder) * step;
+  }
   float distance = std::max(0.0f, cameraDistance);
   if (distance > 0) {
-    if (auto hit = Physics::Raycast(shoulder, back, distance + collisionRadius, collisionMask.value,
-                                    QueryTriggerInteraction::Ignore))
-      distance = std::max(0.0f, hit->distance - collisionRadius);
+    if (auto hit = Physics::Raycast(shoulder, back, distance + clearance, mask, ignore))
+      distance = std::max(0.0f, hit->distance - clearance);
   }
-  transform().SetPositionAndRotation(shoulder + back * distance, turn);
+  glm::vec3 place = shoulder + back * distance;
+  while (distance > 0 && !clear(place)) {
+    distance = std::max(0.0f, distance - step);
+    place = shoulder + back * distance;
+  }
+  transform().SetPositionAndRotation(place, turn);
   if (Camera* cam = camera.Get()) {
     const bool stereo = xr::StereoActive();
     cam->followHead = stereo;

@@ -3,7 +3,8 @@
 // carries the main camera as a child, it places itself each frame (after
 // every each-frame hook) behind the character's shoulder, turned by the
 // controller's camera yaw and pitch, and comes closer when a wall stands
-// between the character and where it would be.
+// between the character and where it would be, or so near that the camera's
+// near plane would reach into it.
 //
 // Flat, the rig owns the camera's rotation. In the viewer the head turns the
 // camera inside the rig (viewer/tracked_pose.h): the rig places the eyes and
@@ -32,8 +33,11 @@ class FollowCamera : public Behaviour {
   glm::vec3 shoulderOffset{0.6f, 0.1f, 0};  // from the pivot, in the camera's frame
   float cameraDistance = 3.0f;              // behind the shoulder
   LayerMask collisionMask{1};               // what pulls the camera in (Default)
-  float collisionRadius = 0.2f;             // kept clear of what pulls it in
+  float collisionRadius = 0.2f;             // kept clear of what pulls it in, at least
 
+  // How far the camera keeps from what pulls it in: the collision radius, or
+  // more where the camera's near plane reaches further.
+  float Clearance() const;
   // Where the camera's rig belongs now (also run after each frame).
   void Follow();
   void LateUpdate() override;

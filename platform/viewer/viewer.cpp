@@ -100,12 +100,18 @@ void Viewer::CancelScan() {
 void Viewer::SetProfilePath(fs::path path) {
   path_ = std::move(path);
   saved_ = Saved::Unknown;
+  startApplied_ = false;
 }
 
 fs::path Viewer::profilePath() const { return path_.empty() ? DataDirectory() / kProfileFileName : path_; }
 
 void Viewer::BeginFrame(float seconds) {
   seconds = std::max(0.0f, Finite(seconds));
+  if (!startApplied_) {
+    startApplied_ = true;
+    // A profile a scan left unapplied is applied by the game's own reload.
+    if (!newParams_) ReloadDeviceParams();
+  }
   gearThisFrame_ = std::exchange(gearPending_, false);
   closeThisFrame_ = std::exchange(closePending_, false);
   // The frame that first sees the trigger down starts the hold at zero.
@@ -114,8 +120,13 @@ void Viewer::BeginFrame(float seconds) {
   if (scanning_ && scanTimeout > 0) {
     scanSeconds_ += seconds;
     if (scanSeconds_ >= scanTimeout) {
-      Log::Info("Viewer: scan timed out; using the default viewer profile");
-      FinishScan(0);
+      if (HasDeviceParams()) {
+        Log::Info("Viewer: scan timed out; keeping the saved viewer profile");
+        CancelScan();
+      } else {
+        Log::Info("Viewer: scan timed out; using the default viewer profile");
+        FinishScan(0);
+      }
     }
   }
 }
@@ -123,6 +134,7 @@ void Viewer::BeginFrame(float seconds) {
 void Viewer::Reset() {
   path_.clear();
   saved_ = Saved::Unknown;
+  startApplied_ = false;
   applied_ = {};
   newParams_ = scanning_ = false;
   scanSeconds_ = 0;

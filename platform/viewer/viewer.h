@@ -52,7 +52,8 @@ class Viewer {
   void Recenter();
   // A scan has saved a profile that is not applied yet.
   bool HasNewDeviceParams() const { return newParams_; }
-  // Applies the saved profile.
+  // Applies the saved profile. The first update of a run applies it too, as
+  // the device's SDK does when it starts, so a restart keeps the player's viewer.
   void ReloadDeviceParams();
   // Reads the screen's size and density.
   void UpdateScreenParams();
@@ -82,10 +83,11 @@ class Viewer {
   // Ends the scan with one of BuiltInProfiles() and saves it; false (with an
   // error line) for an index out of range, no scan or a failed save.
   bool FinishScan(size_t profileIndex);
-  // The player closed the picker: nothing is saved.
+  // The player closed the picker (Skip): nothing is saved, the saved profile stays.
   void CancelScan();
-  // A scan still open after this many seconds finishes with the default
-  // profile (headless runs); 0 waits for the player (the window).
+  // A scan still open after this many seconds ends (headless runs): with the
+  // saved profile kept, or the default one saved when there is none; 0 waits
+  // for the player (the window).
   float scanTimeout = 10;
 
   // ---- storage -------------------------------------------------------------------------
@@ -106,6 +108,7 @@ class Viewer {
 
   std::filesystem::path path_;
   Saved saved_ = Saved::Unknown;
+  bool startApplied_ = false;  // the first update of this run (or profile path) has applied the saved profile
   ViewerProfile applied_;
   bool newParams_ = false;
   bool scanning_ = false;

@@ -73,10 +73,24 @@ void MeditationSceneManager::Update() {
   if (Instance() != this) return;
   AudioSource* source = audioSource.Get();
   ui::Slider* slider = progressSlider.Get();
-  if (!isDraggingSlider && source && source->clip && slider && source->clip->length() > 0)
-    // The notifying setter: a change seeks through OnSliderValueChanged.
-    slider->SetValue(source->time / source->clip->length());
+  const bool hasClip = source && source->clip && source->clip->length() > 0;
+  // A source that stopped by itself since the last frame has played to the end.
+  if (hasClip && sourcePlaying_ && !source->isPlaying()) EndTrack();
+  sourcePlaying_ = source && source->isPlaying();
+  if (!isDraggingSlider && hasClip && slider)
+    // The playback moves the slider without seeking: only the player's moves
+    // seek. Moved by the notifying setter, a stop's rewind to 0 and the end's
+    // seeked and started the track again.
+    slider->SetValueWithoutNotify(atEnd_ ? 1.0f : source->time / source->clip->length());
   UpdateRemainingTimeDisplay();
+}
+
+void MeditationSceneManager::EndTrack() {
+  if (AudioSource* source = audioSource.Get(); source && source->isPlaying()) source->Stop();
+  sourcePlaying_ = false;
+  atEnd_ = true;
+  isAudioPlaying = false;
+  UpdateButtonVisibility();
 }
 
 void MeditationSceneManager::FollowSceneChange() {
@@ -94,19 +108,26 @@ void MeditationSceneManager::FollowSceneChange() {
 }
 
 void MeditationSceneManager::PlayAudio() {
-  if (AudioSource* source = audioSource.Get()) source->Play();
+  // From the end, Play starts the track over (the stopped source stands at 0).
+  atEnd_ = false;
+  if (AudioSource* source = audioSource.Get()) {
+    source->Play();
+    sourcePlaying_ = source->isPlaying();
+  }
   isAudioPlaying = true;
   UpdateButtonVisibility();
 }
 
 void MeditationSceneManager::PauseAudio() {
   if (AudioSource* source = audioSource.Get()) source->Pause();
+  sourcePlaying_ = false;
   isAudioPlaying = false;
   UpdateButtonVisibility();
 }
 
 void MeditationSceneManager::StopAudio() {
   if (AudioSource* source = audioSource.Get()) source->Stop();
+  sourcePlaying_ = atEnd_ = false;
   isAudioPlaying = false;
   UpdateButtonVisibility();
 }
@@ -134,9 +155,13 @@ void MeditationSceneManager::LoadSceneByName(const std::string& sceneName) {
 void MeditationSceneManager::OnSliderValueChanged(float value) {
   AudioSource* source = audioSource.Get();
   if (!source || !source->clip) return;
+  // A seek to the end is the end: played from there, the source would start over.
+  if (value >= 1) return EndTrack();
+  atEnd_ = false;
   source->time = source->clip->length() * value;
   // Seeking plays, but the playing flag and the buttons stay as they are.
   if (!source->isPlaying()) source->Play();
+  sourcePlaying_ = source->isPlaying();
 }
 
 void MeditationSceneManager::UpdateButtonVisibility() {
@@ -154,7 +179,7 @@ void MeditationSceneManager::UpdateRemainingTimeDisplay() {
   AudioSource* source = audioSource.Get();
   ui::Text* label = timeText.Get();
   if (!source || !source->clip || !label) return;
-  label->text = FormatRemaining(double(source->clip->length()) - double(source->time));
+  label->text = FormatRemaining(atEnd_ ? 0.0 : double(source->clip->length()) - double(source->time));
 }
 
 }  // namespace solvane

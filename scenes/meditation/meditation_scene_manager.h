@@ -57,10 +57,15 @@ class MeditationSceneManager : public Behaviour {
   void OnSliderValueChanged(float value);
   void UpdateButtonVisibility();
   void UpdateRemainingTimeDisplay();
+  // The track has played (or been seeked) to its end: stopped, shown at its
+  // end with nothing left, Play offered.
+  void EndTrack();
 
-  Ref<Scene> scene_;          // the scene the survivor runs in; null once that is unloaded
-  bool ownLoad_ = false;      // the manager itself asked for the pending load
-  bool copyArrived_ = false;  // a loaded scene brought a meditation of its own
+  Ref<Scene> scene_;            // the scene the survivor runs in; null once that is unloaded
+  bool ownLoad_ = false;        // the manager itself asked for the pending load
+  bool copyArrived_ = false;    // a loaded scene brought a meditation of its own
+  bool sourcePlaying_ = false;  // the source played when the manager last looked
+  bool atEnd_ = false;          // the track stands at its end (the stopped source at 0)
 };
 
 }  // namespace solvane

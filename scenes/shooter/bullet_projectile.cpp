@@ -19,9 +19,14 @@ void BulletProjectile::Start() {
   if (maxLifetime > 0) Engine::Current().Destroy(node(), maxLifetime);
 }
 
+bool BulletProjectile::IsShooters(const Collider& other) const {
+  const SceneNode* own = shooter.Get();
+  return own && other.node().transform().IsChildOf(own->transform());
+}
+
 void BulletProjectile::OnTriggerEnter(Collider& other) {
   // It lives until its first contact; a second one in the same step is not another hit.
-  if (hit_) return;
+  if (hit_ || IsShooters(other)) return;
   hit_ = true;
   const bool target = other.node().GetComponent<BulletTarget>() != nullptr;
   Engine& engine = Engine::Current();

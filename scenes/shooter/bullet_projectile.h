@@ -20,6 +20,11 @@ class BulletProjectile : public Behaviour {
   Ref<SceneNode> vfxHitGreen;
   Ref<SceneNode> vfxHitRed;
   Ref<Rigidbody> bulletBody;  // its own, found on creation
+  // The character that fired it: the bullet passes through it (set on firing).
+  Ref<SceneNode> shooter;
+
+  // The collider belongs to the bullet's own shooter.
+  bool IsShooters(const Collider& other) const;
 
   void Awake() override;
   void Start() override;

@@ -7,6 +7,8 @@
 #include "platform/physics/physics.h"
 #include "platform/thirdperson/aim_ray.h"
 #include "platform/thirdperson/third_person_controller.h"
+#include "platform/xr/xr.h"
+#include "scenes/shooter/bullet_projectile.h"
 
 namespace solvane {
 
@@ -16,6 +18,7 @@ SOLVANE_REGISTER(ThirdPersonShooterController) {
   t.Field("debugTransform", &ThirdPersonShooterController::debugTransform);
   t.Field("pfBulletProjectile", &ThirdPersonShooterController::pfBulletProjectile);
   t.Field("spawnBulletPosition", &ThirdPersonShooterController::spawnBulletPosition);
+  t.Field("crosshair", &ThirdPersonShooterController::crosshair);
 }
 
 namespace {
@@ -40,15 +43,22 @@ void ThirdPersonShooterController::Update() {
   const float dt = Time().deltaTime;
   Transform& self = transform();
 
-  glm::vec3 aimPoint(0);
+  // Flat, the crosshair shows where the screen's centre aims; in the viewer the gaze's reticle does.
+  SetActive(crosshair, !xr::StereoActive());
+
+  // Where the player aims. A miss aims along the ray as far as it reaches: at
+  // the world's origin, as before, a shot at the open sky turned the character
+  // and flew towards the middle of the ground.
+  const glm::vec3 own = self.position();
+  glm::vec3 aimPoint = own + self.forward() * kAimDistance;
   if (auto ray = thirdperson::ScreenCentreRay()) {
+    aimPoint = ray->GetPoint(kAimDistance);
     if (auto hit = Physics::Raycast(*ray, kAimDistance, aimColliderMask.value)) {
       if (SceneNode* marker = debugTransform.Get()) marker->transform().SetPosition(hit->point);
       aimPoint = hit->point;
     }
   }
 
-  const glm::vec3 own = self.position();
   const glm::vec3 aimDirection = NormalisedOrZero(glm::vec3(aimPoint.x, own.y, aimPoint.z) - own);
 
   if (thirdperson::ThirdPersonController* tpc = thirdPersonController.Get()) {
@@ -71,9 +81,13 @@ void ThirdPersonShooterController::Update() {
   const SceneNode* muzzleNode = spawnBulletPosition.Get();
   const glm::vec3 muzzle = muzzleNode ? muzzleNode->transform().position() : own;
   const glm::vec3 d = NormalisedOrZero(aimPoint - muzzle);
-  if (const SceneNode* bullet = pfBulletProjectile.Get())
-    Engine::Current().Instantiate(*bullet, muzzle, LookRotation(d, {0, 1, 0}));
-  else
+  if (const SceneNode* bullet = pfBulletProjectile.Get()) {
+    SceneNode* shot = Engine::Current().Instantiate(*bullet, muzzle, LookRotation(d, {0, 1, 0}));
+    // Right after a quick turn the muzzle is still behind the aim and the shot
+    // crosses the character: it flies on through its shooter.
+    if (BulletProjectile* projectile = shot ? shot->GetComponent<BulletProjectile>() : nullptr)
+      projectile->shooter = Ref<SceneNode>(&node());
+  } else
     Log::Warning("ThirdPersonShooterController: no bullet template to fire");
   in->shoot = false;
 }

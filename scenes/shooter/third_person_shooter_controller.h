@@ -1,7 +1,8 @@
 #pragma once
 // The shooter's player: each frame it aims at what lies under the centre of
-// the screen, turns the character there (horizontally only) and fires one
-// bullet for each press of the shoot input.
+// the screen (in the viewer: the gaze), or along that ray when nothing does,
+// turns the character there (horizontally only) and fires one bullet for each
+// press of the shoot input.
 
 #include "platform/physics/physics_layers.h"
 #include "platform/render/animator.h"
@@ -29,6 +30,8 @@ class ThirdPersonShooterController : public Behaviour {
   Ref<SceneNode> debugTransform;
   Ref<SceneNode> pfBulletProjectile;
   Ref<SceneNode> spawnBulletPosition;
+  // Shown at the screen's centre in the flat view, hidden in the viewer's.
+  Ref<SceneNode> crosshair;
 
   // Found on creation, on the same node.
   Ref<thirdperson::ThirdPersonController> thirdPersonController;

@@ -101,6 +101,7 @@ const Sideways kSideways[] = {
     {"economy", "hub/start_scene_menu.h"},
     {"economy", "hub/upward_links.h"},
     {"vr", "hub/app_catalogue.h"},
+    {"vr", "hub/interstitial_loader.h"},
     {"vr", "hub/pref_keys.h"},
     {"vr", "hub/start_scene_manager.h"},
     {"vr", "hub/start_scene_menu.h"},

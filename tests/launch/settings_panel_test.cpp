@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "hub/interstitial_loader.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -62,6 +63,15 @@ class SettingsPanel : public ::testing::Test {
     settings->ShowPointer = Ref<SceneNode>(switches["Showpointer"].node);
     settings->Gamepad = Ref<SceneNode>(switches["Gamepad"].node);
     settings->GamepadChecking = Ref<SceneNode>(gamepadChecking);
+  }
+  // The hub with `item` chosen; its launch screen shows `launchPanel` (none: another panel).
+  void Choose(const std::string& item, SceneNode* launchPanel) {
+    auto* manager = engine.CreateNode("StartSceneManager")->AddComponent<StartSceneManager>();
+    manager->MiniAppsList = {{"CoinHunt"}};
+    manager->currentItem = item;
+    auto* screen = engine.CreateNode("InterstitialLoader")->AddComponent<InterstitialLoader>();
+    screen->GameSettings = Ref<SceneNode>(launchPanel ? launchPanel : engine.CreateNode("OtherPanel"));
+    manager->InterstitialLoader = Ref<InterstitialLoader>(screen);
   }
   static Color Background(const ButtonManager* b) { return b->GetComponent<ui::Image>()->color; }
   static const ui::Text& Label(const ButtonManager* b) {
@@ -176,13 +186,10 @@ TEST_F(SettingsPanel, VrModeOffHidesThreeSwitchesButNotTheVrSwitchOrTheTestButto
   EXPECT_EQ(Background(switches["Gamepad"].yes), kBlue);
 }
 
-TEST_F(SettingsPanel, MiniGameHidesEverySwitchForGoodAndSaysSoEveryTenthOfASecond) {
-  SceneNode* managerNode = engine.CreateNode("StartSceneManager");
-  auto* manager = managerNode->AddComponent<StartSceneManager>();
-  manager->MiniAppsList = {{"CoinHunt"}};
-  manager->currentItem = "CoinHunt";
+TEST_F(SettingsPanel, MiniGameLaunchHidesEverySwitchForGoodAndSaysSoEveryTenthOfASecond) {
   prefs.SetInt("VRMode", 1);
   Build();
+  Choose("CoinHunt", panel);
   engine.Step(0.1f);
   EXPECT_TRUE(settings->minigame);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Minigame"));
@@ -204,16 +211,33 @@ TEST_F(SettingsPanel, MiniGameHidesEverySwitchForGoodAndSaysSoEveryTenthOfASecon
   EXPECT_FALSE(Visible(switches["Gamepad"].node));
 }
 
-TEST_F(SettingsPanel, EnvironmentIsNoMiniGame) {
-  SceneNode* managerNode = engine.CreateNode("StartSceneManager");
-  auto* manager = managerNode->AddComponent<StartSceneManager>();
-  manager->MiniAppsList = {{"CoinHunt"}};
-  manager->currentItem = "coinhunt";
-  prefs.SetInt("VRMode", 1);
-  Build();
-  engine.Step(0.1f);
-  EXPECT_FALSE(settings->minigame) << "the comparison is exact";
-  EXPECT_TRUE(Visible(switches["Gamepad"].node));
+TEST_F(SettingsPanel, OnlyAMiniGameOnTheLaunchScreenHidesTheSwitches) {
+  // The main view's panel of a player who opened a mini-game's card (which
+  // chooses it) and went back keeps its switches; so does the launch screen's
+  // panel for an app that is no mini-game.
+  struct Case {
+    const char* what;
+    const char* item;
+    bool onLaunchScreen;
+  };
+  for (const Case& c : {Case{"main view, mini-game chosen", "CoinHunt", false},
+                        Case{"launch screen, the comparison is exact", "coinhunt", true}}) {
+    SCOPED_TRACE(c.what);
+    prefs.SetInt("VRMode", 1);
+    Build();
+    Choose(c.item, c.onLaunchScreen ? panel : nullptr);
+    log.Clear();
+    for (int i = 0; i < 5; ++i) engine.Step(0.1f);
+    EXPECT_FALSE(settings->minigame);
+    for (const char* key : {"VRMode", "Automove", "Showpointer", "Gamepad"})
+      EXPECT_TRUE(Visible(switches[key].node)) << key;
+    EXPECT_TRUE(Visible(gamepadChecking));
+    EXPECT_FALSE(log.Contains("because of minigame"));
+    engine.Destroy(*engine.Find("StartSceneManager"));
+    engine.Destroy(*engine.Find("InterstitialLoader"));
+    engine.Destroy(*panel);
+    engine.Step(0.02f);
+  }
 }
 
 }  // namespace

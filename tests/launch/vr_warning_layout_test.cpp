@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "hub/start_scene_menu.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -58,6 +60,63 @@ TEST_F(VrWarning, TakesNoTapsAndStaysClearOfEveryControlAtEverySize) {
       EXPECT_FALSE(Overlap(text.bounds, ui::ScreenRectOf(*c))) << c->path();
     }
   }
+}
+
+// Where the warning is drawn among the hub's graphics: -1 when it is not drawn.
+long DrawPosition(const Engine& engine, const SceneNode* node) {
+  const std::vector<ui::DrawItem> items = ui::BuildDrawList(engine);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (&items[i].graphic->node() == node) return long(i);
+  return -1;
+}
+
+TEST_F(VrWarning, LiesUnderEveryDialogAndFollowsTheStoredModeAsThePanelChangesIt) {
+  prefs.SetInt("VRMode", 0);
+  StartHub();
+  SceneNode* warningNode = engine.Find("WarningCanvas/WarningText");
+  ASSERT_NE(warningNode, nullptr);
+  // Each dialog shown over the main view is drawn over the warning, all of it.
+  for (const char* dialog : {"Canvas/Menu/PopUp", "Canvas/RatePopup", "Canvas/DailyRewardsLandscapeCanvas"}) {
+    SCOPED_TRACE(dialog);
+    SceneNode* d = At(dialog);
+    ASSERT_NE(d, nullptr);
+    d->SetActive(true);
+    Frames(1);
+    const long warning = DrawPosition(engine, warningNode);
+    ASSERT_GE(warning, 0);
+    const std::vector<ui::DrawItem> items = ui::BuildDrawList(engine);
+    bool drawn = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].graphic->node().transform().IsChildOf(d->transform())) continue;
+      drawn = true;
+      EXPECT_GT(long(i), warning) << items[i].graphic->node().path();
+    }
+    EXPECT_TRUE(drawn);
+    d->SetActive(false);
+  }
+  // The settings panel's switch: the warning goes and comes back with the stored value.
+  struct Step {
+    int stored;
+    bool shown;
+  };
+  for (const Step& s : {Step{1, false}, Step{0, true}, Step{2, true}, Step{1, false}}) {
+    SCOPED_TRACE(s.stored);
+    prefs.SetInt("VRMode", s.stored);
+    Frames(1);
+    EXPECT_EQ(DrawPosition(engine, warningNode) >= 0, s.shown);
+  }
+}
+
+TEST_F(VrWarning, AppearsWhenThePanelTurnsVrOffAfterAStartWithVrOn) {
+  prefs.SetInt("VRMode", 1);
+  StartHub();
+  EXPECT_EQ(engine.Find("WarningText"), nullptr);
+  prefs.SetInt("VRMode", 0);
+  Frames(1);
+  SceneNode* warningNode = engine.Find("WarningCanvas/WarningText");
+  ASSERT_NE(warningNode, nullptr);
+  EXPECT_EQ(warningNode->GetComponent<ui::Text>()->text, "VR Mode turned off in preferences");
+  EXPECT_GE(DrawPosition(engine, warningNode), 0);
 }
 
 }  // namespace

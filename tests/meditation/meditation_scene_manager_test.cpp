@@ -136,18 +136,60 @@ TEST_F(MeditationTest, MovingTheSliderSeeksAndStartsPlaybackButLeavesTheButtons)
   EXPECT_EQ(TimeShown(), "02:29");
 }
 
-TEST_F(MeditationTest, AfterAStopTheNextFrameMovesTheSliderWhichPlaysFromTheStart) {
+TEST_F(MeditationTest, AfterAStopTheTrackStaysStoppedAtTheStartShowingItsWholeLength) {
   manager->PlayAudio();
   source->time = 90;
   Frames(1);
   manager->StopAudio();
   EXPECT_FALSE(source->isPlaying());
   EXPECT_FLOAT_EQ(source->time, 0);
-  Frames(1);
-  EXPECT_FLOAT_EQ(slider->value(), 0);
-  EXPECT_TRUE(source->isPlaying()) << "the slider's move to 0 seeks, and the seek plays";
+  Frames(10);
+  EXPECT_FLOAT_EQ(slider->value(), 0) << "the slider follows the rewind";
+  EXPECT_FALSE(source->isPlaying()) << "and its move seeks nothing";
+  EXPECT_FLOAT_EQ(source->time, 0);
+  EXPECT_EQ(TimeShown(), "05:00");
   EXPECT_FALSE(manager->isAudioPlaying);
   EXPECT_TRUE(PlayShown());
+}
+
+TEST_F(MeditationTest, AtItsEndTheTrackStopsShowsNothingLeftAndOffersPlay) {
+  struct Case {
+    const char* what;
+    std::function<void()> reachEnd;
+  };
+  for (const Case& c :
+       {Case{"played to the end",
+             [&] {
+               source->time = 299.5f;
+               Frames(10);
+             }},
+        Case{"seeked to the end", [&] { slider->SetValue(1); }}, Case{"dragged to the end", [&] {
+                                                                        drag->OnBeginDrag({});
+                                                                        slider->SetValue(0.99f);
+                                                                        slider->SetValue(1);
+                                                                        drag->OnEndDrag({});
+                                                                      }}}) {
+    SCOPED_TRACE(c.what);
+    manager->StopAudio();
+    manager->PlayAudio();
+    Frames(3);
+    c.reachEnd();
+    Frames(1);
+    for (int sample = 0; sample < 3; ++sample) {
+      EXPECT_FALSE(source->isPlaying()) << "no restart, " << sample;
+      EXPECT_EQ(TimeShown(), "00:00");
+      EXPECT_FLOAT_EQ(slider->value(), 1);
+      EXPECT_TRUE(PlayShown());
+      EXPECT_FALSE(manager->isAudioPlaying);
+      Frames(20);
+    }
+    // Play starts the track over.
+    manager->PlayAudio();
+    Frames(5);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time, 0.5f, 1e-3f);
+    EXPECT_EQ(TimeShown(), "04:59");
+  }
 }
 
 TEST_F(MeditationTest, MissingPiecesAreSkipped) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hub/interstitial_loader.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -43,12 +44,17 @@ class QualitySelector : public ::testing::Test {
     return n->AddComponent<ui::Button>();
   }
   // Title and three rows; the second row's middle button is no quality button.
-  void Build(const std::string& currentItem = "AutumnDemo1") {
+  // `onLaunchScreen`: the selector lies in the panel of the screen before a launch.
+  void Build(const std::string& currentItem = "AutumnDemo1", bool onLaunchScreen = true) {
     SceneNode* managerNode = engine->CreateNode("StartSceneManager");
     auto* manager = managerNode->AddComponent<StartSceneManager>();
     manager->MiniAppsList = {{"CoinHunt"}};
     manager->currentItem = currentItem;
-    SceneNode* root = engine->CreateNode("Quality");
+    SceneNode* launchPanel = engine->CreateNode("GameSettings");
+    auto* screen = engine->CreateNode("InterstitialLoader")->AddComponent<InterstitialLoader>();
+    screen->GameSettings = Ref<SceneNode>(launchPanel);
+    manager->InterstitialLoader = Ref<InterstitialLoader>(screen);
+    SceneNode* root = onLaunchScreen ? Child(launchPanel, "Quality") : engine->CreateNode("Quality");
     selector = root->AddComponent<QualityController>();
     selector->selectedButtonColor = kSelected;
     selector->deselectedButtonColor = kDeselected;
@@ -155,6 +161,16 @@ TEST_F(QualitySelector, AMiniGameKeepsOnlyTheThirdRowWhoseButtonsCountFromOne) {
   ASSERT_EQ(selector->qualityButtons.size(), 1u);
   buttons[5]->Press();
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+}
+
+TEST_F(QualitySelector, TheMainViewsSelectorKeepsItsRowsWhenAMiniGameIsChosen) {
+  Build("CoinHunt", false);
+  Start();
+  EXPECT_FALSE(selector->minigame);
+  for (const char* row : {"Title", "QualityRow1", "QualityRow2"})
+    EXPECT_TRUE(engine->Find("Quality")->FindChild(row)->activeSelf()) << row;
+  buttons[4]->Press();
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
 }
 
 TEST_F(QualitySelector, AStartedSceneAppliesTheStoredLevelBeforeAnySelectorIsShown) {

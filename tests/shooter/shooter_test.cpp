@@ -142,7 +142,7 @@ TEST_F(Shooter, TurnsLevelTowardsTheAimedPointAndFiresAtItWhateverItsHeight) {
   }
 }
 
-TEST_F(Shooter, WithNothingToAimAtTheMarkerStaysAndTheOriginIsTheAim) {
+TEST_F(Shooter, WithNothingToAimAtTheMarkerStaysAndTheShotGoesAlongTheAim) {
   struct Case {
     const char* what;
     bool maskedOutBox;
@@ -151,18 +151,20 @@ TEST_F(Shooter, WithNothingToAimAtTheMarkerStaysAndTheOriginIsTheAim) {
     SCOPED_TRACE(c.what);
     SceneNode* box = c.maskedOutBox ? &Box("Other", {0, 2, 10}, {20, 20, 1}, kOtherLayer) : nullptr;
     player->transform().SetRotation(EulerToQuat({0, 90, 0}));
-    // The camera looks up, away from the origin.
-    cameraNode->transform().SetEulerAngles({-20, 0, 0});
+    // The camera looks up to the right, into the open sky, away from the origin.
+    cameraNode->transform().SetEulerAngles({-20, 30, 0});
     Frames(60);
     EXPECT_EQ(marker->transform().position(), glm::vec3(5, 5, 5));
-    const glm::vec3 toOrigin =
-        glm::normalize(-glm::vec3(player->transform().position().x, 0, player->transform().position().z));
-    EXPECT_GT(glm::dot(player->transform().forward(), toOrigin), 0.999f);
+    const glm::vec3 look = cameraNode->transform().forward();
+    const glm::vec3 level = glm::normalize(glm::vec3(look.x, 0, look.z));
+    EXPECT_GT(glm::dot(player->transform().forward(), level), 0.999f) << "turned the way the player looks";
     input->shoot = true;
     Frames(1);
     ASSERT_TRUE(Bullet());
-    const glm::vec3 towards = glm::normalize(-muzzle->transform().position());
+    const glm::vec3 farPoint = cameraNode->transform().position() + look * 999.0f;
+    const glm::vec3 towards = glm::normalize(farPoint - muzzle->transform().position());
     EXPECT_GT(glm::dot(Bullet()->transform().forward(), towards), 0.9999f);
+    EXPECT_GT(Bullet()->transform().forward().y, 0.3f) << "up into the sky, not down to the ground";
     engine.Destroy(*Bullet());
     if (box) engine.Destroy(*box);
     Frames(1);
@@ -170,14 +172,39 @@ TEST_F(Shooter, WithNothingToAimAtTheMarkerStaysAndTheOriginIsTheAim) {
 }
 
 TEST_F(Shooter, AnAimStraightDownOnItsOwnSpotLeavesTheFacingAsItWas) {
-  // Nothing to aim at and standing on the origin: the level aim has no
+  // Aimed at the floor right under the character: the level aim has no
   // direction, and a long frame (t = 1) would blend the facing away to nothing.
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
   player->transform().SetPosition({0, 0, 0});
   player->transform().SetRotation(EulerToQuat({0, 90, 0}));
-  cameraNode->transform().SetEulerAngles({-30, 0, 0});
+  cameraNode->transform().SetPosition({0, 1.8f, 0});
+  cameraNode->transform().SetEulerAngles({90, 0, 0});
   engine.Step(0.05f);
   engine.Step(0.05f);
   EXPECT_GT(glm::dot(player->transform().forward(), glm::vec3(1, 0, 0)), 0.9999f);
+}
+
+TEST_F(Shooter, AShotRightAfterAQuickTurnCrossesItsShooterAndHitsTheAim) {
+  // The board behind the character: the camera looks past it, the character
+  // still faces away, so the muzzle is on the far side and the first shot
+  // flies back through the character.
+  LogCapture log;
+  SceneNode& board = Box("Board", {0, 1.2f, -16}, {3, 3, 0.2f}, kEnemyLayer);
+  board.AddComponent<BulletTarget>();
+  bulletTemplate->AddComponent<PlayerAction>()->enemyLayer = LayerMask(1 << kEnemyLayer);
+  player->transform().SetRotation(EulerToQuat({0, 0, 0}));
+  cameraNode->transform().SetPosition({0, 1.5f, -7});
+  LookAt({0, 1.2f, -16});
+  input->shoot = true;
+  Frames(1);
+  ASSERT_TRUE(Bullet());
+  EXPECT_LT(glm::dot(player->transform().forward(), glm::vec3(0, 0, -1)), 0.5f) << "not turned round yet";
+  Frames(30);
+  EXPECT_FALSE(Bullet());
+  EXPECT_EQ(Count("Green"), 1) << "the board was hit";
+  EXPECT_EQ(Count("Red"), 0);
+  EXPECT_FALSE(log.Contains("Hit: Player"));
+  EXPECT_TRUE(log.Contains("Enemy hit!"));
 }
 
 TEST_F(Shooter, EachSetShootFlagFiresExactlyOneBulletInThatFrame) {

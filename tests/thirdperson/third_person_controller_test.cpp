@@ -160,7 +160,48 @@ TEST_F(ThirdPerson, FollowCameraLooksOverTheShoulderAndComesCloserAtAWall) {
   wall->AddComponent<BoxCollider>()->size = {1, 10, 10};
   Frames(1);
   const float behind = feet.x - rig->transform().position().x;
-  EXPECT_NEAR(behind, 2.0f - follow->collisionRadius, 1e-3f);
+  EXPECT_GE(follow->Clearance(), follow->collisionRadius);
+  EXPECT_NEAR(behind, 2.0f - follow->Clearance(), 1e-3f);
+}
+
+TEST_F(ThirdPerson, FollowCameraKeepsItsNearPlaneOutOfEveryWall) {
+  SceneNode* rig = engine.CreateNode("Rig", &scene);
+  cameraNode->SetParent(rig, false);
+  auto* follow = rig->AddComponent<FollowCamera>();
+  follow->target = tpc;
+  follow->camera = camera;
+  follow->pivotHeight = 1.5f;
+  follow->shoulderOffset = {0.8f, 0.2f, 0};
+  follow->cameraDistance = 4;
+  const CharacterController* cc = player->GetComponent<CharacterController>();
+  // How far the corners of the camera's near plane lie from it.
+  const float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f), tanX = tanY * camera->aspect();
+  const float nearPlaneReach = camera->nearClipPlane * std::sqrt(1 + tanX * tanX + tanY * tanY);
+  ASSERT_GE(follow->Clearance(), nearPlaneReach);
+  // The character faces +z at the origin; its right is +x. Each wall is a box.
+  struct Case {
+    const char* what;
+    glm::vec3 centre, size;
+  };
+  for (const Case& c : {
+           Case{"the shoulder inside a wall at the right", {cc->radius + 0.1f + 5, 2, 0}, {10, 10, 40}},
+           Case{"a wall beside the way back", {0.8f + 0.15f + 0.5f, 2, -6}, {1, 10, 10}},
+           Case{"a wall across the way back", {0, 2, -3}, {20, 10, 1}},
+           Case{"a corner behind the shoulder", {2.3f, 2, -2.5f}, {2, 10, 2}},
+       }) {
+    SCOPED_TRACE(c.what);
+    SceneNode* wall = engine.CreateNode("Wall", &scene);
+    wall->transform().SetPosition(c.centre);
+    wall->AddComponent<BoxCollider>()->size = c.size;
+    Frames(2);
+    const glm::vec3 at = rig->transform().position();
+    // The nearest point of the box to the camera, and so its distance.
+    const glm::vec3 nearest = glm::clamp(at, c.centre - c.size * 0.5f, c.centre + c.size * 0.5f);
+    EXPECT_GE(glm::distance(at, nearest), nearPlaneReach) << at.x << " " << at.y << " " << at.z;
+    EXPECT_LT(at.z, 0.01f) << "behind the character or at its head, never ahead";
+    engine.Destroy(*wall);
+    Frames(1);
+  }
 }
 
 TEST_F(ThirdPerson, AimRayMeetsWhatIsAtTheCentreOfTheScreen) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/log.h"
@@ -89,6 +90,43 @@ TEST_F(ViewerTest, ScanSavesAProfileThatReloadApplies) {
   viewer().SetProfilePath(dir / "viewer_profile.json");
   EXPECT_TRUE(viewer().HasDeviceParams());
   EXPECT_FALSE(viewer().HasNewDeviceParams());
+}
+
+TEST_F(ViewerTest, EveryStartAppliesTheSavedProfileAndOnlyAPickReplacesIt) {
+  const ViewerProfile& chosen = BuiltInProfiles().at(2);
+  ASSERT_NE(chosen, BuiltInProfiles().front());
+  viewer().ScanDeviceParams();
+  ASSERT_TRUE(viewer().FinishScan(2));
+  auto restart = [&] {
+    viewer().Reset();
+    viewer().SetProfilePath(dir / "viewer_profile.json");
+    engine.Step(kFrame);
+  };
+  // A restart, then a scan the player skips, then one nobody answers (headless).
+  struct Case {
+    const char* what;
+    std::function<void()> scan;
+  };
+  for (const Case& c : {Case{"restart", [] {}},
+                        Case{"skipped",
+                             [] {
+                               viewer().ScanDeviceParams();
+                               viewer().CancelScan();
+                             }},
+                        Case{"timed out", [&] {
+                               viewer().scanTimeout = 1;
+                               viewer().ScanDeviceParams();
+                               engine.Advance(1.2f, kFrame);
+                             }}}) {
+    SCOPED_TRACE(c.what);
+    restart();
+    EXPECT_EQ(viewer().deviceParams(), chosen) << "applied by the first frame";
+    c.scan();
+    EXPECT_FALSE(viewer().scanning());
+    EXPECT_FALSE(viewer().HasNewDeviceParams());
+    restart();
+    EXPECT_EQ(viewer().deviceParams(), chosen);
+  }
 }
 
 TEST_F(ViewerTest, ScanEndsByTimeOutCancelOrNotAtAll) {

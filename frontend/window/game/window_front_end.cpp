@@ -67,8 +67,19 @@ std::optional<std::string> PressFrontEndButton(const std::string& name) {
   if (name == "ad-close") return ads::CloseShownAd() ? std::optional<std::string>("ad-close") : std::nullopt;
   if (name == "consent-close")
     return consent::DismissForm() ? std::optional<std::string>("consent-dismiss") : std::nullopt;
-  if (name == "viewer-scan-close")
-    return v.FinishScan(0) ? std::optional<std::string>("viewer-scan-finish 0") : std::nullopt;
+  if (name == "viewer-scan-close") {
+    if (!v.scanning()) return std::nullopt;
+    v.CancelScan();
+    return "window-button " + name;
+  }
+  if (name.starts_with(kViewerPickPrefix)) {
+    size_t index = 0;
+    const std::string_view digits = std::string_view(name).substr(std::string_view(kViewerPickPrefix).size());
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (ec != std::errc() || end != digits.data() + digits.size() || !v.scanning() || !v.FinishScan(index))
+      return std::nullopt;
+    return fmt::format("viewer-scan-finish {}", index);
+  }
   if (name == "ad-inspector-close")
     return network && network->CloseAdInspector() ? std::optional<std::string>("window-button " + name)
                                                   : std::nullopt;
@@ -212,7 +223,7 @@ SOLVANE_SCRIPT_COMMAND(window_key, "window-key KEY down|up",
 SOLVANE_SCRIPT_COMMAND(
     window_button, "window-button NAME",
     "presses the window's own control NAME (ad-close, consent-close, viewer-close, "
-    "viewer-gear, viewer-scan-close, ad-inspector-close, banner-click:ID) as a click on it "
+    "viewer-gear, viewer-scan-close, viewer-pick:N, ad-inspector-close, banner-click:ID) as a click on it "
     "would, with or without a window; fails if the control is not there") {
   if (!PressFrontEndButton(ctx.Arg(0))) return ctx.Fail(fmt::format("no control '{}' to press", ctx.Arg(0)));
   return script::Status::Done;
