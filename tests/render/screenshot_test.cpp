@@ -779,12 +779,14 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
   ImageData flat = LoadImageFile(OutputPath("autumn_flat"), 3);
   const Camera* cam = Camera::main();
   ASSERT_NE(cam, nullptr);
-  const Color sky = cam->backgroundColor;
-  auto isSky = [&](Rgb p) {
-    return std::abs(p.r - int(sky.r * 255)) < 6 && std::abs(p.g - int(sky.g * 255)) < 6 &&
-           std::abs(p.b - int(sky.b * 255)) < 6;
+  auto near = [](Rgb p, Color c) {
+    return std::abs(p.r - int(c.r * 255)) < 6 && std::abs(p.g - int(c.g * 255)) < 6 &&
+           std::abs(p.b - int(c.b * 255)) < 6;
   };
-  EXPECT_TRUE(isSky(At(flat, kWidth / 2, 2))) << "sky above";
+  // The place's sky above; what would show through where nothing is drawn is the fog's colour.
+  const Color sky = RenderSettings::Current().skyColor, haze = RenderSettings::Current().fogColor;
+  auto isSky = [&](Rgb p) { return near(p, haze); };
+  EXPECT_TRUE(near(At(flat, kWidth / 2, 2), sky)) << "the place's sky above";
   for (int x = 0; x < kWidth; x += 8)
     for (int y = kHeight * 5 / 8; y < kHeight; y += 8)
       ASSERT_FALSE(isSky(At(flat, x, y))) << "ground below the horizon, at " << x << ", " << y;
