@@ -158,6 +158,33 @@ TEST(PlaceColliders, TheSignStandsOnPostsAndBlocksTheWalkerFromBothSides) {
   }
 }
 
+// From the start point the gaze towards the nearest tree of the forest stops at it.
+TEST(PlaceColliders, TheGazeStopsAtTheNearestForestTree) {
+  for (const char* place : kPlaces) {
+    SCOPED_TRACE(place);
+    Loaded p(place);
+    ASSERT_NE(p.scene, nullptr);
+    const SceneNode* camera = p.engine.FindWithTag("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 eye = camera->transform().position();
+    const SceneNode* node = p.scene->FindByPath("Terrain");
+    const Terrain* terrain = node->GetComponent<Terrain>();
+    ASSERT_FALSE(terrain->treeInstances.empty());
+    glm::vec3 nearest(1e9f);
+    for (const TreeInstance& tree : terrain->treeInstances) {
+      const glm::vec3 at = node->transform().position() + tree.position;
+      if (glm::length(glm::vec2(at.x - eye.x, at.z - eye.z)) < glm::length(glm::vec2(nearest.x - eye.x, nearest.z - eye.z)))
+        nearest = at;
+    }
+    const glm::vec3 aim = nearest + glm::vec3(0, 1, 0);
+    const float distance = glm::length(aim - eye);
+    auto hit = Physics::Raycast(eye, glm::normalize(aim - eye), 1000);
+    ASSERT_TRUE(hit) << "the tree " << distance << " away";
+    EXPECT_LT(hit->distance, distance) << "the tree " << distance << " away";
+    EXPECT_GT(hit->distance, distance - 3);
+  }
+}
+
 // Where the water is deeper than a wade, a solid collider fills it: the
 // walker stops at the shore instead of walking along the bed.
 TEST(PlaceColliders, DeepWaterCannotBeWalkedInto) {
