@@ -241,6 +241,10 @@ GREEN_GRASS = (("#5E7F34", 0.2, 0.5, 0.3, 3), ("#7A9A40", 0.15, 0.4, 0.25, 2))
 DUNE_GRASS = (("#9C8A48", 0.25, 0.6, 0.2, 0.8), ("#7F9040", 0.2, 0.45, 0.25, 0.6))
 
 
+# The bay's sea reaches the horizon: its surface spreads well past any far clipping distance.
+SEA = 12000
+
+
 def path_clearance():
     return tuple((round(3 * math.sin(z / 14), 2), z, 4.5) for z in range(0, 90, 3))
 
@@ -302,7 +306,7 @@ PLACES = [
                  trunk_scale=(0.25, 3.2, 0.25), cone_scale=(4.4, 1.4, 4.4), sphere_scale=(4.8, 1.2, 4.8),
                  crown_height=6.6, grass=DUNE_GRASS),
           sky="#A8DCF2", fog="#C4E8F4", fog_density=0.006, ambient="#6A8290", sun_color="#FFF8E8",
-          sun_rotation=(55, -30, 0), sun_intensity=0.95, water=(-1.0, (0, 95), (260, 150), "#2790A6"),
+          sun_rotation=(55, -30, 0), sun_intensity=0.95, water=(-1.0, (0, 95), (SEA, SEA), "#2790A6"),
           clouds=(14, 48, 1.5, 0.3), props=bay_props, board="#1F5F6B", accent="#E57A3A", far=450,
           gaze_zones=(("OpenSea", (0, 4, 80), (120, 10, 30), 500),),
           cap_zones=(("PalmGrove", (-40, 4, -20), (30, 10, 30), 140),)),

@@ -200,10 +200,11 @@ TEST(PlaceColliders, DeepWaterCannotBeWalkedInto) {
     const SceneNode* terrain = p.scene->FindByPath("Terrain");
     const glm::vec3 corner = terrain->transform().position();
     const glm::vec3 size = terrain->GetComponent<Terrain>()->size;
-    for (float x = centre.x - half.x; x < centre.x + half.x; x += 3)
-      for (float z = centre.z - half.z; z < centre.z + half.z; z += 3) {
+    // Over the terrain: beyond it the walker is held by the walls of its bounds.
+    for (float x = std::max(centre.x - half.x, corner.x); x < std::min(centre.x + half.x, corner.x + size.x); x += 3)
+      for (float z = std::max(centre.z - half.z, corner.z); z < std::min(centre.z + half.z, corner.z + size.z);
+           z += 3) {
         const glm::vec3 at{x, centre.y, z};
-        if (x < corner.x || x > corner.x + size.x || z < corner.z || z > corner.z + size.z) continue;
         if (p.GroundAt(at) > centre.y - 1.2f) continue;  // a wade, or dry
         ++deep;
         EXPECT_TRUE(Physics::CheckSphere(at + glm::vec3(0, 1, 0), 0.1f, kAllLayers))

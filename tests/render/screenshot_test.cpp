@@ -601,7 +601,10 @@ TEST_F(Screenshot, TerrainGroundLiesUnderItsTreesWhereverItsNodeIs) {
       EXPECT_GT(ground.g, ground.b + 40) << "ground, not the clear colour or a crown";
     }
   }
-  EXPECT_EQ(AtWorld(image, *cam, {0, 0, 54}).brightness(), 0) << "nothing past the terrain's edge";
+  // Past the edge the far ground goes on, at the edge's height and in the ground's colour.
+  Rgb beyond = AtWorld(image, *cam, {0, 0, 56});
+  EXPECT_GT(beyond.g, 100) << "the far ground past the terrain's edge";
+  EXPECT_GT(beyond.g, beyond.b + 40);
 }
 
 TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndText) {
@@ -822,6 +825,60 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
     EXPECT_FALSE(isSky(At(stereo, kWidth / 4 + eye * kWidth / 2, kHeight * 7 / 8))) << "eye " << eye;
   }
   forest.Shutdown();
+}
+
+// At every corner of every place, looking out over the corner and 45 degrees
+// down, there is ground or water below the horizon: nothing shows the clear
+// colour there (the fog is off and the view reaches far, so a gap would show).
+TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
+  const Color gap{1, 0, 1, 1};
+  for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5", "MedievalEnv1",
+                            "MedievalEnv4", "TropicalNature1", "QnQ"}) {
+    SCOPED_TRACE(place);
+    Engine world;
+    SceneManager scenes{world, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
+    Scene* scene = scenes.LoadSceneNow(place);
+    ASSERT_NE(scene, nullptr);
+    world.Step(1.0f / 60);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const SceneNode* node = scene->FindByPath("Terrain");
+    const Terrain* terrain = node->GetComponent<Terrain>();
+    const glm::vec3 corner0 = node->transform().position();
+    const SceneNode* waterNode = scene->FindByPath("Water");
+    const Transform* water = waterNode ? &waterNode->transform() : nullptr;
+    RenderSettings::Current().fog = false;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = gap;
+    cam->farClipPlane = 8000;
+    for (int c = 0; c < 4; ++c) {
+      const glm::vec2 out(c & 1 ? 1 : -1, c & 2 ? 1 : -1);
+      const glm::vec3 at = corner0 + glm::vec3((c & 1 ? terrain->size.x - 3 : 3), 0, (c & 2 ? terrain->size.z - 3 : 3));
+      // Standing there, or held at the water's edge where the ground is under water.
+      const float ground = std::max(corner0.y + terrain->SampleHeight(at), water ? water->position().y : -1e9f);
+      const glm::vec3 eye(at.x, ground + 2.2f, at.z);
+      for (float pitch : {0.0f, 45.0f}) {
+        cam->transform().SetPosition(eye);
+        cam->transform().SetEulerAngles({pitch, glm::degrees(std::atan2(out.x, out.y)), 0});
+        presenter_->Present(world);
+        const std::string name = std::string("far_") + place + "_" + std::to_string(c) + "_" + std::to_string(int(pitch));
+        ASSERT_TRUE(presenter_->Screenshot(OutputPath(name)));
+        ImageData image = LoadImageFile(OutputPath(name), 3);
+        const glm::vec3 ahead = cam->transform().forward();
+        const float horizon =
+            WorldToPixel(*cam, eye + glm::normalize(glm::vec3(ahead.x, 0, ahead.z)) * 5000.0f).y;
+        int gaps = 0, below = 0;
+        for (int y = std::max(0, int(horizon) + 3); y < kHeight; ++y)
+          for (int x = 0; x < kWidth; ++x, ++below) {
+            const Rgb p = At(image, x, y);
+            gaps += p.r > 245 && p.g < 10 && p.b > 245;
+          }
+        EXPECT_GT(below, kWidth * kHeight / 3);
+        EXPECT_EQ(gaps, 0) << "corner " << c << ", " << pitch << " degrees down: " << name;
+      }
+    }
+    world.Shutdown();
+  }
 }
 
 // Draws a red debug line across the view every frame, as a diagnostic ray would.
