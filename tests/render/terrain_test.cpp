@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/core/log.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/tree_collider.h"
 #include "platform/scene/engine.h"
@@ -114,6 +115,14 @@ TEST_F(TerrainTest, EveryTreeCollidesAsDrawnAndFollowsChanges) {
   t->MarkChanged();
   engine.Step(1.0f / 60);
   EXPECT_NEAR(along({0, 11, 80}), 19.0f, 0.1f) << "the prototype's new thickness";
+
+  // A walker heading for the trunk stops at it.
+  SceneNode* walker = engine.CreateNode("Walker", &scene);
+  walker->transform().SetPosition({10, 11.2f, 80});
+  auto* capsule = walker->AddComponent<CharacterController>();
+  capsule->radius = 0.4f;
+  for (int i = 0; i < 200; ++i) capsule->Move({0.1f, -0.05f, 0});
+  EXPECT_NEAR(walker->transform().position().x, 20 - 1.0f - 0.4f, 0.1f) << "the walker meets the trunk";
 }
 
 TEST_F(TerrainTest, BadHeightDataIsReportedAndLeavesTheTerrainUsable) {
