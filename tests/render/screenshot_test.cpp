@@ -830,6 +830,7 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
 // At every corner of every place, looking out over the corner and 45 degrees
 // down, there is ground or water below the horizon: nothing shows the clear
 // colour there (the fog is off and the view reaches far, so a gap would show).
+// Water is drawn from below as well as from above.
 TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
   const Color gap{1, 0, 1, 1};
   for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5", "MedievalEnv1",
@@ -876,6 +877,22 @@ TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
         EXPECT_GT(below, kWidth * kHeight / 3);
         EXPECT_EQ(gaps, 0) << "corner " << c << ", " << pitch << " degrees down: " << name;
       }
+    }
+    if (water) {
+      // From just under the surface, looking up, the water is there too.
+      cam->transform().SetPosition(water->position() - glm::vec3(0, 0.5f, 0));
+      cam->transform().SetEulerAngles({-45, 0, 0});
+      presenter_->Present(world);
+      const std::string name = std::string("under_water_") + place;
+      ASSERT_TRUE(presenter_->Screenshot(OutputPath(name)));
+      ImageData image = LoadImageFile(OutputPath(name), 3);
+      int gaps = 0;
+      for (int y = 0; y < kHeight; y += 4)
+        for (int x = 0; x < kWidth; x += 4) {
+          const Rgb p = At(image, x, y);
+          gaps += p.r > 245 && p.g < 10 && p.b > 245;
+        }
+      EXPECT_EQ(gaps, 0) << "the water seen from below: " << name;
     }
     world.Shutdown();
   }
