@@ -43,8 +43,8 @@ constexpr int kSkirtCornerSteps = 8;
 // smoothed more the farther out they are, into low rolling hills; the square
 // corners turn into arcs. Vertices as the ground's (position, normal, uv),
 // in terrain-local units.
-void BuildSkirt(const Terrain& terrain, const std::vector<glm::vec4>& sampleColors, std::vector<float>& vertices,
-                std::vector<float>& colors, std::vector<uint32_t>& indices) {
+void BuildSkirt(const Terrain& terrain, const std::vector<glm::vec4>& sampleColors,
+                std::vector<float>& vertices, std::vector<float>& colors, std::vector<uint32_t>& indices) {
   vertices.clear();
   colors.clear();
   indices.clear();
@@ -84,11 +84,10 @@ void BuildSkirt(const Terrain& terrain, const std::vector<glm::vec4>& sampleColo
   const glm::vec2 cell(terrain.size.x / float(e), terrain.size.z / float(e));
   std::vector<float> edgeHeight(n);
   for (size_t i = 0; i < n; ++i)
-    edgeHeight[i] = terrain.heights()[size_t(loop[i].sample.y) * size_t(res) + size_t(loop[i].sample.x)] *
-                    terrain.size.y;
+    edgeHeight[i] =
+        terrain.heights()[size_t(loop[i].sample.y) * size_t(res) + size_t(loop[i].sample.x)] * terrain.size.y;
   const glm::vec2 centre(terrain.size.x * 0.5f, terrain.size.z * 0.5f);
   const glm::vec3 base = Rgb(terrain.color);
-  glm::vec3 lo(1e30f), hi(-1e30f);
   for (int ring = 0; ring < kSkirtRingCount; ++ring) {
     const float r = kSkirtRings[ring];
     // Farther out, the edge's ups and downs are smoothed over more of it.
@@ -101,14 +100,12 @@ void BuildSkirt(const Terrain& terrain, const std::vector<glm::vec4>& sampleColo
       const Edge& edge = loop[i];
       glm::vec2 at = glm::vec2(edge.sample) * cell + edge.out * r;
       const float angle = std::atan2(at.y - centre.y, at.x - centre.x);
-      h += hills * (0.5f + 0.3f * std::sin(angle * 3 + 1.3f) + 0.2f * std::sin(angle * 7 + 0.4f + r * 0.002f));
+      h +=
+          hills * (0.5f + 0.3f * std::sin(angle * 3 + 1.3f) + 0.2f * std::sin(angle * 7 + 0.4f + r * 0.002f));
       if (ring == 0) h -= kSkirtCurtain;
       const glm::vec3 p(at.x, h, at.y);
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
       vertices.insert(vertices.end(), {p.x, p.y, p.z, 0, 1, 0, p.x / terrain.size.x, p.z / terrain.size.z});
-      const glm::vec4& edgeColor =
-          sampleColors[size_t(edge.sample.y) * size_t(res) + size_t(edge.sample.x)];
+      const glm::vec4& edgeColor = sampleColors[size_t(edge.sample.y) * size_t(res) + size_t(edge.sample.x)];
       const glm::vec3 c = glm::mix(glm::vec3(edgeColor), base, glm::smoothstep(0.0f, 60.0f, r));
       colors.insert(colors.end(), {c.r, c.g, c.b, 1});
     }
@@ -286,8 +283,9 @@ void SceneRenderer::UpdateGround(TerrainGpu& gpu, const Terrain& terrain, glm::v
     const uint32_t base = uint32_t(vertices.size() / 8);
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (size_t v = 0; v + 8 <= gpu.skirtVertices.size(); v += 8) {
-      const glm::vec3 p = glm::vec3(gpu.skirtVertices[v], gpu.skirtVertices[v + 1], gpu.skirtVertices[v + 2]) +
-                          terrain.transform().position();
+      const glm::vec3 p =
+          glm::vec3(gpu.skirtVertices[v], gpu.skirtVertices[v + 1], gpu.skirtVertices[v + 2]) +
+          terrain.transform().position();
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
     }

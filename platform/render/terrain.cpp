@@ -105,7 +105,8 @@ ColliderPart::Shape PartOf(PrimitiveMesh mesh) {
 
 // The extent of a built-in mesh at scale 1 (a cylinder and a capsule are 2 tall, the others 1).
 glm::vec3 MeshSize(PrimitiveMesh mesh) {
-  return mesh == PrimitiveMesh::Cylinder || mesh == PrimitiveMesh::Capsule ? glm::vec3(1, 2, 1) : glm::vec3(1);
+  return mesh == PrimitiveMesh::Cylinder || mesh == PrimitiveMesh::Capsule ? glm::vec3(1, 2, 1)
+                                                                           : glm::vec3(1);
 }
 
 }  // namespace
@@ -125,7 +126,8 @@ void Terrain::UpdateTreeCollider() {
     const glm::vec3 trunk = MeshSize(proto.mesh) * proto.scale * k;
     parts.push_back({PartOf(proto.mesh), tree.position + glm::vec3(0, trunk.y * 0.5f, 0), trunk});
     if (proto.hasCrown)
-      parts.push_back({PartOf(proto.crownMesh), tree.position + glm::vec3(0, proto.crownHeight * tree.heightScale, 0),
+      parts.push_back({PartOf(proto.crownMesh),
+                       tree.position + glm::vec3(0, proto.crownHeight * tree.heightScale, 0),
                        MeshSize(proto.crownMesh) * proto.crownScale * k});
   }
   collider->SetParts(std::move(parts));

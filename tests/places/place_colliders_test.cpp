@@ -19,8 +19,9 @@
 namespace solvane {
 namespace {
 
-const char* const kPlaces[] = {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3",  "AutumnDemo4",    "AutumnDemo5",
-                               "MedievalEnv1", "MedievalEnv4", "TropicalNature1", "QnQ"};
+const char* const kPlaces[] = {"AutumnDemo1",  "AutumnDemo2",     "AutumnDemo3",
+                               "AutumnDemo4",  "AutumnDemo5",     "MedievalEnv1",
+                               "MedievalEnv4", "TropicalNature1", "QnQ"};
 
 // Heights above the ground a walker meets: from over the knee to the shoulders.
 constexpr float kKnee = 0.6f, kShoulder = 1.8f;
@@ -47,7 +48,8 @@ bool Inside(const Bounds& inner, const Bounds& outer, glm::vec3 tolerance) {
 }
 
 bool Solid(const Collider& c) {
-  return !c.isTrigger && c.enabled() && c.node().activeInHierarchy() && !dynamic_cast<const TerrainCollider*>(&c);
+  return !c.isTrigger && c.enabled() && c.node().activeInHierarchy() &&
+         !dynamic_cast<const TerrainCollider*>(&c);
 }
 
 TEST(PlaceColliders, EverySolidPropIsCollidedAsItIsDrawn) {
@@ -61,7 +63,9 @@ TEST(PlaceColliders, EverySolidPropIsCollidedAsItIsDrawn) {
     SceneNode* terrainNode = scene->FindByPath("Terrain");
     ASSERT_NE(terrainNode, nullptr);
     const Terrain* terrain = terrainNode->GetComponent<Terrain>();
-    auto groundAt = [&](glm::vec3 p) { return terrainNode->transform().position().y + terrain->SampleHeight(p); };
+    auto groundAt = [&](glm::vec3 p) {
+      return terrainNode->transform().position().y + terrain->SampleHeight(p);
+    };
 
     int colliders = 0, parts = 0;
     for (const auto& root : scene->roots())
@@ -149,8 +153,9 @@ TEST(PlaceColliders, TheSignStandsOnPostsAndBlocksTheWalkerFromBothSides) {
       root->Visit(false, [&](const SceneNode& n) {
         if (const auto* r = n.GetComponent<MeshRenderer>()) {
           const Bounds b = MeshBounds(n, r->mesh);
-          backed = backed || (b.min().z > at.z && b.min().z < at.z + 0.2f && b.min().x <= at.x - 1.5f &&
-                              b.max().x >= at.x + 1.5f && b.min().y <= at.y - 0.8f && b.max().y >= at.y + 0.8f);
+          backed =
+              backed || (b.min().z > at.z && b.min().z < at.z + 0.2f && b.min().x <= at.x - 1.5f &&
+                         b.max().x >= at.x + 1.5f && b.min().y <= at.y - 0.8f && b.max().y >= at.y + 0.8f);
         }
         return true;
       });
@@ -173,7 +178,8 @@ TEST(PlaceColliders, TheGazeStopsAtTheNearestForestTree) {
     glm::vec3 nearest(1e9f);
     for (const TreeInstance& tree : terrain->treeInstances) {
       const glm::vec3 at = node->transform().position() + tree.position;
-      if (glm::length(glm::vec2(at.x - eye.x, at.z - eye.z)) < glm::length(glm::vec2(nearest.x - eye.x, nearest.z - eye.z)))
+      if (glm::length(glm::vec2(at.x - eye.x, at.z - eye.z)) <
+          glm::length(glm::vec2(nearest.x - eye.x, nearest.z - eye.z)))
         nearest = at;
     }
     const glm::vec3 aim = nearest + glm::vec3(0, 1, 0);
@@ -201,9 +207,10 @@ TEST(PlaceColliders, DeepWaterCannotBeWalkedInto) {
     const glm::vec3 corner = terrain->transform().position();
     const glm::vec3 size = terrain->GetComponent<Terrain>()->size;
     // Over the terrain: beyond it the walker is held by the walls of its bounds.
-    for (float x = std::max(centre.x - half.x, corner.x); x < std::min(centre.x + half.x, corner.x + size.x); x += 3)
-      for (float z = std::max(centre.z - half.z, corner.z); z < std::min(centre.z + half.z, corner.z + size.z);
-           z += 3) {
+    for (float x = std::max(centre.x - half.x, corner.x); x < std::min(centre.x + half.x, corner.x + size.x);
+         x += 3)
+      for (float z = std::max(centre.z - half.z, corner.z);
+           z < std::min(centre.z + half.z, corner.z + size.z); z += 3) {
         const glm::vec3 at{x, centre.y, z};
         if (p.GroundAt(at) > centre.y - 1.2f) continue;  // a wade, or dry
         ++deep;
@@ -231,7 +238,8 @@ TEST(PlaceColliders, TheBoatStaysOnTheLake) {
   EXPECT_GT(b.max().y, level);
   for (float dx : {-1.0f, 1.0f})
     for (float dz : {-1.0f, 1.0f})
-      EXPECT_LT(p.GroundAt(b.center + glm::vec3(dx, 0, dz) * b.extents), b.min().y - 0.5f) << "over open water";
+      EXPECT_LT(p.GroundAt(b.center + glm::vec3(dx, 0, dz) * b.extents), b.min().y - 0.5f)
+          << "over open water";
 }
 
 }  // namespace

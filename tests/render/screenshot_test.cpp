@@ -790,6 +790,18 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
   const Color sky = RenderSettings::Current().skyColor, haze = RenderSettings::Current().fogColor;
   auto isSky = [&](Rgb p) { return near(p, haze); };
   EXPECT_TRUE(near(At(flat, kWidth / 2, 2), sky)) << "the place's sky above";
+  {
+    // Straight overhead too (beside the gaze pointer), the sky is the place's own colour.
+    Camera* up = Camera::main();
+    const glm::quat level = up->transform().rotation();
+    up->transform().SetEulerAngles({-85, 0, 0});
+    presenter_->Present(forest);
+    ASSERT_TRUE(presenter_->Screenshot(OutputPath("autumn_zenith")));
+    EXPECT_TRUE(
+        near(At(LoadImageFile(OutputPath("autumn_zenith"), 3), kWidth / 2 + 30, kHeight / 2 + 20), sky))
+        << "the zenith";
+    up->transform().SetRotation(level);
+  }
   for (int x = 0; x < kWidth; x += 8)
     for (int y = kHeight * 5 / 8; y < kHeight; y += 8)
       ASSERT_FALSE(isSky(At(flat, x, y))) << "ground below the horizon, at " << x << ", " << y;
@@ -833,8 +845,8 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
 // Water is drawn from below as well as from above.
 TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
   const Color gap{1, 0, 1, 1};
-  for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5", "MedievalEnv1",
-                            "MedievalEnv4", "TropicalNature1", "QnQ"}) {
+  for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5",
+                            "MedievalEnv1", "MedievalEnv4", "TropicalNature1", "QnQ"}) {
     SCOPED_TRACE(place);
     Engine world;
     SceneManager scenes{world, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
@@ -854,15 +866,18 @@ TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
     cam->farClipPlane = 8000;
     for (int c = 0; c < 4; ++c) {
       const glm::vec2 out(c & 1 ? 1 : -1, c & 2 ? 1 : -1);
-      const glm::vec3 at = corner0 + glm::vec3((c & 1 ? terrain->size.x - 3 : 3), 0, (c & 2 ? terrain->size.z - 3 : 3));
+      const glm::vec3 at =
+          corner0 + glm::vec3((c & 1 ? terrain->size.x - 3 : 3), 0, (c & 2 ? terrain->size.z - 3 : 3));
       // Standing there, or held at the water's edge where the ground is under water.
-      const float ground = std::max(corner0.y + terrain->SampleHeight(at), water ? water->position().y : -1e9f);
+      const float ground =
+          std::max(corner0.y + terrain->SampleHeight(at), water ? water->position().y : -1e9f);
       const glm::vec3 eye(at.x, ground + 2.2f, at.z);
       for (float pitch : {0.0f, 45.0f}) {
         cam->transform().SetPosition(eye);
         cam->transform().SetEulerAngles({pitch, glm::degrees(std::atan2(out.x, out.y)), 0});
         presenter_->Present(world);
-        const std::string name = std::string("far_") + place + "_" + std::to_string(c) + "_" + std::to_string(int(pitch));
+        const std::string name =
+            std::string("far_") + place + "_" + std::to_string(c) + "_" + std::to_string(int(pitch));
         ASSERT_TRUE(presenter_->Screenshot(OutputPath(name)));
         ImageData image = LoadImageFile(OutputPath(name), 3);
         const glm::vec3 ahead = cam->transform().forward();

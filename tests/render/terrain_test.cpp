@@ -94,8 +94,8 @@ TEST_F(TerrainTest, EveryTreeCollidesAsDrawnAndFollowsChanges) {
     const char* what;
   };
   for (const Case& c : {Case{{0, 6, 50}, 19.8f, "the trunk"}, Case{{40, 6, 50}, 59.6f, "the wider trunk"},
-                        Case{{0, 10, 50}, 19.25f, "the cone half way up"}, Case{{0, 16, 50}, -1, "over the tops"},
-                        Case{{0, 6, 51}, -1, "beside the trunk"}}) {
+                        Case{{0, 10, 50}, 19.25f, "the cone half way up"},
+                        Case{{0, 16, 50}, -1, "over the tops"}, Case{{0, 6, 51}, -1, "beside the trunk"}}) {
     EXPECT_NEAR(along(c.from), c.x, 0.1f) << c.what;
   }
   auto hit = Physics::Raycast(glm::vec3{0, 6, 50}, {1, 0, 0}, 200);
