@@ -24,6 +24,8 @@ TERRAIN_DIR = os.path.join(HERE, "..", "assets", "terrain")
 # Enum values as the scene files store them.
 BOX, SPHERE, CYLINDER, CAPSULE, CONE, PLANE = 0, 1, 2, 3, 4, 5
 DIRECTIONAL, POINT = 0, 1
+SKYBOX = 0  # a camera's clearFlags
+IGNORE_RAYCAST = 2
 NO_SHADOWS, HARD_SHADOWS, SOFT_SHADOWS = 0, 1, 2
 EXPONENTIAL_FOG = 2
 
@@ -221,10 +223,29 @@ def forest(f, size, clearing, heights=None, below=None):
     return prototypes, instances
 
 
-def prop(name, x, z, parts, heights, footprint=0.5, yaw=0, collider=None):
+def collider_of(kind, scale):
+    """A collider for one built-in mesh on a node of `scale`, as big as the mesh
+    is drawn: an upright cylinder taller than it is wide is a capsule of its
+    radius and height, a sphere of even scale a sphere, anything else the box
+    of its bounds."""
+    sx, sy, sz = scale
+    if kind == CYLINDER and 2 * sy >= max(sx, sz):
+        return {"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 2}}
+    if kind == CYLINDER:
+        return box_collider((1, 2, 1))
+    if kind == SPHERE and sx == sy == sz:
+        return {"type": "SphereCollider", "fields": {"radius": 0.5}}
+    return box_collider((1, 1, 1))
+
+
+def prop(name, x, z, parts, heights, footprint=0.5, yaw=0, collider=None, solid=()):
     """A prop standing on the ground at x, z: `parts` are (name, mesh, colour,
-    position, scale) of its pieces, positioned from its foot."""
-    children = [node(pname, [mesh_renderer(kind, color)], position=list(pos), scale=list(scl))
+    position, scale) of its pieces, positioned from its foot. `collider` is one
+    for the whole prop; the parts named in `solid` (all of them: True) get one
+    each, matching the part."""
+    children = [node(pname, [mesh_renderer(kind, color)] +
+                     ([collider_of(kind, scl)] if solid is True or pname in solid else []),
+                     position=list(pos), scale=list(scl))
                 for pname, kind, color, pos, scl in parts]
     components = [collider] if collider else []
     extra = {"rotation": [0, yaw, 0]} if yaw else {}
@@ -232,10 +253,44 @@ def prop(name, x, z, parts, heights, footprint=0.5, yaw=0, collider=None):
 
 
 def water(level, centre, size, color):
-    """A still water surface at `level`: a plane reaching under the banks."""
+    """A still water surface at `level`: a plane reaching under the banks, and
+    its underside turned down, so it is there from below as well as from above."""
     cx, cz = centre
-    return node("Water", [mesh_renderer(PLANE, color, shadows=False)], position=[cx, level, cz],
-                scale=[size[0] / 10, 1, size[1] / 10])
+    return node("Water", [mesh_renderer(PLANE, color, shadows=False)], [
+        node("Underside", [mesh_renderer(PLANE, color, shadows=False)], rotation=[180, 0, 0]),
+    ], position=[cx, level, cz], scale=[size[0] / 10, 1, size[1] / 10])
+
+
+DEEP = 0.6  # water deeper than this is not waded into
+SHORE_STEP = 2.0  # the shore follows the ground at this spacing
+
+
+def shore(heights, level, centre, size):
+    """Invisible walls filling the deep part of the water, on "Ignore Raycast"
+    so the gaze passes over them: the walker stops where the water gets deep.
+    One box per run of deep ground along x in each strip along z."""
+    g = heights.ground
+    half = g.size / 2
+    x0, x1 = max(centre[0] - size[0] / 2, -half), min(centre[0] + size[0] / 2, half)
+    z0, z1 = max(centre[1] - size[1] / 2, -half), min(centre[1] + size[1] / 2, half)
+    walls = []
+    z = z0 + SHORE_STEP / 2
+    while z < z1:
+        run = None
+        x = x0 + SHORE_STEP / 2
+        while x < x1 + SHORE_STEP:
+            # The deepest ground under the cell: the wall starts where any of it is deep.
+            deep = x < x1 and min(heights.at(x + dx, z + dz) for dx in (-1, 0, 1) for dz in (-1, 0, 1)) < level - DEEP
+            if deep and run is None:
+                run = x - SHORE_STEP / 2
+            elif not deep and run is not None:
+                end = x - SHORE_STEP / 2
+                walls.append(node("Deep%d" % (len(walls) + 1), [box_collider((round(end - run, 2), 12, SHORE_STEP))],
+                                  layer=IGNORE_RAYCAST, position=[round((run + end) / 2, 2), level + 2, round(z, 2)]))
+                run = None
+            x += SHORE_STEP
+        z += SHORE_STEP
+    return node("DeepWater", [], walls, layer=IGNORE_RAYCAST)
 
 
 def clouds(seed, count, height, spread, speed, color="#FFFFFF"):
@@ -254,8 +309,9 @@ def clouds(seed, count, height, spread, speed, color="#FFFFFF"):
 
 
 def fire(name, x, z, heights, min_intensity=1.5, max_intensity=2.5, color="#FF9A3C", light_range=14):
-    """A fire bowl on a stone ring with a flickering point light above it."""
-    return node(name, [], [
+    """A fire bowl on a stone ring with a flickering point light above it; the
+    walker meets the ring and the flames."""
+    return node(name, [box_collider((1.6, 1.4, 1.6), (0, 0.7, 0))], [
         node("Ring", [mesh_renderer(CYLINDER, "#5A544C")], position=[0, 0.2, 0], scale=[1.6, 0.2, 1.6]),
         node("Embers", [mesh_renderer(CONE, "#E25822", shadows=False)], position=[0, 0.7, 0], scale=[0.9, 0.8, 0.9]),
         node("Flame", [mesh_renderer(CONE, "#FFC247", shadows=False)], position=[0, 0.9, 0], scale=[0.5, 1.0, 0.5]),
@@ -265,6 +321,26 @@ def fire(name, x, z, heights, min_intensity=1.5, max_intensity=2.5, color="#FF9A
                                                                     "maxIntensity": max_intensity}}],
              position=[0, 1.8, 0]),
     ], position=[x, round(heights.lowest(x, z, 0.8), 3), z])
+
+
+SIGN_AT = (0, 2.0, 2.5)  # the middle of the board
+SIGN_SIZE = (3.0, 1.6)  # the canvas's 300 x 160 at 0.01
+
+
+def sign_post(color="#5D4037"):
+    """What the sign stands on: two posts from the ground and a plain board
+    just behind the canvas, so from behind the sign is a blank back, and a
+    collider around it all that the walker meets."""
+    x, y, z = SIGN_AT
+    w, h = SIGN_SIZE
+    depth = 0.08
+    back = z + 0.02 + depth / 2
+    top = y + h / 2 + 0.05
+    return node("SignPost", [box_collider((w + 0.1, top, depth), (0, top / 2, 0))], [
+        node("Back", [mesh_renderer(BOX, color)], position=[0, y, 0], scale=[w + 0.1, h + 0.1, depth]),
+        *[node("Post%d" % (i + 1), [mesh_renderer(CYLINDER, color)], position=[px, (y - h / 2) / 2, 0],
+               scale=[0.12, (y - h / 2) / 2, 0.12]) for i, px in enumerate((-w / 2 + 0.3, w / 2 - 0.3))],
+    ], position=[x, 0, back])
 
 
 def sign(title, board, accent, text_color="#FFF3E0"):
@@ -279,7 +355,7 @@ def sign(title, board, accent, text_color="#FFF3E0"):
         label("Title", title, (0, 35), (280, 70), 56 if len(title) <= 10 else 40, text_color),
         button("Back", "Back", (75, -40), (130, 56), [call("SceneController", "MainSceneController", "LoadScene",
                                                             "Start")], color=accent, font=30),
-    ], position=[0, 2.0, 2.5], scale=[0.01, 0.01, 0.01])
+    ], position=list(SIGN_AT), scale=[0.01, 0.01, 0.01])
 
 
 def back_canvas(color="#3E2723C0"):
@@ -370,6 +446,10 @@ class Place:
 def environment_camera(nodes, place):
     """The place's camera gets the adaptive view distance, the gaze scan and the readouts."""
     cam = camera_of(nodes)
+    # The place's sky overhead, going down into the fog at the horizon.
+    for c in cam["components"]:
+        if c["type"] == "Camera":
+            c["fields"]["clearFlags"] = SKYBOX
     cam["components"] += [far_view_limit(place.far),
                           {"type": "CameraRaycaster", "fields": {"raycastInterval": 0.25}}]
     cam["children"] = list(cam.get("children", [])) + view_labels()
@@ -407,6 +487,7 @@ def scene_of(place, heights):
     nodes += place.props(heights) if place.props else []
     nodes += [
         sign(place.title, place.board, place.accent),
+        sign_post(),
         node("SceneController", [{"type": "MainSceneController", "fields": {}}]),
         node("EventSystem", [{"type": "EventSystem", "fields": {"gazeMode": False}}]),
         back_canvas(),
@@ -415,6 +496,7 @@ def scene_of(place, heights):
     if place.water:
         level, centre, size, color = place.water
         nodes.append(water(level, centre, size, color))
+        nodes.append(shore(heights, level, centre, size))
     if place.clouds:
         count, height, sx, sz = place.clouds
         nodes.append(clouds(len(place.name), count, height, g.size * 0.45, (sx, sz)))

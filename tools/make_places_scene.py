@@ -10,8 +10,8 @@ and props. Run this after changing one."""
 import math
 import random
 
-from environment_kit import (BOX, CONE, CYLINDER, SPHERE, Forest, Ground, Place, basin, build, fire, node, prop, slope,
-                             valley, write_scene)
+from environment_kit import (BOX, CONE, CYLINDER, SPHERE, Forest, Ground, Place, basin, build, collider_of, fire, node,
+                             prop, slope, valley, write_scene)
 from scene_kit import box_collider, mesh_renderer, rect, text
 
 
@@ -26,8 +26,7 @@ def autumn_landmarks(heights):
             node("Crown", [mesh_renderer(SPHERE, crown)], position=[0, 4.2, 0], scale=[3.4, 3.0, 3.4]),
         ], position=[x, 0, z]))
     for i, (x, z, s) in enumerate([(4, 6, 0.9), (-3, 14, 1.3), (11, -2, 0.7)]):
-        parts.append(node("Stone%d" % (i + 1), [mesh_renderer(SPHERE, "#8D8478"), {"type": "SphereCollider",
-                                                                           "fields": {"radius": 0.5}}],
+        parts.append(node("Stone%d" % (i + 1), [mesh_renderer(SPHERE, "#8D8478"), box_collider((1, 1, 1))],
                           position=[x, s * 0.3, z], scale=[s * 1.4, s * 0.8, s]))
     return [node("Landmarks", [], parts)]
 
@@ -45,24 +44,26 @@ def stones(heights, seed, count, area, color="#8D8478"):
         i = len(parts)
         parts.append(prop("Stone%d" % (i + 1), x, z, [("Rock", SPHERE, color, (0, s * 0.25, 0),
                                                        (s * 1.4, s * 0.8, s))], heights, footprint=s * 0.5,
-                          collider={"type": "SphereCollider", "fields": {"radius": round(s * 0.5, 2)}}))
+                          solid=True))
     return node("Stones", [], parts)
 
 
 def boat():
-    """A rowing boat on the lake, drifting slowly across it (CameraControl moves any object)."""
-    return node("Boat", [{"type": "CameraControl", "fields": {"cameraMoveSpeed_x": 0.15, "cameraMoveSpeed_y": 0,
-                                                              "cameraMoveSpeed_z": 0.05}}], [
-        node("Hull", [mesh_renderer(BOX, "#6D4C41")], position=[0, 0.15, 0], scale=[1.4, 0.5, 3.6]),
+    """A rowing boat at anchor on the lake, rocking a little where it lies
+    (CameraShake sways any object about its start point), so it never leaves the water."""
+    return node("Boat", [{"type": "CameraShake", "fields": {"bigRadius": 0.12, "bigSpeed": 0.2,
+                                                            "smallRadius": 0.03, "smallSpeed": 0.7}}], [
+        node("Hull", [mesh_renderer(BOX, "#6D4C41"), box_collider((1, 1, 1))], position=[0, 0.15, 0],
+             scale=[1.4, 0.5, 3.6]),
         node("Seat", [mesh_renderer(BOX, "#8D6E63")], position=[0, 0.45, 0], scale=[1.3, 0.1, 0.4]),
-    ], position=[4, -0.45, 30], rotation=[0, 20, 0])
+    ], position=[4, -0.75, 30], rotation=[0, 20, 0])
 
 
 def lake_props(heights):
     jetty = [("Deck", BOX, "#7B5B3A", (0, 0.55, 0), (2.2, 0.2, 9))]
     jetty += [("Post%d" % i, CYLINDER, "#5D4037", (sx, 0.0, pz), (0.25, 1.2, 0.25))
               for i, (sx, pz) in enumerate([(-1, -3.5), (1, -3.5), (-1, 3.5), (1, 3.5)])]
-    return [prop("Jetty", 4, 17, jetty, heights, footprint=0.3),
+    return [prop("Jetty", 4, 17, jetty, heights, footprint=0.3, solid=True),
             boat(),
             stones(heights, 21, 8, (-30, 30, -30, 8))]
 
@@ -74,7 +75,7 @@ def fence(heights, name, x, z0, z1, step=4):
     while z <= z1:
         posts.append(prop("Post%d" % (i + 1), x, z, [("Pole", CYLINDER, "#6D4C41", (0, 0.6, 0), (0.18, 0.6, 0.18)),
                                                       ("Rail", BOX, "#8D6E63", (0, 0.9, step / 2), (0.1, 0.12, step))],
-                          heights, footprint=0.1))
+                          heights, footprint=0.1, solid=True))
         z += step
         i += 1
     return node(name, [], posts)
@@ -87,7 +88,7 @@ def valley_props(heights):
             ("Base", SPHERE, "#7D7468", (0, 0.3, 0), (1.6, 0.7, 1.4)),
             ("Middle", SPHERE, "#9A9185", (0, 0.85, 0), (1.1, 0.55, 1.0)),
             ("Top", SPHERE, "#B3AA9E", (0, 1.25, 0), (0.6, 0.4, 0.6))], heights, footprint=0.7,
-            collider=box_collider((1.6, 1.6, 1.4), (0, 0.8, 0))))
+            collider=box_collider((1.6, 1.5, 1.4), (0, 0.7, 0))))
     return [fence(heights, "Fence", 9, 6, 54), node("Cairns", [], cairns), stones(heights, 31, 6, (-25, 25, -20, 20))]
 
 
@@ -103,7 +104,7 @@ def balloon():
 
 def hills_props(heights):
     bales = [prop("Bale%d" % (i + 1), x, z, [("Roll", CYLINDER, "#D4B05A", (0, 0.75, 0), (1.5, 0.9, 1.5))],
-                  heights, footprint=0.7, collider=box_collider((1.5, 1.5, 1.5), (0, 0.75, 0)))
+                  heights, footprint=0.7, solid=True)
              for i, (x, z) in enumerate([(7, 8), (9.5, 10), (-8, 12), (14, -4)])]
     tower = prop("Lookout", -14, 22, [
         ("Leg1", CYLINDER, "#5D4037", (-1.2, 2.5, -1.2), (0.3, 2.5, 0.3)),
@@ -128,7 +129,8 @@ def path_props(heights):
     for i, z in enumerate([8, 24, 40, 56, 72]):
         x = round(3 * math.sin(z / 14), 2) + (2.2 if i % 2 == 0 else -2.2)
         lanterns.append(node("Lantern%d" % (i + 1), [], [
-            node("Pole", [mesh_renderer(CYLINDER, "#3E2723")], position=[0, 1.1, 0], scale=[0.12, 1.1, 0.12]),
+            node("Pole", [mesh_renderer(CYLINDER, "#3E2723"), collider_of(CYLINDER, (0.12, 1.1, 0.12))],
+                 position=[0, 1.1, 0], scale=[0.12, 1.1, 0.12]),
             node("Lamp", [mesh_renderer(BOX, "#FFCC66", shadows=False)], position=[0, 2.35, 0], scale=[0.35, 0.45, 0.35]),
             node("FireLight", [{"type": "Light", "fields": {"type": 1, "color": "#FFB347", "intensity": 1.0,
                                                             "range": 8}},
@@ -150,12 +152,13 @@ def tower(heights, name, x, z, radius=2.6, height=10, roof="#5B3A29"):
     return prop(name, x, z, [
         ("Body", CYLINDER, "#908E86", (0, height / 2 - 1, 0), (radius * 2, height / 2 + 1, radius * 2)),
         ("Roof", CONE, roof, (0, height + 1.8, 0), (radius * 2.4, 3.6, radius * 2.4))], heights,
-        footprint=radius, collider=box_collider((radius * 1.6, height + 2, radius * 1.6), (0, height / 2 - 1, 0)))
+        footprint=radius, solid=("Body",))
 
 
 def torch(heights, name, x, z):
     return node(name, [], [
-        node("Pole", [mesh_renderer(CYLINDER, "#3E2723")], position=[0, 1.0, 0], scale=[0.15, 1.0, 0.15]),
+        node("Pole", [mesh_renderer(CYLINDER, "#3E2723"), collider_of(CYLINDER, (0.15, 1.0, 0.15))],
+             position=[0, 1.0, 0], scale=[0.15, 1.0, 0.15]),
         node("Flame", [mesh_renderer(CONE, "#FFB13B", shadows=False)], position=[0, 2.2, 0], scale=[0.35, 0.5, 0.35]),
         node("FireLight", [{"type": "Light", "fields": {"type": 1, "color": "#FF9A3C", "intensity": 1.5,
                                                         "range": 10}},
@@ -209,8 +212,8 @@ def bay_props(heights):
         ("Roof", CONE, "#9C7A3C", (0, 4.3, 0), (5.4, 2.0, 5.4))], heights, footprint=2,
         collider=box_collider((4, 4, 4), (0, 2, 0)))
     umbrella = prop("Umbrella", 6, 12, [
-        ("Pole", CYLINDER, "#EEEEEE", (0, 1.2, 0), (0.1, 1.2, 0.1)),
-        ("Canopy", CONE, "#E53935", (0, 2.5, 0), (3.2, 0.6, 3.2))], heights, footprint=0.2)
+        ("Pole", CYLINDER, "#EEEEEE", (0, 1.4, 0), (0.1, 1.4, 0.1)),
+        ("Canopy", CONE, "#E53935", (0, 3.0, 0), (3.2, 0.6, 3.2))], heights, footprint=0.2, solid=("Pole",))
     return [hut, umbrella, stones(heights, 61, 7, (-30, 30, -25, 15), "#A59882")]
 
 
@@ -236,6 +239,10 @@ def meadow_props(heights):
 
 GREEN_GRASS = (("#5E7F34", 0.2, 0.5, 0.3, 3), ("#7A9A40", 0.15, 0.4, 0.25, 2))
 DUNE_GRASS = (("#9C8A48", 0.25, 0.6, 0.2, 0.8), ("#7F9040", 0.2, 0.45, 0.25, 0.6))
+
+
+# The bay's sea reaches the horizon: its surface spreads well past any far clipping distance.
+SEA = 12000
 
 
 def path_clearance():
@@ -299,7 +306,7 @@ PLACES = [
                  trunk_scale=(0.25, 3.2, 0.25), cone_scale=(4.4, 1.4, 4.4), sphere_scale=(4.8, 1.2, 4.8),
                  crown_height=6.6, grass=DUNE_GRASS),
           sky="#A8DCF2", fog="#C4E8F4", fog_density=0.006, ambient="#6A8290", sun_color="#FFF8E8",
-          sun_rotation=(55, -30, 0), sun_intensity=0.95, water=(-1.0, (0, 95), (260, 150), "#2790A6"),
+          sun_rotation=(55, -30, 0), sun_intensity=0.95, water=(-1.0, (0, 95), (SEA, SEA), "#2790A6"),
           clouds=(14, 48, 1.5, 0.3), props=bay_props, board="#1F5F6B", accent="#E57A3A", far=450,
           gaze_zones=(("OpenSea", (0, 4, 80), (120, 10, 30), 500),),
           cap_zones=(("PalmGrove", (-40, 4, -20), (30, 10, 30), 140),)),

@@ -53,6 +53,12 @@ struct SceneRenderer::TerrainGpu {
   std::vector<int> patchSteps;
   std::vector<Chunk> patches;
   uint64_t groundGeneration = 0;
+  // The far ground around the terrain, to the horizon: its vertices (as the
+  // ground's), colours and triangles, appended to the ground's buffers after
+  // the patches; `skirt` is its range there.
+  std::vector<float> skirtVertices, skirtColors;
+  std::vector<uint32_t> skirtIndices;
+  Chunk skirt{};
   // The distant trees' cards: one atlas cell per prototype, one instance per tree.
   GLuint cardAtlas = 0, cardNormals = 0;
   GLuint cardBuffer = 0;

@@ -29,6 +29,95 @@ uint32_t Hash(uint32_t x) {
 }
 float Unit(uint32_t h) { return float(h & 0xFFFFFF) / float(0x1000000); }
 
+// How far out each ring of the far ground lies beyond the terrain's edge: the
+// first two are the edge itself (a curtain hanging from it, so that where the
+// ground's coarser patches leave the edge a little higher or lower, nothing
+// shows through), the last well past any far clipping distance.
+constexpr float kSkirtRings[] = {0, 0, 6, 20, 60, 160, 400, 1000, 2500, 6000};
+constexpr float kSkirtCurtain = 4;
+constexpr int kSkirtRingCount = int(sizeof(kSkirtRings) / sizeof(kSkirtRings[0]));
+constexpr int kSkirtCornerSteps = 8;
+
+// The ground beyond the terrain, so that from anywhere on it there is ground
+// to the horizon: rings around the edge, going out from the edge's heights,
+// smoothed more the farther out they are, into low rolling hills; the square
+// corners turn into arcs. Vertices as the ground's (position, normal, uv),
+// in terrain-local units.
+void BuildSkirt(const Terrain& terrain, const std::vector<glm::vec4>& sampleColors,
+                std::vector<float>& vertices, std::vector<float>& colors, std::vector<uint32_t>& indices) {
+  vertices.clear();
+  colors.clear();
+  indices.clear();
+  const int res = terrain.resolution();
+  if (res < 2 || sampleColors.size() != size_t(res) * size_t(res)) return;
+  const int step = 1;
+  struct Edge {
+    glm::ivec2 sample;
+    glm::vec2 out;
+  };
+  std::vector<Edge> loop;
+  auto side = [&](glm::ivec2 from, glm::ivec2 dir, glm::vec2 out) {
+    for (int i = step; i < res - 1; i += step) loop.push_back({from + dir * i, out});
+  };
+  auto corner = [&](glm::ivec2 at, glm::vec2 a, glm::vec2 b) {
+    // The loop turns clockwise seen from above (angles from +x towards +z
+    // fall): each corner's arc goes from its first outward direction down to its second.
+    const float a0 = std::atan2(a.y, a.x);
+    float a1 = std::atan2(b.y, b.x);
+    if (a1 > a0) a1 -= 2 * glm::pi<float>();
+    for (int k = 0; k <= kSkirtCornerSteps; ++k) {
+      const float t = a0 + (a1 - a0) * float(k) / kSkirtCornerSteps;
+      loop.push_back({at, {std::cos(t), std::sin(t)}});
+    }
+  };
+  const int e = res - 1;
+  corner({0, e}, {-1, 0}, {0, 1});
+  side({0, e}, {1, 0}, {0, 1});
+  corner({e, e}, {0, 1}, {1, 0});
+  side({e, e}, {0, -1}, {1, 0});
+  corner({e, 0}, {1, 0}, {0, -1});
+  side({e, 0}, {-1, 0}, {0, -1});
+  corner({0, 0}, {0, -1}, {-1, 0});
+  side({0, 0}, {0, 1}, {-1, 0});
+  // The loop starts and ends on the left side (x = 0), going round by +z, +x and -z.
+  const size_t n = loop.size();
+  const glm::vec2 cell(terrain.size.x / float(e), terrain.size.z / float(e));
+  std::vector<float> edgeHeight(n);
+  for (size_t i = 0; i < n; ++i)
+    edgeHeight[i] =
+        terrain.heights()[size_t(loop[i].sample.y) * size_t(res) + size_t(loop[i].sample.x)] * terrain.size.y;
+  const glm::vec2 centre(terrain.size.x * 0.5f, terrain.size.z * 0.5f);
+  const glm::vec3 base = Rgb(terrain.color);
+  for (int ring = 0; ring < kSkirtRingCount; ++ring) {
+    const float r = kSkirtRings[ring];
+    // Farther out, the edge's ups and downs are smoothed over more of it.
+    const int window = std::min(int(n / 4), int(r / std::max(cell.x * float(step), 1e-3f)));
+    const float hills = terrain.size.y * 0.4f * glm::smoothstep(60.0f, 1500.0f, r);
+    for (size_t i = 0; i < n; ++i) {
+      float h = 0;
+      for (int k = -window; k <= window; ++k) h += edgeHeight[(i + n + size_t(k + int(n))) % n];
+      h /= float(2 * window + 1);
+      const Edge& edge = loop[i];
+      glm::vec2 at = glm::vec2(edge.sample) * cell + edge.out * r;
+      const float angle = std::atan2(at.y - centre.y, at.x - centre.x);
+      h +=
+          hills * (0.5f + 0.3f * std::sin(angle * 3 + 1.3f) + 0.2f * std::sin(angle * 7 + 0.4f + r * 0.002f));
+      if (ring == 0) h -= kSkirtCurtain;
+      const glm::vec3 p(at.x, h, at.y);
+      vertices.insert(vertices.end(), {p.x, p.y, p.z, 0, 1, 0, p.x / terrain.size.x, p.z / terrain.size.z});
+      const glm::vec4& edgeColor = sampleColors[size_t(edge.sample.y) * size_t(res) + size_t(edge.sample.x)];
+      const glm::vec3 c = glm::mix(glm::vec3(edgeColor), base, glm::smoothstep(0.0f, 60.0f, r));
+      colors.insert(colors.end(), {c.r, c.g, c.b, 1});
+    }
+  }
+  for (int ring = 0; ring + 1 < kSkirtRingCount; ++ring)
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t a = uint32_t(size_t(ring) * n + i), b = uint32_t(size_t(ring) * n + (i + 1) % n);
+      const uint32_t c = uint32_t(a + n), d = uint32_t(b + n);
+      indices.insert(indices.end(), {a, b, d, a, d, c});
+    }
+}
+
 }  // namespace
 
 TreeRanges TreeRanges::For(float treeDistance, float impostorDistance) {
@@ -82,6 +171,7 @@ SceneRenderer::TerrainGpu& SceneRenderer::TerrainData(const Terrain& terrain) {
       gpu.patchBounds.emplace_back(lo, hi);
     }
   gpu.patchSteps.clear();
+  BuildSkirt(terrain, gpu.sampleColors, gpu.skirtVertices, gpu.skirtColors, gpu.skirtIndices);
   if (!gpu.ground.vao) {
     glGenVertexArrays(1, &gpu.ground.vao);
     glGenBuffers(1, &gpu.ground.vbo);
@@ -189,6 +279,21 @@ void SceneRenderer::UpdateGround(TerrainGpu& gpu, const Terrain& terrain, glm::v
       gpu.patches.push_back({lo, hi, GLint(indices.size()), GLsizei(patch.indices.size())});
       for (uint32_t i : patch.indices) indices.push_back(base + i);
     }
+  {
+    const uint32_t base = uint32_t(vertices.size() / 8);
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (size_t v = 0; v + 8 <= gpu.skirtVertices.size(); v += 8) {
+      const glm::vec3 p =
+          glm::vec3(gpu.skirtVertices[v], gpu.skirtVertices[v + 1], gpu.skirtVertices[v + 2]) +
+          terrain.transform().position();
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    gpu.skirt = {lo, hi, GLint(indices.size()), GLsizei(gpu.skirtIndices.size())};
+    vertices.insert(vertices.end(), gpu.skirtVertices.begin(), gpu.skirtVertices.end());
+    colors.insert(colors.end(), gpu.skirtColors.begin(), gpu.skirtColors.end());
+    for (uint32_t i : gpu.skirtIndices) indices.push_back(base + i);
+  }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.ground.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
@@ -234,6 +339,15 @@ void SceneRenderer::DrawGround(TerrainGpu& gpu, const Terrain& terrain, bool sha
     }
   }
   flush();
+  // The far ground: never a shadow caster, seen from either side of its rings.
+  if (!shadowPass && gpu.skirt.count > 0 && f.Sees(gpu.skirt.lo, gpu.skirt.hi)) {
+    runFirst = gpu.skirt.first;
+    runCount = gpu.skirt.count;
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    flush();
+    if (cull) glEnable(GL_CULL_FACE);
+  }
 }
 
 void SceneRenderer::BakeCards(TerrainGpu& gpu, const Terrain& terrain) {

@@ -305,10 +305,9 @@ uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+  // The sky's own colour overhead, down into the haze (or the fog) at the horizon and below.
   float up = smoothstep(-0.02, 0.25, dir.y);
-  float deep = smoothstep(0.5, 1.0, dir.y);
-  vec3 sky = mix(uZenith, uZenith * vec3(0.72, 0.8, 0.95), deep);
-  fragColor = vec4(mix(uHorizon, sky, up), 1.0);
+  fragColor = vec4(mix(uHorizon, uZenith, up), 1.0);
 })";
 
 }  // namespace solvane::scene_shaders

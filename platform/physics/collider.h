@@ -15,6 +15,7 @@
 namespace solvane {
 
 class Rigidbody;
+struct ColliderPart;
 
 namespace physics_detail {
 class World;
@@ -35,7 +36,7 @@ struct Bounds {
 
 // Plain description of a collider's shape in world scale, read by the physics world.
 struct ColliderShapeDesc {
-  enum class Kind { Box, Sphere, Capsule, Terrain };
+  enum class Kind { Box, Sphere, Capsule, Terrain, Parts };
   Kind kind = Kind::Box;
   glm::vec3 center{0};  // offset in the node's frame, scaled
   glm::vec3 size{0};    // box: full size; terrain: width, max height, length
@@ -44,11 +45,12 @@ struct ColliderShapeDesc {
   int axis = 1;      // capsule: 0 x, 1 y, 2 z
   int resolution = 0;
   const std::vector<float>* heights = nullptr;
-  uint64_t version = 0;  // terrain: changes whenever the samples change
+  const std::vector<ColliderPart>* parts = nullptr;  // parts (TreeCollider)
+  uint64_t version = 0;  // terrain, parts: changes whenever the samples or the parts change
   bool operator==(const ColliderShapeDesc& o) const {
     return kind == o.kind && center == o.center && size == o.size && radius == o.radius &&
            height == o.height && axis == o.axis && resolution == o.resolution && heights == o.heights &&
-           version == o.version;
+           parts == o.parts && version == o.version;
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/tree_collider.h"
 
 namespace solvane::physics_detail {
 
@@ -495,6 +496,9 @@ bool World::BuildShape(ColliderProxy& p) {
       shape = std::move(field);
       break;
     }
+    case ColliderShapeDesc::Kind::Parts:
+      shape = BuildPartsShape(d.parts ? *d.parts : std::vector<ColliderPart>{}, scale);
+      break;
   }
   p.offset = btTransform(btQuaternion::getIdentity(), offset);
   if (p.body && p.body->compound && p.shape) p.body->compound->removeChildShape(p.shape.get());
@@ -515,8 +519,9 @@ void World::SyncCollider(ColliderProxy& p) {
   bool reshaped = BuildShape(p);
   Transform& t = p.owner->transform();
   btTransform node;
-  if (p.controller || p.desc.kind == ColliderShapeDesc::Kind::Terrain) {
-    // Controllers stay upright and terrains stay level, whatever the node's rotation.
+  if (p.controller || p.desc.kind == ColliderShapeDesc::Kind::Terrain ||
+      p.desc.kind == ColliderShapeDesc::Kind::Parts) {
+    // Controllers stay upright and terrains and their trees stay level, whatever the node's rotation.
     node = btTransform(btQuaternion::getIdentity(), ToBt(t.position()));
   } else {
     node = btTransform(ToBt(t.rotation()), ToBt(t.position()));

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/noise.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/tree_collider.h"
 #include "platform/render/image.h"
 #include "platform/scene/asset_ref.h"
 #include "platform/scene/scene_node.h"
@@ -82,6 +83,54 @@ void Terrain::UpdateCollider() {
   if (!collider) collider = node_->AddComponent<TerrainCollider>();
   collider->size = size;
   collider->SetHeights(resolution_, heights_);
+  UpdateTreeCollider();
+}
+
+namespace {
+
+ColliderPart::Shape PartOf(PrimitiveMesh mesh) {
+  switch (mesh) {
+    case PrimitiveMesh::Sphere:
+      return ColliderPart::Shape::Sphere;
+    case PrimitiveMesh::Capsule:
+      return ColliderPart::Shape::Capsule;
+    case PrimitiveMesh::Cylinder:
+      return ColliderPart::Shape::Cylinder;
+    case PrimitiveMesh::Cone:
+      return ColliderPart::Shape::Cone;
+    default:
+      return ColliderPart::Shape::Box;
+  }
+}
+
+// The extent of a built-in mesh at scale 1 (a cylinder and a capsule are 2 tall, the others 1).
+glm::vec3 MeshSize(PrimitiveMesh mesh) {
+  return mesh == PrimitiveMesh::Cylinder || mesh == PrimitiveMesh::Capsule ? glm::vec3(1, 2, 1)
+                                                                           : glm::vec3(1);
+}
+
+}  // namespace
+
+void Terrain::UpdateTreeCollider() {
+  if (!node_ || heights_.empty()) return;
+  auto* collider = GetComponent<TreeCollider>();
+  if (treeInstances.empty() && !collider) return;
+  if (!collider) collider = node_->AddComponent<TreeCollider>();
+  // Each tree as it is drawn: the trunk standing on the ground, the crown around its centre.
+  std::vector<ColliderPart> parts;
+  parts.reserve(treeInstances.size() * 2);
+  for (const TreeInstance& tree : treeInstances) {
+    if (tree.prototypeIndex < 0 || size_t(tree.prototypeIndex) >= treePrototypes.size()) continue;
+    const TreePrototype& proto = treePrototypes[size_t(tree.prototypeIndex)];
+    const glm::vec3 k(tree.widthScale, tree.heightScale, tree.widthScale);
+    const glm::vec3 trunk = MeshSize(proto.mesh) * proto.scale * k;
+    parts.push_back({PartOf(proto.mesh), tree.position + glm::vec3(0, trunk.y * 0.5f, 0), trunk});
+    if (proto.hasCrown)
+      parts.push_back({PartOf(proto.crownMesh),
+                       tree.position + glm::vec3(0, proto.crownHeight * tree.heightScale, 0),
+                       MeshSize(proto.crownMesh) * proto.crownScale * k});
+  }
+  collider->SetParts(std::move(parts));
 }
 
 void Terrain::EnsureHeights() {
@@ -181,6 +230,7 @@ void Terrain::AddTreeInstance(TreeInstance tree) {
   tree.position.y = HeightAtLocal(tree.position.x, tree.position.z);
   treeInstances.push_back(tree);
   ++revision_;
+  UpdateTreeCollider();
 }
 
 void Terrain::SetTreeInstances(std::vector<TreeInstance> trees) {
@@ -188,6 +238,7 @@ void Terrain::SetTreeInstances(std::vector<TreeInstance> trees) {
   for (TreeInstance& t : trees) t.position.y = HeightAtLocal(t.position.x, t.position.z);
   treeInstances = std::move(trees);
   ++revision_;
+  UpdateTreeCollider();
 }
 
 int TerrainPatchStep(float distance, float detailDistance) {

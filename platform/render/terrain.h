@@ -8,7 +8,9 @@
 //
 // The ground collides: a TerrainCollider on the same node (added when there
 // is none) takes the heights whenever they are generated or changed, so it is
-// in the physics layer of the terrain's node.
+// in the physics layer of the terrain's node. So do the trees: a TreeCollider
+// there holds each tree's trunk and crown as drawn, rebuilt when the trees,
+// the heights or the prototypes (MarkChanged) change.
 
 #include <array>
 #include <cstdint>
@@ -143,6 +145,7 @@ class Terrain : public Component {
  private:
   void EnsureHeights();
   void UpdateCollider();
+  void UpdateTreeCollider();
   std::vector<float> heights_;
   int resolution_ = 0;
   uint64_t revision_ = 1;

@@ -601,7 +601,10 @@ TEST_F(Screenshot, TerrainGroundLiesUnderItsTreesWhereverItsNodeIs) {
       EXPECT_GT(ground.g, ground.b + 40) << "ground, not the clear colour or a crown";
     }
   }
-  EXPECT_EQ(AtWorld(image, *cam, {0, 0, 54}).brightness(), 0) << "nothing past the terrain's edge";
+  // Past the edge the far ground goes on, at the edge's height and in the ground's colour.
+  Rgb beyond = AtWorld(image, *cam, {0, 0, 56});
+  EXPECT_GT(beyond.g, 100) << "the far ground past the terrain's edge";
+  EXPECT_GT(beyond.g, beyond.b + 40);
 }
 
 TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndText) {
@@ -779,12 +782,26 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
   ImageData flat = LoadImageFile(OutputPath("autumn_flat"), 3);
   const Camera* cam = Camera::main();
   ASSERT_NE(cam, nullptr);
-  const Color sky = cam->backgroundColor;
-  auto isSky = [&](Rgb p) {
-    return std::abs(p.r - int(sky.r * 255)) < 6 && std::abs(p.g - int(sky.g * 255)) < 6 &&
-           std::abs(p.b - int(sky.b * 255)) < 6;
+  auto near = [](Rgb p, Color c) {
+    return std::abs(p.r - int(c.r * 255)) < 6 && std::abs(p.g - int(c.g * 255)) < 6 &&
+           std::abs(p.b - int(c.b * 255)) < 6;
   };
-  EXPECT_TRUE(isSky(At(flat, kWidth / 2, 2))) << "sky above";
+  // The place's sky above; what would show through where nothing is drawn is the fog's colour.
+  const Color sky = RenderSettings::Current().skyColor, haze = RenderSettings::Current().fogColor;
+  auto isSky = [&](Rgb p) { return near(p, haze); };
+  EXPECT_TRUE(near(At(flat, kWidth / 2, 2), sky)) << "the place's sky above";
+  {
+    // Straight overhead too (beside the gaze pointer), the sky is the place's own colour.
+    Camera* up = Camera::main();
+    const glm::quat level = up->transform().rotation();
+    up->transform().SetEulerAngles({-85, 0, 0});
+    presenter_->Present(forest);
+    ASSERT_TRUE(presenter_->Screenshot(OutputPath("autumn_zenith")));
+    EXPECT_TRUE(
+        near(At(LoadImageFile(OutputPath("autumn_zenith"), 3), kWidth / 2 + 30, kHeight / 2 + 20), sky))
+        << "the zenith";
+    up->transform().SetRotation(level);
+  }
   for (int x = 0; x < kWidth; x += 8)
     for (int y = kHeight * 5 / 8; y < kHeight; y += 8)
       ASSERT_FALSE(isSky(At(flat, x, y))) << "ground below the horizon, at " << x << ", " << y;
@@ -820,6 +837,80 @@ TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
     EXPECT_FALSE(isSky(At(stereo, kWidth / 4 + eye * kWidth / 2, kHeight * 7 / 8))) << "eye " << eye;
   }
   forest.Shutdown();
+}
+
+// At every corner of every place, looking out over the corner and 45 degrees
+// down, there is ground or water below the horizon: nothing shows the clear
+// colour there (the fog is off and the view reaches far, so a gap would show).
+// Water is drawn from below as well as from above.
+TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
+  const Color gap{1, 0, 1, 1};
+  for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5",
+                            "MedievalEnv1", "MedievalEnv4", "TropicalNature1", "QnQ"}) {
+    SCOPED_TRACE(place);
+    Engine world;
+    SceneManager scenes{world, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
+    Scene* scene = scenes.LoadSceneNow(place);
+    ASSERT_NE(scene, nullptr);
+    world.Step(1.0f / 60);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const SceneNode* node = scene->FindByPath("Terrain");
+    const Terrain* terrain = node->GetComponent<Terrain>();
+    const glm::vec3 corner0 = node->transform().position();
+    const SceneNode* waterNode = scene->FindByPath("Water");
+    const Transform* water = waterNode ? &waterNode->transform() : nullptr;
+    RenderSettings::Current().fog = false;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = gap;
+    cam->farClipPlane = 8000;
+    for (int c = 0; c < 4; ++c) {
+      const glm::vec2 out(c & 1 ? 1 : -1, c & 2 ? 1 : -1);
+      const glm::vec3 at =
+          corner0 + glm::vec3((c & 1 ? terrain->size.x - 3 : 3), 0, (c & 2 ? terrain->size.z - 3 : 3));
+      // Standing there, or held at the water's edge where the ground is under water.
+      const float ground =
+          std::max(corner0.y + terrain->SampleHeight(at), water ? water->position().y : -1e9f);
+      const glm::vec3 eye(at.x, ground + 2.2f, at.z);
+      for (float pitch : {0.0f, 45.0f}) {
+        cam->transform().SetPosition(eye);
+        cam->transform().SetEulerAngles({pitch, glm::degrees(std::atan2(out.x, out.y)), 0});
+        presenter_->Present(world);
+        const std::string name =
+            std::string("far_") + place + "_" + std::to_string(c) + "_" + std::to_string(int(pitch));
+        ASSERT_TRUE(presenter_->Screenshot(OutputPath(name)));
+        ImageData image = LoadImageFile(OutputPath(name), 3);
+        const glm::vec3 ahead = cam->transform().forward();
+        const float horizon =
+            WorldToPixel(*cam, eye + glm::normalize(glm::vec3(ahead.x, 0, ahead.z)) * 5000.0f).y;
+        int gaps = 0, below = 0;
+        for (int y = std::max(0, int(horizon) + 3); y < kHeight; ++y)
+          for (int x = 0; x < kWidth; ++x, ++below) {
+            const Rgb p = At(image, x, y);
+            gaps += p.r > 245 && p.g < 10 && p.b > 245;
+          }
+        EXPECT_GT(below, kWidth * kHeight / 3);
+        EXPECT_EQ(gaps, 0) << "corner " << c << ", " << pitch << " degrees down: " << name;
+      }
+    }
+    if (water) {
+      // From just under the surface, looking up, the water is there too.
+      cam->transform().SetPosition(water->position() - glm::vec3(0, 0.5f, 0));
+      cam->transform().SetEulerAngles({-45, 0, 0});
+      presenter_->Present(world);
+      const std::string name = std::string("under_water_") + place;
+      ASSERT_TRUE(presenter_->Screenshot(OutputPath(name)));
+      ImageData image = LoadImageFile(OutputPath(name), 3);
+      int gaps = 0;
+      for (int y = 0; y < kHeight; y += 4)
+        for (int x = 0; x < kWidth; x += 4) {
+          const Rgb p = At(image, x, y);
+          gaps += p.r > 245 && p.g < 10 && p.b > 245;
+        }
+      EXPECT_EQ(gaps, 0) << "the water seen from below: " << name;
+    }
+    world.Shutdown();
+  }
 }
 
 // Draws a red debug line across the view every frame, as a diagnostic ray would.

@@ -7,6 +7,9 @@
 #include <random>
 
 #include "platform/core/log.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/tree_collider.h"
 #include "platform/scene/engine.h"
 
 namespace solvane {
@@ -63,6 +66,63 @@ TEST_F(TerrainTest, TreesSitOnTheGroundAndChangesBumpTheRevision) {
   t->SetHeights(2, {0.5f, 0.5f, 0.5f, 0.5f});
   EXPECT_GT(t->revision(), r1);
   EXPECT_FLOAT_EQ(t->treeInstances.back().position.y, 0.5f * t->size.y) << "trees follow new heights";
+}
+
+// A ray or a walker meets each tree's trunk and crown where they are drawn,
+// and the trees' colliders follow the trees, the ground and the prototypes.
+TEST_F(TerrainTest, EveryTreeCollidesAsDrawnAndFollowsChanges) {
+  Terrain* t = Make(0);
+  t->size = {100, 20, 100};
+  t->SetHeights(2, {0.25f, 0.25f, 0.25f, 0.25f});  // level ground at 5
+  TreePrototype proto;
+  proto.mesh = PrimitiveMesh::Cylinder;
+  proto.scale = {0.4f, 1.5f, 0.4f};  // a trunk 0.4 thick and 3 tall
+  proto.crownMesh = PrimitiveMesh::Cone;
+  proto.crownScale = {3, 4, 3};
+  proto.crownHeight = 5;
+  t->treePrototypes = {proto};
+  t->MarkChanged();
+  t->AddTreeInstance({{20, 0, 50}, 0, 1, 1, 0});
+  t->AddTreeInstance({{60, 0, 50}, 0, 1, 2, 30});  // twice as wide
+  auto along = [](glm::vec3 from) {
+    auto hit = Physics::Raycast(from, {1, 0, 0}, 200);
+    return hit ? hit->point.x : -1.0f;
+  };
+  struct Case {
+    glm::vec3 from;
+    float x;
+    const char* what;
+  };
+  for (const Case& c : {Case{{0, 6, 50}, 19.8f, "the trunk"}, Case{{40, 6, 50}, 59.6f, "the wider trunk"},
+                        Case{{0, 10, 50}, 19.25f, "the cone half way up"},
+                        Case{{0, 16, 50}, -1, "over the tops"}, Case{{0, 6, 51}, -1, "beside the trunk"}}) {
+    EXPECT_NEAR(along(c.from), c.x, 0.1f) << c.what;
+  }
+  auto hit = Physics::Raycast(glm::vec3{0, 6, 50}, {1, 0, 0}, 200);
+  ASSERT_TRUE(hit);
+  EXPECT_NE(dynamic_cast<TreeCollider*>(hit->collider), nullptr);
+  EXPECT_EQ(hit->node, &t->node());
+
+  // Each change is seen from the next frame on.
+  t->SetTreeInstances({{{20, 0, 80}, 0, 1, 1, 0}});
+  engine.Step(1.0f / 60);
+  EXPECT_NEAR(along({0, 6, 50}), -1, 0.1f) << "a tree taken away";
+  EXPECT_NEAR(along({0, 6, 80}), 19.8f, 0.1f) << "a tree put in";
+  t->SetHeights(2, {0.5f, 0.5f, 0.5f, 0.5f});
+  engine.Step(1.0f / 60);
+  EXPECT_NEAR(along({0, 11, 80}), 19.8f, 0.1f) << "the tree stands on the raised ground";
+  t->treePrototypes[0].scale.x = 2;
+  t->MarkChanged();
+  engine.Step(1.0f / 60);
+  EXPECT_NEAR(along({0, 11, 80}), 19.0f, 0.1f) << "the prototype's new thickness";
+
+  // A walker heading for the trunk stops at it.
+  SceneNode* walker = engine.CreateNode("Walker", &scene);
+  walker->transform().SetPosition({10, 11.2f, 80});
+  auto* capsule = walker->AddComponent<CharacterController>();
+  capsule->radius = 0.4f;
+  for (int i = 0; i < 200; ++i) capsule->Move({0.1f, -0.05f, 0});
+  EXPECT_NEAR(walker->transform().position().x, 20 - 1.0f - 0.4f, 0.1f) << "the walker meets the trunk";
 }
 
 TEST_F(TerrainTest, BadHeightDataIsReportedAndLeavesTheTerrainUsable) {
