@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "hub/pref_keys.h"
+#include "economy/wallet.h"
+#include "game/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
@@ -41,6 +42,15 @@ namespace {
 
 DateTime Now() { return LocalClock::Shared().Now(); }
 
+// The day a daily grant paid, as one int YYYYMMDD: only the day matters, and an
+// int reads back whatever the culture.
+int DayNumber(DateTime day) { return day.Year() * 10000 + day.Month() * 100 + day.Day(); }
+
+std::optional<DateTime> DayOfNumber(int number) {
+  if (number <= 0) return std::nullopt;
+  return DateTime::FromParts(number / 10000, number / 100 % 100, number % 100);
+}
+
 Prefs& Store() { return *Engine::Current().prefs(); }
 
 // A missing key is the earliest date-time. So is a text the running culture
@@ -68,12 +78,27 @@ std::string FormatCountdown(TimeSpan span) {
 }
 
 void RewardSystem::Start() {
-  lastLoginDate = Now().Date();
+  if (LocalClock::Shared().TryNow())
+    StartDay();
+  else
+    dayPending_ = true;  // counted from the first frame whose clock can be read
   if (!StartSceneManager) {
     if (SceneNode* n = Engine::Current().Find("StartSceneManager"))
       StartSceneManager = Ref<class StartSceneManager>(n->GetComponent<class StartSceneManager>());
   }
   LoadData();
+}
+
+void RewardSystem::StartDay() {
+  dayPending_ = false;
+  lastLoginDate = Now().Date();
+  // A midnight already paid is never paid again: a clock set back before it
+  // and a new start of the scene wait for the midnight after it.
+  if (auto paid = DayOfNumber(Store().GetInt(keys::kDailyRewardLastDay, 0)); paid && *paid > lastLoginDate) {
+    Log::Info("RewardSystem: the last daily grant paid {}; the next is due the midnight after it",
+              SortableDateTimeText(*paid));
+    lastLoginDate = *paid;
+  }
 }
 
 void RewardSystem::LoadData() {
@@ -86,6 +111,7 @@ void RewardSystem::StoreCounters() {
   Prefs& prefs = Store();
   const Culture& c = Culture::Current();
   prefs.SetInt(keys::kConsecutiveLoginDays, consecutiveLoginDays);
+  if (paidDay_) prefs.SetInt(keys::kDailyRewardLastDay, DayNumber(*paidDay_));
   prefs.SetString(keys::kMinuteRewardLastTime, c.FormatDateTime(minuteRewardLastTime));
   prefs.SetString(keys::kFiveMinutesRewardLastTime, c.FormatDateTime(fiveMinutesRewardLastTime));
 }
@@ -120,10 +146,21 @@ void RewardSystem::Update() {
     return;
   }
   ui::SetText(timeToNextRewardText, FormatCountdown(shown));
+  // A clock outside the range a date-time holds grants nothing.
+  if (!LocalClock::Shared().TryNow()) {
+    if (!reportedClock_)
+      Log::Warning("RewardSystem: the clock is outside the years 1 to 9999; nothing is granted");
+    reportedClock_ = true;
+    return;
+  }
+  reportedClock_ = false;
+  if (dayPending_) StartDay();
   // The daily grant is due at the midnight after the last one, whatever the
   // label counts down to. A clock set back moves that moment away, so nothing
-  // is granted until the clock reaches it again.
-  if ((lastLoginDate + TimeSpan::FromDays(1) - Now()).TotalSeconds() <= 0) GiveDailyReward();
+  // is granted until the clock reaches it again; after 9999-12-31 no midnight
+  // comes.
+  const auto due = lastLoginDate.TryAdd(TimeSpan::FromDays(1));
+  if (due && (*due - Now()).TotalSeconds() <= 0) GiveDailyReward();
   if (minuteRewardActive && Elapsed(minuteRewardLastTime, 60.0)) GiveMinuteReward();
   if (fiveMinutesRewardActive && Elapsed(fiveMinutesRewardLastTime, 300.0)) GiveFiveMinutesReward();
 }
@@ -139,7 +176,9 @@ void RewardSystem::ActivateFiveMinutesReward(bool activate) {
 }
 
 void RewardSystem::GiveDailyReward() {
-  const int n = ++consecutiveLoginDays;
+  // A stored count at the int limit stays there (and pays the monthly grant).
+  consecutiveLoginDays = AddSaturating(consecutiveLoginDays, 1);
+  const int n = consecutiveLoginDays;
   if (n < 3) {
     GiveReward(dailyRewardName, dailyRewardCoin, 0);
   } else if (n < 7) {
@@ -153,6 +192,7 @@ void RewardSystem::GiveDailyReward() {
     consecutiveLoginDays = 0;
   }
   lastLoginDate = Now().Date();
+  paidDay_ = lastLoginDate;
   StoreCounters();
 }
 

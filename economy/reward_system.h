@@ -9,8 +9,10 @@
 //
 // The counters live in the preference store as the culture's date-time text;
 // they are stored with each grant (so a grant and its counter commit in the
-// same frame as the balance) and again at quit.
+// same frame as the balance) and again at quit. So is the day of the last
+// daily grant: each midnight pays at most once, across starts and clock changes.
 
+#include <optional>
 #include <string>
 
 #include "platform/core/date_time.h"
@@ -67,6 +69,7 @@ class RewardSystem : public Behaviour {
   TimeSpan GetTimeToNextReward() const;
 
  private:
+  void StartDay();
   void LoadData();
   void SaveData();
   void StoreCounters();
@@ -77,6 +80,11 @@ class RewardSystem : public Behaviour {
   void Pay(int coins, int diamonds);
 
   bool reportedNoLabel_ = false;
+  bool reportedClock_ = false;
+  bool dayPending_ = false;
+  // The day of the last daily grant, once one was made; stored with the
+  // counters so that its midnight never pays twice.
+  std::optional<DateTime> paidDay_;
 };
 
 // "HH:MM:SS" of a span's hours (0 to 23), minutes and seconds components.

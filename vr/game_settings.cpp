@@ -1,6 +1,6 @@
 #include "vr/game_settings.h"
 
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
