@@ -4,7 +4,6 @@
 
 #include "economy/wallet.h"
 #include "game/pref_keys.h"
-#include "hub/start_scene_manager.h"
 #include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
@@ -33,7 +32,6 @@ SOLVANE_REGISTER(RewardSystem) {
   t.Field("consecutiveLoginDays", &R::consecutiveLoginDays);
   t.Field("minuteRewardActive", &R::minuteRewardActive);
   t.Field("fiveMinutesRewardActive", &R::fiveMinutesRewardActive);
-  t.Field("StartSceneManager", &R::StartSceneManager);
   t.Method("ActivateMinuteReward", &R::ActivateMinuteReward);
   t.Method("ActivateFiveMinutesReward", &R::ActivateFiveMinutesReward);
 }
@@ -82,10 +80,6 @@ void RewardSystem::Start() {
     StartDay();
   else
     dayPending_ = true;  // counted from the first frame whose clock can be read
-  if (!StartSceneManager) {
-    if (SceneNode* n = Engine::Current().Find("StartSceneManager"))
-      StartSceneManager = Ref<class StartSceneManager>(n->GetComponent<class StartSceneManager>());
-  }
   LoadData();
 }
 
@@ -216,13 +210,10 @@ void RewardSystem::GiveFiveMinutesReward() {
 }
 
 void RewardSystem::Pay(int coins, int diamonds) {
-  class StartSceneManager* manager = StartSceneManager.Get();
-  if (!manager) {
-    Log::Error("RewardSystem: no StartSceneManager; {} coins and {} diamonds are not paid", coins, diamonds);
-    return;
-  }
-  if (coins != 0) manager->UpdateCurrency("coins", coins);
-  if (diamonds != 0) manager->UpdateCurrency("diamonds", diamonds);
+  // Into the wallet, whose change the hub's balance labels follow.
+  Wallet wallet = Wallet::Current();
+  if (coins != 0) wallet.Add(Currency::Coins, coins);
+  if (diamonds != 0) wallet.Add(Currency::Diamonds, diamonds);
 }
 
 }  // namespace solvane

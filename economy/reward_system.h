@@ -3,9 +3,9 @@
 // each local midnight that passes while the scene runs, on a ladder of
 // consecutive grants, and two clocks switched on from the debug area (one coin
 // a minute, one diamond every five minutes). Every grant is paid into the
-// balances through the start scene manager, so what the log announces is what
-// the player gets. The countdown label shows the time to the next grant:
-// the active timed clock's next grant while one runs, else the next midnight.
+// wallet, so what the log announces is what the player gets. The countdown
+// label shows the time to the next grant: the active timed clock's next grant
+// while one runs, else the next midnight.
 //
 // The counters live in the preference store as the culture's date-time text;
 // they are stored with each grant (so a grant and its counter commit in the
@@ -19,8 +19,6 @@
 #include "platform/scene/engine.h"
 
 namespace solvane {
-
-class StartSceneManager;
 
 namespace ui {
 class Label;
@@ -54,9 +52,6 @@ class RewardSystem : public Behaviour {
   bool fiveMinutesRewardActive = false;
   DateTime minuteRewardLastTime;
   DateTime fiveMinutesRewardLastTime;
-  // Where the grants are paid; when the scene leaves it unset, the manager on
-  // the node named "StartSceneManager".
-  Ref<class StartSceneManager> StartSceneManager;
 
   void Start() override;
   void Update() override;

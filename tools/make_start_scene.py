@@ -404,10 +404,10 @@ def reward_manager():
 
 
 def timed_rewards():
-    """The daily ladder and the timed clocks; the countdown owns the top bar's
-    reward label (the manager does not write it)."""
+    """The daily ladder and the timed clocks, which pay into the wallet; the
+    countdown owns the top bar's reward label (the manager does not write it)."""
     return node("RewardSystem", [{"type": "RewardSystem", "fields": {
-        "timeToNextRewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward"), "StartSceneManager": ref(MANAGER)}}])
+        "timeToNextRewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward")}}])
 
 
 def consent_manager():
