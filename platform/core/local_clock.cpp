@@ -10,15 +10,15 @@ LocalClock& LocalClock::Shared() {
 }
 
 std::optional<DateTime> LocalClock::LocalTimeAt(int64_t unixSeconds, int64_t nanoseconds) {
+  // Far outside the range localtime would only fail or overflow its year.
+  constexpr int64_t kYearsOfSeconds = int64_t(10'001) * 366 * 24 * 3600;
+  if (unixSeconds > kYearsOfSeconds || unixSeconds < -kYearsOfSeconds) return std::nullopt;
   unixSeconds += nanoseconds / 1'000'000'000;
   nanoseconds %= 1'000'000'000;
   if (nanoseconds < 0) {
     nanoseconds += 1'000'000'000;
     --unixSeconds;
   }
-  // Far outside the range localtime would only fail or overflow its year.
-  constexpr int64_t kYearsOfSeconds = int64_t(10'001) * 366 * 24 * 3600;
-  if (unixSeconds > kYearsOfSeconds || unixSeconds < -kYearsOfSeconds) return std::nullopt;
   const std::time_t seconds = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
