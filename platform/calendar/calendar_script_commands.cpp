@@ -10,6 +10,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_node.h"
 #include "platform/script/commands.h"
+#include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 
@@ -67,7 +68,9 @@ SOLVANE_SCRIPT_COMMAND(expect_calendar_day, "expect-calendar-day DAY claimed|cla
 
 SOLVANE_SCRIPT_COMMAND(
     expect_calendar_on_screen, "expect-calendar-on-screen",
-    "every day tile and the claim button of the shown calendar panel lie wholly on the screen") {
+    "every day tile and the claim button of the shown calendar panel lie wholly on the screen (in the stereo "
+    "view: on the panel the canvases are drawn on)") {
+  const ui::PanelScreenScope panelScreen;
   CalendarPanel* panel = ctx.engine.FindObjectOfType<CalendarPanel>();
   if (!panel || !panel->days) return ctx.Fail("no calendar panel is shown");
   std::vector<const SceneNode*> parts;
