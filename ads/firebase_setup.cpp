@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "hub/app_catalogue.h"
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/log.h"

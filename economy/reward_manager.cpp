@@ -1,11 +1,9 @@
 #include "economy/reward_manager.h"
 
-#include "hub/balances.h"
-#include "hub/pref_keys.h"
+#include "game/wallet.h"
 #include "hub/start_scene_manager.h"
 #include "platform/calendar/daily_reward_calendar.h"
 #include "platform/core/log.h"
-#include "platform/prefs/prefs.h"
 
 namespace solvane {
 
@@ -58,10 +56,7 @@ void RewardManager::OnClaimPrizeDailyRewards(int day) {
   Log::Info("{}", prize.unit);
   Log::Info("{}", prize.amount);
   const bool coins = prize.unit == "Coins";
-  const char* key = coins ? keys::kCoins : keys::kDiamonds;
-  Prefs& prefs = *Engine::Current().prefs();
-  const int value = AddSaturating(prefs.GetInt(key, 0), prize.amount);
-  prefs.SetInt(key, value);
+  const int value = Wallet::Current().Add(coins ? Currency::Coins : Currency::Diamonds, prize.amount);
   (coins ? Coins : Diamonds) = value;
   if (isDebug) {
     Log::Info("Adding {} {}", prize.amount, prize.unit);

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "hub/pref_keys.h"
-#include "hub/start_scene_manager.h"
+#include "game/wallet.h"
+#include "game/pref_keys.h"
 #include "platform/core/culture.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
@@ -32,7 +32,6 @@ SOLVANE_REGISTER(RewardSystem) {
   t.Field("consecutiveLoginDays", &R::consecutiveLoginDays);
   t.Field("minuteRewardActive", &R::minuteRewardActive);
   t.Field("fiveMinutesRewardActive", &R::fiveMinutesRewardActive);
-  t.Field("StartSceneManager", &R::StartSceneManager);
   t.Method("ActivateMinuteReward", &R::ActivateMinuteReward);
   t.Method("ActivateFiveMinutesReward", &R::ActivateFiveMinutesReward);
 }
@@ -40,6 +39,15 @@ SOLVANE_REGISTER(RewardSystem) {
 namespace {
 
 DateTime Now() { return LocalClock::Shared().Now(); }
+
+// The day a daily grant paid, as one int YYYYMMDD: only the day matters, and an
+// int reads back whatever the culture.
+int DayNumber(DateTime day) { return day.Year() * 10000 + day.Month() * 100 + day.Day(); }
+
+std::optional<DateTime> DayOfNumber(int number) {
+  if (number <= 0) return std::nullopt;
+  return DateTime::FromParts(number / 10000, number / 100 % 100, number % 100);
+}
 
 Prefs& Store() { return *Engine::Current().prefs(); }
 
@@ -68,9 +76,23 @@ std::string FormatCountdown(TimeSpan span) {
 }
 
 void RewardSystem::Start() {
-  lastLoginDate = Now().Date();
-  if (!StartSceneManager) StartSceneManager = FindStartSceneManager();
+  if (LocalClock::Shared().TryNow())
+    StartDay();
+  else
+    dayPending_ = true;  // counted from the first frame whose clock can be read
   LoadData();
+}
+
+void RewardSystem::StartDay() {
+  dayPending_ = false;
+  lastLoginDate = Now().Date();
+  // A midnight already paid is never paid again: a clock set back before it
+  // and a new start of the scene wait for the midnight after it.
+  if (auto paid = DayOfNumber(Store().GetInt(keys::kDailyRewardLastDay, 0)); paid && *paid > lastLoginDate) {
+    Log::Info("RewardSystem: the last daily grant paid {}; the next is due the midnight after it",
+              SortableDateTimeText(*paid));
+    lastLoginDate = *paid;
+  }
 }
 
 void RewardSystem::LoadData() {
@@ -83,6 +105,7 @@ void RewardSystem::StoreCounters() {
   Prefs& prefs = Store();
   const Culture& c = Culture::Current();
   prefs.SetInt(keys::kConsecutiveLoginDays, consecutiveLoginDays);
+  if (paidDay_) prefs.SetInt(keys::kDailyRewardLastDay, DayNumber(*paidDay_));
   prefs.SetString(keys::kMinuteRewardLastTime, c.FormatDateTime(minuteRewardLastTime));
   prefs.SetString(keys::kFiveMinutesRewardLastTime, c.FormatDateTime(fiveMinutesRewardLastTime));
 }
@@ -117,10 +140,21 @@ void RewardSystem::Update() {
     return;
   }
   ui::SetText(timeToNextRewardText, FormatCountdown(shown));
+  // A clock outside the range a date-time holds grants nothing.
+  if (!LocalClock::Shared().TryNow()) {
+    if (!reportedClock_)
+      Log::Warning("RewardSystem: the clock is outside the years 1 to 9999; nothing is granted");
+    reportedClock_ = true;
+    return;
+  }
+  reportedClock_ = false;
+  if (dayPending_) StartDay();
   // The daily grant is due at the midnight after the last one, whatever the
   // label counts down to. A clock set back moves that moment away, so nothing
-  // is granted until the clock reaches it again.
-  if ((lastLoginDate + TimeSpan::FromDays(1) - Now()).TotalSeconds() <= 0) GiveDailyReward();
+  // is granted until the clock reaches it again; after 9999-12-31 no midnight
+  // comes.
+  const auto due = lastLoginDate.TryAdd(TimeSpan::FromDays(1));
+  if (due && (*due - Now()).TotalSeconds() <= 0) GiveDailyReward();
   if (minuteRewardActive && Elapsed(minuteRewardLastTime, 60.0)) GiveMinuteReward();
   if (fiveMinutesRewardActive && Elapsed(fiveMinutesRewardLastTime, 300.0)) GiveFiveMinutesReward();
 }
@@ -136,7 +170,9 @@ void RewardSystem::ActivateFiveMinutesReward(bool activate) {
 }
 
 void RewardSystem::GiveDailyReward() {
-  const int n = ++consecutiveLoginDays;
+  // A stored count at the int limit stays there (and pays the monthly grant).
+  consecutiveLoginDays = AddSaturating(consecutiveLoginDays, 1);
+  const int n = consecutiveLoginDays;
   if (n < 3) {
     GiveReward(dailyRewardName, dailyRewardCoin, 0);
   } else if (n < 7) {
@@ -150,6 +186,7 @@ void RewardSystem::GiveDailyReward() {
     consecutiveLoginDays = 0;
   }
   lastLoginDate = Now().Date();
+  paidDay_ = lastLoginDate;
   StoreCounters();
 }
 
@@ -173,13 +210,10 @@ void RewardSystem::GiveFiveMinutesReward() {
 }
 
 void RewardSystem::Pay(int coins, int diamonds) {
-  class StartSceneManager* manager = StartSceneManager.Get();
-  if (!manager) {
-    Log::Error("RewardSystem: no StartSceneManager; {} coins and {} diamonds are not paid", coins, diamonds);
-    return;
-  }
-  if (coins != 0) manager->UpdateCurrency("coins", coins);
-  if (diamonds != 0) manager->UpdateCurrency("diamonds", diamonds);
+  // Into the wallet, whose change the hub's balance labels follow.
+  Wallet wallet = Wallet::Current();
+  if (coins != 0) wallet.Add(Currency::Coins, coins);
+  if (diamonds != 0) wallet.Add(Currency::Diamonds, diamonds);
 }
 
 }  // namespace solvane

@@ -3,22 +3,22 @@
 // each local midnight that passes while the scene runs, on a ladder of
 // consecutive grants, and two clocks switched on from the debug area (one coin
 // a minute, one diamond every five minutes). Every grant is paid into the
-// balances through the start scene manager, so what the log announces is what
-// the player gets. The countdown label shows the time to the next grant:
-// the active timed clock's next grant while one runs, else the next midnight.
+// wallet, so what the log announces is what the player gets. The countdown
+// label shows the time to the next grant: the active timed clock's next grant
+// while one runs, else the next midnight.
 //
 // The counters live in the preference store as the culture's date-time text;
 // they are stored with each grant (so a grant and its counter commit in the
-// same frame as the balance) and again at quit.
+// same frame as the balance) and again at quit. So is the day of the last
+// daily grant: each midnight pays at most once, across starts and clock changes.
 
+#include <optional>
 #include <string>
 
 #include "platform/core/date_time.h"
 #include "platform/scene/engine.h"
 
 namespace solvane {
-
-class StartSceneManager;
 
 namespace ui {
 class Label;
@@ -52,9 +52,6 @@ class RewardSystem : public Behaviour {
   bool fiveMinutesRewardActive = false;
   DateTime minuteRewardLastTime;
   DateTime fiveMinutesRewardLastTime;
-  // Where the grants are paid; when the scene leaves it unset, the manager on
-  // the node named "StartSceneManager".
-  Ref<class StartSceneManager> StartSceneManager;
 
   void Start() override;
   void Update() override;
@@ -67,6 +64,7 @@ class RewardSystem : public Behaviour {
   TimeSpan GetTimeToNextReward() const;
 
  private:
+  void StartDay();
   void LoadData();
   void SaveData();
   void StoreCounters();
@@ -77,6 +75,11 @@ class RewardSystem : public Behaviour {
   void Pay(int coins, int diamonds);
 
   bool reportedNoLabel_ = false;
+  bool reportedClock_ = false;
+  bool dayPending_ = false;
+  // The day of the last daily grant, once one was made; stored with the
+  // counters so that its midnight never pays twice.
+  std::optional<DateTime> paidDay_;
 };
 
 // "HH:MM:SS" of a span's hours (0 to 23), minutes and seconds components.

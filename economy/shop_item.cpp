@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "economy/shop_manager.h"
-#include "hub/balances.h"
-#include "hub/pref_keys.h"
+#include "game/wallet.h"
+#include "game/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
@@ -100,9 +100,9 @@ void ShopItem::Buy() {
     return;
   }
 
-  Prefs& prefs = *Engine::Current().prefs();
-  int coins = prefs.GetInt(keys::kCoins, 0);
-  int diamonds = prefs.GetInt(keys::kDiamonds, 0);
+  const Wallet wallet = Wallet::Current();
+  int coins = wallet.Balance(Currency::Coins);
+  int diamonds = wallet.Balance(Currency::Diamonds);
   if (!StartSceneManager.Get()) {
     Log::Error(
         "Obiekt StartSceneManager nie został znaleziony na scenie. Upewnij się, że jest przypisany w "
@@ -166,10 +166,9 @@ void ShopItem::Buy() {
 void ShopItem::DoBuy() {
   Log::Info("Bought");
   Prefs& prefs = *Engine::Current().prefs();
-  const int coins = SubtractSaturating(prefs.GetInt(keys::kCoins, 0), coinsCost);
-  const int diamonds = SubtractSaturating(prefs.GetInt(keys::kDiamonds, 0), diamondsCost);
-  prefs.SetInt(keys::kCoins, coins);
-  prefs.SetInt(keys::kDiamonds, diamonds);
+  Wallet wallet(prefs);
+  const int coins = wallet.Spend(Currency::Coins, coinsCost);
+  const int diamonds = wallet.Spend(Currency::Diamonds, diamondsCost);
   if (solvane::StartSceneManager* manager = Manager()) {
     manager->Coins = coins;
     manager->Diamonds = diamonds;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "platform/core/reflection.h"
 #include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"

@@ -1,6 +1,6 @@
 #include "hub/app_list_manager_item.h"
 
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/graphic.h"

@@ -1,6 +1,7 @@
 #include "hub/gdpr.h"
 
-#include "hub/pref_keys.h"
+#include "game/wallet.h"
+#include "game/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
@@ -20,8 +21,9 @@ void Gdpr::Start() {
   prefs.SetInt("AutumnDemo1enabled", 1);
   prefs.SetInt("AutumnDemo2enabled", 1);
   prefs.SetInt("MedievalEnv4enabled", 1);
-  if (!prefs.HasKey(keys::kCoins)) prefs.SetInt(keys::kCoins, 4);
-  if (!prefs.HasKey(keys::kDiamonds)) prefs.SetInt(keys::kDiamonds, 0);
+  Wallet wallet(prefs);
+  wallet.SeedIfMissing(Currency::Coins, 4);
+  wallet.SeedIfMissing(Currency::Diamonds, 0);
 
   StartSceneManager = FindStartSceneManager();
   SceneNode* parent = node().parent();
@@ -30,8 +32,8 @@ void Gdpr::Start() {
   else Log::Error("Gdpr: no StartSceneMenu on the parent of '{}'", node().name());
   if (auto* manager = StartSceneManager.Get()) {
     // The balances were read before the seeding when the manager started first.
-    manager->Coins = prefs.GetInt(keys::kCoins, 0);
-    manager->Diamonds = prefs.GetInt(keys::kDiamonds, 0);
+    manager->Coins = wallet.Balance(Currency::Coins);
+    manager->Diamonds = wallet.Balance(Currency::Diamonds);
     manager->initRewards();
   } else {
     Log::Error("Gdpr: no StartSceneManager in the scene");

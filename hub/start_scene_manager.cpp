@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "hub/balances.h"
+#include "game/pref_keys.h"
 #include "hub/interstitial_loader.h"
-#include "hub/pref_keys.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -55,8 +54,34 @@ void StartSceneManager::Start() {
   Prefs& prefs = *Engine::Current().prefs();
   if (!prefs.HasKey(keys::kVRMode)) prefs.SetInt(keys::kVRMode, 1);
   progressBarImage = ComponentOn<ui::Image>(progressBarImgObject);
-  Diamonds = prefs.GetInt(keys::kDiamonds, 0);
-  Coins = prefs.GetInt(keys::kCoins, 0);
+  const Wallet wallet(prefs);
+  Diamonds = wallet.Balance(Currency::Diamonds);
+  Coins = wallet.Balance(Currency::Coins);
+}
+
+void StartSceneManager::OnEnable() {
+  Ref<StartSceneManager> self(this);
+  walletListener_ = Wallet::Changed().Add([self](Currency currency, int balance) {
+    if (StartSceneManager* m = self.Get()) m->ShowBalance(currency, balance);
+  });
+}
+
+void StartSceneManager::OnDisable() {
+  Wallet::Changed().Remove(walletListener_);
+  walletListener_ = 0;
+}
+
+void StartSceneManager::ShowBalance(Currency currency, int balance) {
+  // A change before the first refresh still reaches the labels.
+  if (currency == Currency::Coins) {
+    Coins = balance;
+    if (!coinsText) coinsText = ComponentOn<ui::Label>(coinsTextObj);
+    ui::SetText(coinsText, std::to_string(Coins));
+  } else {
+    Diamonds = balance;
+    if (!diamondsText) diamondsText = ComponentOn<ui::Label>(diamondsTextObj);
+    ui::SetText(diamondsText, std::to_string(Diamonds));
+  }
 }
 
 void StartSceneManager::PlayGame() {
@@ -168,24 +193,17 @@ std::optional<AppDetail> StartSceneManager::CheckAppDetails(const std::string& a
 }
 
 void StartSceneManager::UpdateCurrency(const std::string& currencyType, int amount) {
-  Prefs& prefs = *Engine::Current().prefs();
-  // A change before the first refresh still reaches the labels.
-  if (!coinsText) coinsText = ComponentOn<ui::Label>(coinsTextObj);
-  if (!diamondsText) diamondsText = ComponentOn<ui::Label>(diamondsTextObj);
-  if (currencyType == "coins") {
-    Coins = AddSaturating(Coins, amount);
-    ui::SetText(coinsText, std::to_string(Coins));
-    prefs.SetInt(keys::kCoins, Coins);
-  } else if (currencyType == "diamonds") {
-    Diamonds = AddSaturating(Diamonds, amount);
-    ui::SetText(diamondsText, std::to_string(Diamonds));
-    prefs.SetInt(keys::kDiamonds, Diamonds);
-  }
+  const auto currency = CurrencyNamed(currencyType);
+  if (!currency) return;
+  const int balance = Wallet::Current().Add(*currency, amount);
+  // A manager that is not listening (disabled) still shows what it paid.
+  if (walletListener_ == 0) ShowBalance(*currency, balance);
 }
 
 void StartSceneManager::initRewards() {
   if (IsSingleVRSolvaneAppKey != 0) {
-    Log::Info("The current configuration is set as a Single VR Solvane App. Reward canvas will not be shown.");
+    Log::Info(
+        "The current configuration is set as a Single VR Solvane App. Reward canvas will not be shown.");
   } else if (SceneNode* panel = DailyRewardsLandscape.Get()) {
     panel->SetActive(true);
   }

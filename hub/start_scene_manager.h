@@ -4,10 +4,12 @@
 // a mini-app (interstitial request, then the additive load behind the
 // progress bar and the unload of the start scene).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/wallet.h"
 #include "hub/app_catalogue.h"
 #include "hub/upward_links.h"
 #include "platform/scene/engine.h"
@@ -61,12 +63,17 @@ class StartSceneManager : public Behaviour {
   std::string RewardedAdID;
 
   void Start() override;
+  // While enabled, the balances and their labels follow every change of the
+  // wallet, whoever pays.
+  void OnEnable() override;
+  void OnDisable() override;
 
   void PlayGame();
   void ShowInterstitialBeforeLoadingLevel();
   void RemoveLoader();
   void LoadSceneAdditive();
   std::optional<AppDetail> CheckAppDetails(const std::string& appName, const std::string& detail) const;
+  // Pays `amount` of "coins" or "diamonds" into the wallet; other names change nothing.
   void UpdateCurrency(const std::string& currencyType, int amount);
   void initRewards();
   void updateSceneUI();
@@ -76,6 +83,8 @@ class StartSceneManager : public Behaviour {
   std::string GetSceneName() const;
 
  private:
+  void ShowBalance(Currency currency, int balance);
+  BalanceChangedEvent::Id walletListener_ = 0;
   Routine LoadSceneAdditiveAsync();
   // Why the chosen app cannot be launched (no catalogue scene, or a scene that
   // is not in the build); empty when it can.

@@ -365,26 +365,43 @@ def prize_text(unit, amount):
 
 def daily_rewards():
     """The calendar's panel: one tile per day with its prize; the panel view
-    marks the claimed days and today's, and says what comes next."""
-    days = [node("Day%d" % d, [rect((-330 + (d - 1) * 110, 10), (96, 130)), image("#37474F")],
+    marks the claimed days and today's, says what comes next and disables the
+    claim button while there is nothing to claim. The box takes a share of the
+    screen and the tiles flow in rows across it, so the whole row of days fits
+    a landscape screen in one line and an upright one in two."""
+    days = [node("Day%d" % d, [rect((0, 0), (96, 130)), image("#37474F")],
                  [label("Text", "Day %d" % d, (0, 40), (96, 30), 18),
                   label("Prize", prize_text(unit, amount), (0, 2), (96, 40), 18, GOLD),
                   label("State", "", (0, -40), (96, 28), 16)])
             for d, (unit, amount) in enumerate(DAILY_PRIZES, 1)]
+    top, bottom = 80, 150  # the title above the days; the status line and the buttons below
     return node("DailyRewardsLandscapeCanvas", [fill_rect(), image("#000000C0"), {"type": "PanelToggle", "fields": {}},
                                                 {"type": "CalendarPanel", "fields": {
                                                     "calendar": ref("RewardManager"),
                                                     "days": ref(CALENDAR + "/Box/Days"),
-                                                    "statusText": ref(CALENDAR + "/Box/Status")}}], [
-        node("Box", [rect((0, 0), (860, 380)), image(PANEL)], [
-            label("Title", "Daily rewards", (0, 145), (600, 50), 34),
-            node("Days", [fill_rect()], days),
-            label("Status", "", (0, -80), (800, 36), 22),
-            button("Claim", "Claim", (-110, -140), (180, 56), [call("RewardManager", "DailyRewardCalendar", "ClaimToday")]),
-            back(button("Close", "Close", (110, -140), (180, 56),
-                        [call(CALENDAR, "PanelToggle", "Hide")], color="#455A64")),
+                                                    "statusText": ref(CALENDAR + "/Box/Status"),
+                                                    "claimButton": ref(CALENDAR + "/Box/Claim")}}], [
+        node("Box", [rect((0, 0), (0, 200), (0.16, 0.375), (0.84, 0.625)), image(PANEL)], [
+            label("Title", "Daily rewards", (0, -40), (440, 50), 34, amin=(0.5, 1)),
+            node("Days", [rect((0, (bottom - top) / 2), (-40, -(top + bottom)), (0, 0), (1, 1)),
+                          {"type": "GridLayout", "fields": {"cellSize": [96, 130], "spacing": [14, 14]}}], days),
+            node("Status", [rect((0, 115), (-40, 36), (0, 0), (1, 0)), text("", 22)]),
+            claim_button(),
+            back(button("Close", "Close", (110, 50), (180, 56),
+                        [call(CALENDAR, "PanelToggle", "Hide")], amin=(0.5, 0), color="#455A64")),
         ]),
     ], active=False)
+
+
+def claim_button():
+    """The claim button: its white image takes the colour of its state, blue
+    while a day can be claimed and a flat grey once there is nothing to claim."""
+    b = button("Claim", "Claim", (-110, 50), (180, 56), [call("RewardManager", "DailyRewardCalendar", "ClaimToday")],
+               amin=(0.5, 0), color=WHITE)
+    b["components"][2]["fields"]["colors"] = {
+        "normalColor": ACCENT, "highlightedColor": "#1F90FF", "pressedColor": "#125597",
+        "selectedColor": "#1C84EB", "disabledColor": "#4A5560CC"}
+    return b
 
 
 def reward_manager():
@@ -399,10 +416,10 @@ def reward_manager():
 
 
 def timed_rewards():
-    """The daily ladder and the timed clocks; the countdown owns the top bar's
-    reward label (the manager does not write it)."""
+    """The daily ladder and the timed clocks, which pay into the wallet; the
+    countdown owns the top bar's reward label (the manager does not write it)."""
     return node("RewardSystem", [{"type": "RewardSystem", "fields": {
-        "timeToNextRewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward"), "StartSceneManager": ref(MANAGER)}}])
+        "timeToNextRewardTextObj": ref("Canvas/Menu/MainView/TopBar/Reward")}}])
 
 
 def consent_manager():

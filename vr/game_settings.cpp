@@ -1,8 +1,8 @@
 #include "vr/game_settings.h"
 
+#include "game/pref_keys.h"
 #include "hub/app_catalogue.h"
 #include "hub/interstitial_loader.h"
-#include "hub/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"

@@ -1,6 +1,6 @@
 #include "vr/place_vr_mode.h"
 
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/xr/display_subsystem.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "game/pref_keys.h"
 #include "hub/app_catalogue.h"
-#include "hub/pref_keys.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"

@@ -1,6 +1,6 @@
 #include "vr/vr_manager.h"
 
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ads/banner_clearance.h"

@@ -8,6 +8,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
+#include "platform/ui/selectable.h"
 
 namespace solvane::calendar {
 
@@ -15,6 +16,7 @@ SOLVANE_REGISTER(CalendarPanel) {
   t.Field("calendar", &CalendarPanel::calendar);
   t.Field("days", &CalendarPanel::days);
   t.Field("statusText", &CalendarPanel::statusText);
+  t.Field("claimButton", &CalendarPanel::claimButton);
   t.Field("claimedColor", &CalendarPanel::claimedColor);
   t.Field("todayColor", &CalendarPanel::todayColor);
   t.Field("lockedColor", &CalendarPanel::lockedColor);
@@ -23,13 +25,15 @@ SOLVANE_REGISTER(CalendarPanel) {
 
 namespace {
 
-// Whole hours, so a wait longer than a day (a clock set back) reads as it is.
+// Hours, minutes and seconds; the calendar never waits more than a day.
 std::string Wait(TimeSpan span) {
   const int64_t seconds = std::max<int64_t>(0, span.Ticks() / TimeSpan::TicksPerSecond);
   return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
 }  // namespace
+
+void CalendarPanel::OnEnable() { Refresh(); }
 
 void CalendarPanel::Update() { Refresh(); }
 
@@ -51,6 +55,12 @@ void CalendarPanel::Refresh() {
         label->text = s == DayState::Claimed ? "Claimed" : s == DayState::Claimable ? "Today" : "";
   }
   const int today = cal->claimableDay();
+  if (ui::Button* claim = claimButton.Get()) {
+    claim->interactable = today != 0;
+    // The caption fades with the button, so a disabled one does not read as a control.
+    for (const auto& child : claim->node().children())
+      if (auto* caption = child->GetComponent<ui::Label>()) caption->color.a = today != 0 ? 1.0f : 0.45f;
+  }
   ui::SetText(statusText, today ? fmt::format("Day {} is ready: claim it!", today)
                                 : "Claimed today. Next prize in " + Wait(cal->TimeUntilNextClaim()));
 }

@@ -98,20 +98,38 @@ CalendarPrize DailyRewardCalendar::GetPrize(int day) const {
 
 DailyRewardCalendar::Status DailyRewardCalendar::Evaluate() const {
   Status s;
-  s.today = LocalClock::Shared().Now().Date();
-  const Prefs* store = Store();
+  const std::optional<DateTime> now = LocalClock::Shared().TryNow();
+  if (!now) {
+    // A clock past the range a date-time holds cannot say which day it is.
+    s.clockUsable = false;
+    s.today = DateTime::MaxValue().Date();
+  } else {
+    s.today = now->Date();
+  }
+  Prefs* store = Store();
   const int n = dayCount();
   if (!store || n == 0) return s;
   // A stored count outside the row (a shorter row in a newer scene) is clamped.
   s.claimed = std::clamp(store->GetInt(claimedDaysKey(), 0), 0, n);
   s.lastClaim = DecodeDate(store->GetInt(lastClaimDateKey(), 0));
+  if (!s.clockUsable) return s;
   if (!s.lastClaim) {
     s.claimed = 0;
     s.claimable = 1;
     return s;
   }
-  // Claimed today already, or the clock is behind the last claim: wait.
-  if (*s.lastClaim >= s.today) return s;
+  if (*s.lastClaim > s.today) {
+    // A claim after today means the clock moved back (or was ahead when it
+    // was made). It counts as today's, stored so, so the next day of the row
+    // opens at the next midnight: no day pays twice, and nobody waits for a
+    // date years away.
+    Log::Warning("DailyRewardCalendar: the last claim ({}) is after today ({}); it counts as today's",
+                 EncodeDate(*s.lastClaim), EncodeDate(s.today));
+    store->SetInt(lastClaimDateKey(), EncodeDate(s.today));
+    s.lastClaim = s.today;
+  }
+  // Claimed today already: wait for midnight.
+  if (*s.lastClaim == s.today) return s;
   const int daysSince = (s.today - *s.lastClaim).Days();
   if (daysSince > 1 && restartAfterMissedDay) s.claimed = 0;
   if (s.claimed >= n) s.claimed = 0;  // the row was completed: a new one starts
@@ -138,9 +156,10 @@ std::vector<DayState> DailyRewardCalendar::DayStates() const {
 
 TimeSpan DailyRewardCalendar::TimeUntilNextClaim() const {
   const Status s = Evaluate();
-  if (s.claimable || dayCount() == 0) return TimeSpan::Zero();
-  const DateTime opens = std::max(s.today, s.lastClaim.value_or(s.today)) + TimeSpan::FromDays(1);
-  return opens - LocalClock::Shared().Now();
+  if (s.claimable || dayCount() == 0 || !s.clockUsable) return TimeSpan::Zero();
+  // The next midnight: a later last claim has been taken as today's.
+  const TimeSpan span = (s.today + TimeSpan::FromDays(1)) - LocalClock::Shared().Now();
+  return std::clamp(span, TimeSpan::Zero(), TimeSpan::FromDays(1));
 }
 
 bool DailyRewardCalendar::ClaimToday() {
@@ -154,11 +173,18 @@ bool DailyRewardCalendar::ClaimToday() {
     return false;
   }
   const Status s = Evaluate();
+  if (!s.clockUsable) {
+    Log::Warning("DailyRewardCalendar: the clock is outside the years 1 to 9999; nothing claimed");
+    return false;
+  }
   if (s.claimable == 0) {
-    if (s.lastClaim && *s.lastClaim > s.today)
-      Log::Warning("DailyRewardCalendar: the clock is behind the last claim; nothing to claim");
-    else
-      Log::Info("DailyRewardCalendar: nothing to claim today");
+    Log::Info("DailyRewardCalendar: nothing to claim today");
+    return false;
+  }
+  // A claim that nobody pays would be stored and lost: it waits until the
+  // prize has a listener.
+  if (onClaimPrize.size() == 0) {
+    Log::Warning("DailyRewardCalendar: nothing pays the prize yet; day {} is not claimed", s.claimable);
     return false;
   }
   // Stored before the notification, so a listener that claims again is refused.

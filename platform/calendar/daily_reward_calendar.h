@@ -84,12 +84,14 @@ class DailyRewardCalendar : public Behaviour {
   int claimableDay() const { return Evaluate().claimable; }
   // Days of the current row already claimed.
   int claimedDays() const { return Evaluate().claimed; }
-  // Zero while a day is claimable; otherwise the time until one becomes claimable.
+  // Zero while a day is claimable; otherwise the time until one becomes
+  // claimable, never more than a day.
   TimeSpan TimeUntilNextClaim() const;
 
   // What a day button calls: claims the claimable day, stores the schedule and
   // raises onClaimPrize once. False (and nothing is stored or raised) when no
-  // day is claimable now.
+  // day is claimable now, when nothing listens to onClaimPrize (nothing would
+  // pay the prize), or when the clock cannot be read.
   bool ClaimToday();
 
   // The stored keys.
@@ -105,7 +107,9 @@ class DailyRewardCalendar : public Behaviour {
     int claimable = 0;  // 0: none
     DateTime today;
     std::optional<DateTime> lastClaim;
+    bool clockUsable = true;
   };
+  // Also stores a last claim after today as today's (the clock moved back).
   Status Evaluate() const;
 
   std::thread::id mainThread_;

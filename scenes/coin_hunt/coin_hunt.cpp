@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "hub/pref_keys.h"
+#include "game/wallet.h"
+#include "game/pref_keys.h"
 #include "platform/core/culture.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
@@ -123,10 +124,7 @@ void CoinCollectible::OnTriggerEnter(Collider& other) {
   Engine::Current().Destroy(node());
 }
 
-void CoinCollectible::CollectCoin() {
-  Prefs& prefs = *Engine::Current().prefs();
-  prefs.SetInt(keys::kCoins, prefs.GetInt(keys::kCoins, 0) + 1);
-}
+void CoinCollectible::CollectCoin() { Wallet::Current().Add(Currency::Coins, 1); }
 
 // ---- CoinUIUpdater ---------------------------------------------------------------------
 

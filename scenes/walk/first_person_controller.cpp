@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "platform/actions/player_input.h"
 #include "platform/actions/starter_assets_inputs.h"
 #include "platform/physics/character_controller.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "hub/pref_keys.h"
+#include "game/pref_keys.h"
 #include "platform/core/log.h"
 #include "platform/physics/debug_lines.h"
 #include "platform/physics/physics.h"

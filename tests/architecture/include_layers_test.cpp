@@ -65,17 +65,19 @@ std::vector<Include> ReadIncludes(const std::vector<std::string>& folders) {
 
 const std::set<std::string> kGame = {"hub", "economy", "vr", "ads", "scenes"};
 
-// Which top folders each may include. The game's subsystems see the platform
-// and their own folder; a link between two of them is listed in kSideways.
+// Which top folders each may include. The game's subsystems see the platform,
+// the game's shared base (game/: the store keys, the wallet) and their own
+// folder; a link between two of them is listed in kSideways.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform", {"platform"}},
-    {"hub", {"platform"}},
-    {"economy", {"platform"}},
-    {"vr", {"platform"}},
-    {"ads", {"platform"}},
-    {"scenes", {"platform"}},
-    {"demo", {"platform", "hub", "economy", "vr", "ads", "scenes"}},
-    {"frontend", {"platform", "frontend", "hub", "economy", "vr", "ads", "scenes"}},
+    {"game", {"platform"}},
+    {"hub", {"platform", "game"}},
+    {"economy", {"platform", "game"}},
+    {"vr", {"platform", "game"}},
+    {"ads", {"platform", "game"}},
+    {"scenes", {"platform", "game"}},
+    {"demo", {"platform", "game", "hub", "economy", "vr", "ads", "scenes"}},
+    {"frontend", {"platform", "frontend", "game", "hub", "economy", "vr", "ads", "scenes"}},
     // The renderer showcase draws the demo scene; the game's own front end never links it.
     {"frontend/render_demo", {"platform", "frontend", "demo"}},
 };
@@ -86,7 +88,7 @@ std::string LayerOf(const std::string& file) {
 
 // Links between game subsystems that are meant: the subsystem includes a
 // header of a lower one. The hub is the lowest (the start scene's manager and
-// menu, the store keys); the ads controller is the highest, since it closes
+// menu); the ads controller is the highest, since it closes
 // the launch and the top-up that the lower layers started. A lower layer
 // reaches a higher one only through the interfaces of its upward_links.h,
 // which the higher one implements.
@@ -95,14 +97,11 @@ struct Sideways {
   const char* header;  // a header of another game folder
 };
 const Sideways kSideways[] = {
-    {"economy", "hub/balances.h"},
-    {"economy", "hub/pref_keys.h"},
     {"economy", "hub/start_scene_manager.h"},
     {"economy", "hub/start_scene_menu.h"},
     {"economy", "hub/upward_links.h"},
     {"vr", "hub/app_catalogue.h"},
     {"vr", "hub/interstitial_loader.h"},
-    {"vr", "hub/pref_keys.h"},
     {"vr", "hub/start_scene_manager.h"},
     {"vr", "hub/start_scene_menu.h"},
     {"vr", "hub/upward_links.h"},
@@ -110,11 +109,9 @@ const Sideways kSideways[] = {
     {"ads", "economy/upward_links.h"},
     {"ads", "hub/app_catalogue.h"},
     {"ads", "hub/interstitial_loader.h"},
-    {"ads", "hub/pref_keys.h"},
     {"ads", "hub/start_scene_manager.h"},
     {"ads", "hub/upward_links.h"},
     {"ads", "vr/vr_manager.h"},
-    {"scenes", "hub/pref_keys.h"},
     {"scenes", "vr/far_view_limit.h"},
 };
 
@@ -129,7 +126,7 @@ std::string Where(const Include& inc) {
 
 TEST(IncludeLayers, IncludesPointDownOrAreListed) {
   const auto includes =
-      ReadIncludes({"platform", "hub", "economy", "vr", "ads", "scenes", "demo", "frontend"});
+      ReadIncludes({"platform", "game", "hub", "economy", "vr", "ads", "scenes", "demo", "frontend"});
   ASSERT_GT(includes.size(), 500u) << "the source tree was not found under " << SourceRoot();
 
   std::vector<std::string> faults;

@@ -103,15 +103,64 @@ TEST_F(Calendar, CompletedRowStartsOverTheNextDay) {
   EXPECT_EQ(cal->DayStates(), (States{C, C, C})) << "the day the row was completed";
 }
 
-TEST_F(Calendar, ClockSetBackBehindTheLastClaimClaimsNothing) {
+// A last claim after today means the clock moved: it counts as today's, so
+// nothing pays twice and the next day opens at the next midnight, however far
+// ahead the stored date lies.
+TEST_F(Calendar, ALastClaimAfterTodayCountsAsTodaysAndTheWaitIsNeverMoreThanADay) {
+  struct Case {
+    const char* name;
+    int storedDate;
+    DateTime now;
+    TimeSpan wait;
+  } cases[] = {
+      {"clock set back four days", 20260315, At(2026, 3, 12, 8), TimeSpan::FromHours(16)},
+      {"claim stored in 2030", 20301231, At(2026, 3, 14, 18), TimeSpan::FromHours(6)},
+      {"claim stored in 9999", 99991231, At(2026, 3, 14, 0), TimeSpan::FromDays(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.prefs()->DeleteAll();
+    claims.clear();
+    engine.prefs()->SetInt("DailyRewardCalendar.ClaimedDays", 1);
+    engine.prefs()->SetInt("DailyRewardCalendar.LastClaimDate", c.storedDate);
+    LocalClock::Shared().Set(c.now);
+    DailyRewardCalendar* cal = Make(scene);
+    EXPECT_FALSE(cal->ClaimToday());
+    EXPECT_EQ(cal->DayStates(), (States{C, L, L}));
+    EXPECT_EQ(cal->TimeUntilNextClaim(), c.wait);
+    EXPECT_EQ(engine.prefs()->GetInt("DailyRewardCalendar.LastClaimDate"),
+              c.now.Year() * 10000 + c.now.Month() * 100 + c.now.Day());
+    LocalClock::Shared().Set(c.now.Date() + TimeSpan::FromDays(1));
+    EXPECT_TRUE(cal->ClaimToday());
+    EXPECT_EQ(claims, (std::vector<int>{2})) << "the next day of the row, not day 1 again";
+    engine.Destroy(cal->node());
+    engine.Step(0.02f);
+  }
+}
+
+// A claim that nothing pays (the bridge not yet listening) is refused and
+// stored nowhere; so is one on a clock that cannot be read.
+TEST_F(Calendar, AClaimNobodyPaysOrOnAnUnusableClockIsRefusedAndNotStored) {
   DailyRewardCalendar* cal = Make(scene);
-  Days(5);
-  ASSERT_TRUE(cal->ClaimToday());
-  LocalClock::Shared().Set(At(2026, 3, 12, 8));
+  cal->onClaimPrize.Remove(1);  // the fixture's listener
   EXPECT_FALSE(cal->ClaimToday());
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "the clock is behind the last claim"));
-  EXPECT_EQ(cal->DayStates(), (States{C, L, L}));
-  EXPECT_EQ(cal->TimeUntilNextClaim(), TimeSpan::FromDays(4) - TimeSpan::FromHours(8));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "nothing pays the prize yet; day 1 is not claimed"));
+  EXPECT_FALSE(engine.prefs()->HasKey("DailyRewardCalendar.LastClaimDate"));
+  EXPECT_EQ(cal->DayStates(), (States{O, L, L}));
+
+  cal->onClaimPrize.Add([this](int day) { claims.push_back(day); });
+  LocalClock::Shared().SetOutOfRange();
+  EXPECT_FALSE(cal->ClaimToday());
+  EXPECT_EQ(cal->DayStates(), (States{L, L, L}));
+  EXPECT_EQ(cal->TimeUntilNextClaim(), TimeSpan::Zero());
+  EXPECT_FALSE(engine.prefs()->HasKey("DailyRewardCalendar.LastClaimDate"));
+
+  // The last day the clock can hold is claimed once and stored as it is.
+  LocalClock::Shared().Set(DateTime::MaxValue());
+  EXPECT_TRUE(cal->ClaimToday());
+  EXPECT_FALSE(cal->ClaimToday());
+  EXPECT_EQ(engine.prefs()->GetInt("DailyRewardCalendar.LastClaimDate"), 99991231);
+  EXPECT_EQ(claims, (std::vector<int>{1}));
 }
 
 TEST_F(Calendar, ScheduleLivesInItsOwnKeysAndOutlivesTheScene) {
@@ -148,11 +197,14 @@ TEST_F(Calendar, NotificationIsRaisedOnceEvenWhenAListenerClaimsAgain) {
   EXPECT_EQ(claims.size(), 1u);
   EXPECT_EQ(reentrant, 0);
 
+  int others = 0;
+  cal->onClaimPrize.Add([&](int) { ++others; });
   cal->onClaimPrize.Remove(id);
   cal->onClaimPrize.Remove(1);  // the fixture's listener
   Days(1);
   EXPECT_TRUE(cal->ClaimToday());
   EXPECT_EQ(claims.size(), 1u) << "removed listeners are not called";
+  EXPECT_EQ(others, 1);
 }
 
 TEST_F(Calendar, PrizeOfADayIsEntryDayMinusOne) {

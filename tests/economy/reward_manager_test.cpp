@@ -131,21 +131,27 @@ TEST_F(CalendarBridge, ADayIsPaidOnceAndTheCalendarRefusesItsSecondClaim) {
   EXPECT_EQ(manager->Coins, 6);
 }
 
+// A claim while the bridge's object is hidden would be stored and never paid:
+// the calendar refuses it, and the day stays claimable until the bridge listens.
 TEST_F(CalendarBridge, OnlyAnActiveBridgePaysAndEachActivationListensOnce) {
   Build({{"Coins", 2}, {"Coins", 3}, {"Coins", 5}}, /*active=*/false);
   StartWith(4, 0);
-  ASSERT_TRUE(cal->ClaimToday());
+  EXPECT_FALSE(cal->ClaimToday());
   EXPECT_EQ(prefs.GetInt("Coins"), 4) << "not paid while the bridge's object is hidden";
+  EXPECT_EQ(cal->claimableDay(), 1) << "and not recorded either";
   bridgeNode->SetActive(true);
   bridgeNode->SetActive(false);
   bridgeNode->SetActive(true);
+  ASSERT_TRUE(cal->ClaimToday());
+  EXPECT_EQ(prefs.GetInt("Coins"), 6) << "2 once, not once per activation";
   NextDay();
   ASSERT_TRUE(cal->ClaimToday());
-  EXPECT_EQ(prefs.GetInt("Coins"), 7) << "3 once, not once per activation";
+  EXPECT_EQ(prefs.GetInt("Coins"), 9);
   bridgeNode->SetActive(false);
   NextDay();
-  ASSERT_TRUE(cal->ClaimToday());
-  EXPECT_EQ(prefs.GetInt("Coins"), 7);
+  EXPECT_FALSE(cal->ClaimToday());
+  EXPECT_EQ(prefs.GetInt("Coins"), 9);
+  EXPECT_EQ(cal->claimableDay(), 3);
 }
 
 TEST_F(CalendarBridge, ThePanelMarksTodayAndTheClaimedDays) {

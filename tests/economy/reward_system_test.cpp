@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 #include <string>
 
@@ -141,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LadderCase{12, "Gave Seven Days Reward reward: 6 coins, 3 diamonds", 6, 3, 13},
                       LadderCase{13, "Gave Fourteen Days Reward reward: 11 coins, 5 diamonds", 11, 5, 14},
                       LadderCase{29, "Gave Fourteen Days Reward reward: 11 coins, 5 diamonds", 11, 5, 30},
-                      LadderCase{30, "Gave Monthly Reward reward: 50 coins, 25 diamonds", 50, 25, 0}),
+                      LadderCase{30, "Gave Monthly Reward reward: 50 coins, 25 diamonds", 50, 25, 0},
+                      // A count at the int limit does not wrap to a negative one.
+                      LadderCase{INT_MAX, "Gave Monthly Reward reward: 50 coins, 25 diamonds", 50, 25, 0}),
     [](const auto& info) { return "after" + std::to_string(info.param.storedDays); });
 
 TEST_F(RewardClock, The32ndGrantIsATierOneGrantAgain) {
@@ -174,6 +177,51 @@ TEST_F(RewardClock, AClockSetBackGrantsNothingUntilTheNextDueTime) {
   Frame(2 * 3600);
   EXPECT_EQ(log.Count("Gave Three Days Reward reward: 4 coins, 1 diamonds"), 1u);
   EXPECT_EQ(rewards->consecutiveLoginDays, 6);
+}
+
+// The hub starts the timed rewards again at every return from a place: a
+// clock set back before a midnight already paid must not pay it again.
+TEST_F(RewardClock, AMidnightPaysOnceThoughTheClockIsSetBackAndTheSceneRestartedTenTimes) {
+  prefs.SetInt("Coins", 4);
+  Build(At(2024, 5, 10, 23, 59, 59));
+  Frame();
+  Frame(1);
+  ASSERT_EQ(Grants(), 1u);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    LocalClock::Shared().Set(At(2024, 5, 10, 23, 59, 50));  // back before the midnight just paid
+    engine.Destroy(rewards->node());
+    Frame();
+    rewards = engine.CreateNode("RewardSystem")->AddComponent<RewardSystem>();
+    rewards->timeToNextRewardTextObj = Ref<SceneNode>(&countdown->node());
+    Frame();
+    Frames(20, 1);  // past that midnight again
+  }
+  EXPECT_EQ(Grants(), 1u);
+  EXPECT_EQ(prefs.GetInt("Coins"), 5);
+  EXPECT_EQ(prefs.GetInt("ConsecutiveLoginDays"), 1);
+  EXPECT_EQ(prefs.GetInt("DailyRewardLastDay"), 20240511);
+  Frame(24 * 3600);  // the next midnight pays as ever
+  EXPECT_EQ(Grants(), 2u);
+  EXPECT_EQ(prefs.GetInt("Coins"), 6);
+}
+
+// At the end of the range the next midnight cannot be represented; a clock
+// past the range cannot be read at all. Neither pays anything.
+TEST_F(RewardClock, AtTheEndOfTheClocksRangeNoGrantIsMadeEveryFrame) {
+  Build(At(9999, 12, 30, 23, 59, 59));
+  Frame();
+  Frames(17, 1);
+  EXPECT_EQ(Grants(), 1u) << "the midnight of 9999-12-31 pays once";
+  LocalClock::Shared().Set(DateTime::MaxValue());
+  Frames(17, 1);
+  EXPECT_EQ(Grants(), 1u);
+  rewards->ActivateMinuteReward(true);
+  LocalClock::Shared().SetOutOfRange();
+  Frames(17, 0);
+  EXPECT_EQ(Grants(), 1u);
+  EXPECT_EQ(log.Count("the clock is outside the years 1 to 9999"), 1u);
+  EXPECT_EQ(prefs.GetInt("Coins"), 1);
 }
 
 TEST_F(RewardClock, AMinuteClockActivatedAtTenGrantsEachMinuteAndTheLabelCountsToIt) {

@@ -1,7 +1,7 @@
 #include <climits>
 
 #include "hub_fixture.h"
-#include "hub/balances.h"
+#include "game/wallet.h"
 
 namespace solvane::test {
 

@@ -1,5 +1,6 @@
 #include <climits>
 
+#include "game/wallet.h"
 #include "shop_fixture.h"
 
 namespace solvane::test {
@@ -169,7 +170,9 @@ TEST_F(PopUpTest, TheControllerIsFoundByNameWhenTheSceneLeavesItUnset) {
 
 TEST_F(PopUpTest, ARewardOnAFullBalanceStopsAtTheLimit) {
   OpenVideoQuestion(2, INT_MAX);
-  manager->Coins = INT_MAX;
+  // The stored balance is the one the wallet adds to.
+  Wallet::Current().Add(Currency::Coins, INT_MAX);
+  ASSERT_EQ(manager->Coins, INT_MAX);
   RandomGenerator::Seed(SeedPaying(5, 1));
   popup->GiveReward();
   EXPECT_EQ(manager->Coins, INT_MAX);

@@ -1,5 +1,7 @@
 #pragma once
-// The preference keys the hub and its mini-apps share.
+// The preference keys the hub and its mini-apps share. Every game module
+// includes them from here, below the subsystems, so none reaches into another
+// for a key.
 
 namespace solvane::keys {
 
@@ -13,6 +15,8 @@ inline constexpr const char* kQualityLevel = "QualityLevel";
 inline constexpr const char* kConsecutiveLoginDays = "ConsecutiveLoginDays";
 inline constexpr const char* kMinuteRewardLastTime = "MinuteRewardLastTime";
 inline constexpr const char* kFiveMinutesRewardLastTime = "FiveMinutesRewardLastTime";
+// The day (YYYYMMDD) whose midnight the last daily grant paid.
+inline constexpr const char* kDailyRewardLastDay = "DailyRewardLastDay";
 inline constexpr const char* kRated = "Rated";
 inline constexpr const char* kAppOpensCount = "AppOpensCount";
 inline constexpr const char* kPopupClosed = "PopupClosed";
