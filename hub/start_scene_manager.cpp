@@ -61,6 +61,10 @@ void StartSceneManager::Start() {
 }
 
 void StartSceneManager::PlayGame() {
+  if (loadUnderWay_) {
+    Log::Warning("StartSceneManager: a launch is under way; Play is ignored");
+    return;
+  }
   // Nothing of a launch that cannot load is started: no ad is requested for it.
   if (const std::string problem = LaunchProblem(); !problem.empty()) {
     AbandonLaunch(problem);
@@ -102,6 +106,10 @@ void StartSceneManager::RemoveLoader() {
 }
 
 void StartSceneManager::LoadSceneAdditive() {
+  if (loadUnderWay_) {
+    Log::Warning("StartSceneManager: '{}' is already loading; the second launch is ignored", currentItem);
+    return;
+  }
   // Checked before the launch is reported, so no event tells of a launch that never happened.
   if (const std::string problem = LaunchProblem(); !problem.empty()) {
     AbandonLaunch(problem);
@@ -109,6 +117,7 @@ void StartSceneManager::LoadSceneAdditive() {
   }
   if (ComponentByName(FirebaseSetup, "FirebaseSetup"))
     CallByName(FirebaseSetup, "FirebaseSetup", "LogSavedPrefsToAnalytics");
+  loadUnderWay_ = true;
   if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("Loader");
   StartRoutine(LoadSceneAdditiveAsync());
 }
