@@ -278,16 +278,24 @@ def menu_settings():
 
 
 def interstitial_loader():
-    # Waiting look from the scene: image and text shown, next control and settings hidden.
+    """Waiting look from the scene: image and text shown, next control and
+    settings hidden. The title (the app's, written by the screen) sits below
+    the VR warning's strip, above the settings; a mini-game's settings keep
+    no switches, so the note says what the box offers instead."""
+    panel = settings_panel(SETTINGS)
+    panel["children"].append(hidden(label("MiniGameNote", "", (0, 70), (560, 130), 26)))
     return node("InterstitialLoader", [fill_rect(), image(DARK),
                                        {"type": "InterstitialLoader", "fields": {
                                            "GameSettings": ref(SETTINGS),
                                            "NextButton": ref(SCREEN + "/Next"),
                                            "LoadingImg": ref(SCREEN + "/LoadingImg"),
-                                           "LoadingText": ref(SCREEN + "/LoadingText")}}], [
+                                           "LoadingText": ref(SCREEN + "/LoadingText"),
+                                           "Title": ref(SCREEN + "/Title"),
+                                           "MiniGameNote": ref(SETTINGS + "/MiniGameNote")}}], [
+        label("Title", "", (0, 205), (700, 44), 36),
         node("LoadingImg", [rect((0, 120), (96, 96)), image(ACCENT, "icons/CoinHunt.png", raycast=False)]),
         label("LoadingText", "Loading ad...", (0, 30), (800, 60), 34),
-        settings_panel(SETTINGS),
+        panel,
         button("Next", "Next", (0, -260), (240, 70),
                [call(MANAGER, "StartSceneManager", "LoadSceneAdditive")], active=False),
     ], active=False)
