@@ -333,6 +333,18 @@ def debug_overlay():
     ]
 
 
+def notice_line():
+    """One line over the hub for a few seconds, when a page could not be opened
+    (More games, the rating, the privacy policy). Above the bottom bar's
+    controls, narrow enough for an upright phone; it takes no taps."""
+    path = "Canvas/Notice"
+    return node("Notice", [fill_rect(), {"type": "NoticeLine", "fields": {
+        "Box": ref(path + "/Box"), "Text": ref(path + "/Box/Text"), "seconds": 4}}], [
+        node("Box", [rect((0, 170), (680, 60), (0.5, 0)), image("#000000D8", raycast=False)],
+             [label("Text", "", (0, 0), (660, 56), 24)], active=False),
+    ])
+
+
 def rate_popup():
     return node("RatePopup", [fill_rect(), image("#000000C0")], [
         node("Box", [rect((0, 0), (640, 320)), image(PANEL)], [
@@ -452,6 +464,7 @@ def main():
         ]),
         daily_rewards(),
         fading(rate_popup()),
+        notice_line(),
     ] + debug_overlay())
     manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
         "StartSceneMenu": ref(MENU),
