@@ -10,8 +10,8 @@
 #include "platform/analytics/analytics.h"
 #include "platform/core/log.h"
 #include "platform/os/application.h"
-#include "platform/os/url_opener.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/notice_line.h"
 
 namespace solvane {
 
@@ -141,7 +141,7 @@ void RateAppPopup::RatePopClose() {
 void RateAppPopup::RatePopOk() {
   // "Rated" ends the prompt for good, so it is stored only once the store page
   // is on its way to the player.
-  if (os::OpenURL(StoreDetailsAddress(os::identifier())))
+  if (ui::OpenPageOrSayWhy(StoreDetailsAddress(os::identifier())))
     Engine::Current().prefs()->SetInt(keys::kRated, 1);
   else
     Log::Error("RateAppPopup: the store page could not be opened; \"Rated\" is not stored");
@@ -153,7 +153,7 @@ SOLVANE_REGISTER(PromotionButton) { t.Method("ClickPromotionButton", &PromotionB
 
 void PromotionButton::ClickPromotionButton() {
   analytics::LogEvent("promotion-button-clicked");
-  os::OpenURL(StoreDetailsAddress(kPromotedPackage));
+  ui::OpenPageOrSayWhy(StoreDetailsAddress(kPromotedPackage));
 }
 
 std::string PercentEncode(const std::string& text) {

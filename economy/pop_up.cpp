@@ -35,6 +35,7 @@ SOLVANE_REGISTER(PopUp) {
   t.Field("rewardedAdLoadFail", &M::rewardedAdLoadFail);
   t.Field("rewardedAdLoaded", &M::rewardedAdLoaded);
   t.Field("rewardedAdShowFail", &M::rewardedAdShowFail);
+  t.Field("answerTimeout", &M::answerTimeout);
   t.Method("setYesButtonText", &M::setYesButtonText);
   t.Method("setNoButtonText", &M::setNoButtonText);
   t.Method("setMessageText", &M::setMessageText);
@@ -49,6 +50,8 @@ SOLVANE_REGISTER(PopUp) {
 }
 
 namespace {
+
+constexpr const char* kVideoUnavailable = "The video is not available right now. Please try again later.";
 
 // The first label below `node` (not on it), hidden children included.
 ui::Label* FirstLabelBelow(const SceneNode* node) {
@@ -73,17 +76,24 @@ void PopUp::OnEnable() {
   rewardedAdLoadFail = false;
   rewardedAdLoaded = false;
   rewardedAdShowFail = false;
+  unavailable_ = false;
   // At once as well as every frame, so an opening never shows last time's buttons.
   UpdateView();
+}
+
+void PopUp::OnDisable() {
+  // Closed while waiting: the answer, when it comes, finds nobody asking.
+  awaiting_ = false;
 }
 
 void PopUp::Update() { UpdateView(); }
 
 void PopUp::UpdateView() {
-  const bool reward = state == "reward";
-  SetActive(NoButton, !loading && !reward);
-  SetActive(YesButton, !loading && !reward);
-  SetActive(OkButton, !loading && reward);
+  // The way out of a wait that ran out is the same single OK as after a reward.
+  const bool okOnly = state == "reward" || unavailable_;
+  SetActive(NoButton, !loading && !okOnly);
+  SetActive(YesButton, !loading && !okOnly);
+  SetActive(OkButton, !loading && okOnly);
   SetActive(TextMessage, !loading);
   SetActive(LoadingImg, loading);
   SetActive(LoadingText, loading);
@@ -113,11 +123,48 @@ void PopUp::clickedYes() {
     BackToLastState();
     return;
   }
+  // One request at a time: a second press before the answer asks for nothing more.
+  if (awaiting_) return;
   AddOverlayLine(DebugLogComponent, "PopUp: Clicked Yes in question about watching rewarded ad");
-  if (RewardedAds* ads = AdController())
-    ads->RequestAndLoadRewardedAd();
-  else
+  unavailable_ = false;
+  awaiting_ = true;
+  ++outstanding_;
+  RewardedAds* ads = AdController();
+  if (!ads) {
     Log::Warning("PopUp: no ad controller to load a rewarded ad");
+    awaiting_ = false;
+    --outstanding_;
+    return;
+  }
+  ads->RequestAndLoadRewardedAd();
+  StartRoutine(WaitForAnswer(++request_));
+}
+
+Routine PopUp::WaitForAnswer(int request) {
+  co_await Seconds(answerTimeout);
+  if (awaiting_ && request == request_) GiveUpWaiting();
+}
+
+void PopUp::GiveUpWaiting() {
+  awaiting_ = false;
+  loading = false;
+  unavailable_ = true;
+  Log::Warning("PopUp: no answer from the ad network in {} s, the video is not available", answerTimeout);
+  AddOverlayLine(DebugLogComponent, "PopUp: Rewarded ad not available");
+  setMessageText(kVideoUnavailable);
+  UpdateView();
+}
+
+bool PopUp::TakeAnswer(const char* what) {
+  const bool tracked = outstanding_ > 0;
+  if (tracked) --outstanding_;
+  if (awaiting_ || !tracked) {
+    awaiting_ = false;
+    return true;
+  }
+  // The controller has already cleared `loading` for it; the view stays as it is.
+  Log::Warning("PopUp: {} came after the popup stopped waiting; ignored", what);
+  return false;
 }
 
 void PopUp::clickedNo() { BackToLastState(); }
@@ -125,6 +172,7 @@ void PopUp::clickedNo() { BackToLastState(); }
 void PopUp::clickedOk() { BackToLastState(); }
 
 void PopUp::ShowRewardedAd() {
+  if (!TakeAnswer("a rewarded ad")) return;
   AddOverlayLine(DebugLogComponent, "PopUp: ShowRewardedAd");
   if (RewardedAds* ads = AdController())
     ads->ShowRewardedAd();
@@ -133,6 +181,7 @@ void PopUp::ShowRewardedAd() {
 }
 
 void PopUp::LoadRewardedAdFailed(const std::string& /*text*/) {
+  if (!TakeAnswer("a failed rewarded load")) return;
   AddOverlayLine(DebugLogComponent, "PopUp: LoadRewardedAdFailed");
   BackToLastState();
 }

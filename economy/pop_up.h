@@ -8,6 +8,10 @@
 // `loading` (the view then shows only the loading indicator) and the three
 // result flags, and calls ShowRewardedAd, LoadRewardedAdFailed,
 // ShowRewardedAdFailed, GiveReward and AdClosed on the main thread.
+// The popup waits for the answer to its request for at most `answerTimeout`
+// seconds; then it tells the player that the video is not available and
+// offers OK. An answer that comes after the popup stopped waiting for it is
+// ignored, so a late ad is never shown and never pays.
 
 #include <string>
 
@@ -46,9 +50,12 @@ class PopUp : public Behaviour {
   bool rewardedAdLoadFail = false;
   bool rewardedAdLoaded = false;
   bool rewardedAdShowFail = false;
+  // Seconds the popup waits for the ad network's answer to its request.
+  float answerTimeout = 8;
 
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   void setYesButtonText(const std::string& text);
@@ -66,9 +73,18 @@ class PopUp : public Behaviour {
   virtual void GiveReward();
 
  private:
+  Routine WaitForAnswer(int request);
+  // True when the answer that has come is one the popup waits for.
+  bool TakeAnswer(const char* what);
+  void GiveUpWaiting();
   void UpdateView();
   void BackToLastState() const;
   RewardedAds* AdController();
+
+  bool awaiting_ = false;     // a request of this opening waits for its answer
+  int outstanding_ = 0;       // requests sent whose answer has not come
+  int request_ = 0;           // numbers the requests, so an old wait ends quietly
+  bool unavailable_ = false;  // the wait ran out: the message and OK only
 };
 
 }  // namespace solvane

@@ -35,7 +35,7 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
-bool Seconds(double s) { return std::isfinite(s) && s >= 0; }
+bool Seconds(double s) { return std::isfinite(s) && s >= 0 && s <= ads::kMaxSettingSeconds; }
 
 }  // namespace
 

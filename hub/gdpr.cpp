@@ -5,8 +5,8 @@
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
 #include "platform/core/log.h"
-#include "platform/os/url_opener.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/notice_line.h"
 
 namespace solvane {
 
@@ -44,6 +44,6 @@ void Gdpr::Start() {
   if (!prefs.HasKey(keys::kShowpointer)) prefs.SetInt(keys::kShowpointer, 1);
 }
 
-void Gdpr::OpenURL(const std::string& url) { os::OpenURL(url); }
+void Gdpr::OpenURL(const std::string& url) { ui::OpenPageOrSayWhy(url); }
 
 }  // namespace solvane

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "hub/app_catalogue.h"
+#include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/ui/label.h"
 
@@ -13,6 +15,8 @@ SOLVANE_REGISTER(InterstitialLoader) {
   t.Field("NextButton", &L::NextButton);
   t.Field("LoadingImg", &L::LoadingImg);
   t.Field("LoadingText", &L::LoadingText);
+  t.Field("Title", &L::Title);
+  t.Field("MiniGameNote", &L::MiniGameNote);
   t.Field("answerTimeout", &L::answerTimeout);
   t.Method("RemoveLoader", &L::RemoveLoader);
   t.Method("UpdateUI", &L::UpdateUI);
@@ -22,8 +26,22 @@ SOLVANE_REGISTER(InterstitialLoader) {
 SOLVANE_REGISTER(Loader) { t.Field("Debuger", &Loader::Debuger); }
 
 void InterstitialLoader::OnEnable() {
+  ui::SetText(ComponentOn<ui::Label>(Title), AppTitle());
   // The wait runs while the screen is shown (a routine stops with its node).
   if (!answered_ && !timedOut_) StartRoutine(WaitForAnswer());
+}
+
+std::string InterstitialLoader::AppTitle() const {
+  const auto* manager = ComponentOn<StartSceneManager>(Engine::Current().Find("StartSceneManager"));
+  if (!manager) return {};
+  const auto title = manager->CheckAppDetails(manager->currentItem, "AppTitle");
+  const std::string* text = title ? std::get_if<std::string>(&*title) : nullptr;
+  return text && !text->empty() ? *text : manager->currentItem;
+}
+
+bool InterstitialLoader::LaunchingMiniGame() const {
+  const auto* manager = ComponentOn<StartSceneManager>(Engine::Current().Find("StartSceneManager"));
+  return manager && IsMiniGame(manager->MiniAppsList, manager->currentItem);
 }
 
 Routine InterstitialLoader::WaitForAnswer() {
@@ -37,6 +55,10 @@ Routine InterstitialLoader::WaitForAnswer() {
 
 void InterstitialLoader::RemoveLoader() {
   answered_ = true;
+  // The ad is over (or there was none): no more "Loading ad..." in the second
+  // before the next control shows.
+  if (!isCountdownStarted)
+    ui::SetText(ComponentOn<ui::Label>(LoadingText), "Getting " + AppTitle() + " ready...");
   Invoke("UpdateUI", 1.0f);
 }
 
@@ -51,6 +73,11 @@ void InterstitialLoader::UpdateUI() {
   SetActive(LoadingText, false);
   SetActive(NextButton, true);
   SetActive(GameSettings, true);
+  const bool miniGame = LaunchingMiniGame();
+  if (miniGame)
+    ui::SetText(ComponentOn<ui::Label>(MiniGameNote),
+                AppTitle() + " brings its own controls. Press Next to play.");
+  SetActive(MiniGameNote, miniGame);
 }
 
 void InterstitialLoader::StartCountdown() {

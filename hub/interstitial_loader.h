@@ -1,6 +1,10 @@
 #pragma once
 // The interstitial screen in front of a mini-app launch: it waits while the ad
-// runs and offers the next control and the settings panel once released.
+// runs and offers the next control and the settings panel once released. Its
+// title names the app being launched, and the waiting text says what the
+// screen waits for, so it never shows an empty box.
+
+#include <string>
 
 #include "platform/scene/engine.h"
 
@@ -13,6 +17,11 @@ class InterstitialLoader : public Behaviour {
   Ref<SceneNode> NextButton;
   Ref<SceneNode> LoadingImg;
   Ref<SceneNode> LoadingText;
+  // The label that names the app being launched.
+  Ref<SceneNode> Title;
+  // Shown in the ready look for a mini-game, whose settings panel keeps none
+  // of its switches: what the screen offers instead.
+  Ref<SceneNode> MiniGameNote;
   bool isCountdownStarted = false;
   RoutineHandle countdownRoutine;
   // Seconds the shown screen waits for the ad network's answer to the request
@@ -36,6 +45,9 @@ class InterstitialLoader : public Behaviour {
   bool timedOut() const { return timedOut_; }
 
  private:
+  // The chosen app's title from the catalogue (its name when it has none).
+  std::string AppTitle() const;
+  bool LaunchingMiniGame() const;
   Routine Countdown();
   Routine WaitForAnswer();
   bool answered_ = false;

@@ -85,6 +85,10 @@ void StartSceneManager::ShowBalance(Currency currency, int balance) {
 }
 
 void StartSceneManager::PlayGame() {
+  if (loadUnderWay_) {
+    Log::Warning("StartSceneManager: a launch is under way; Play is ignored");
+    return;
+  }
   // Nothing of a launch that cannot load is started: no ad is requested for it.
   if (const std::string problem = LaunchProblem(); !problem.empty()) {
     AbandonLaunch(problem);
@@ -129,12 +133,17 @@ void StartSceneManager::RemoveLoader() {
 }
 
 void StartSceneManager::LoadSceneAdditive() {
+  if (loadUnderWay_) {
+    Log::Warning("StartSceneManager: '{}' is already loading; the second launch is ignored", currentItem);
+    return;
+  }
   // Checked before the launch is reported, so no event tells of a launch that never happened.
   if (const std::string problem = LaunchProblem(); !problem.empty()) {
     AbandonLaunch(problem);
     return;
   }
   if (AnalyticsEvents* analytics = FirebaseSetup.Get()) analytics->LogSavedPrefsToAnalytics();
+  loadUnderWay_ = true;
   if (auto* menu = StartSceneMenu.Get()) menu->ChangeState("Loader");
   StartRoutine(LoadSceneAdditiveAsync());
 }

@@ -93,6 +93,10 @@ class StartSceneManager : public Behaviour {
   // scene, so the player is never left on a panel that waits for nothing.
   void AbandonLaunch(const std::string& why);
   void SetVrSwitchEnabled(bool enabled);
+
+  // The second half has begun: the app's scene is loading. A launch under
+  // way ignores another, which would load a second copy of the app.
+  bool loadUnderWay_ = false;
 };
 
 // The start scene's manager: the behaviours of the hub find it on start by the

@@ -289,16 +289,24 @@ def menu_settings():
 
 
 def interstitial_loader():
-    # Waiting look from the scene: image and text shown, next control and settings hidden.
+    """Waiting look from the scene: image and text shown, next control and
+    settings hidden. The title (the app's, written by the screen) sits below
+    the VR warning's strip, above the settings; a mini-game's settings keep
+    no switches, so the note says what the box offers instead."""
+    panel = settings_panel(SETTINGS)
+    panel["children"].append(hidden(label("MiniGameNote", "", (0, 70), (560, 130), 26)))
     return node("InterstitialLoader", [fill_rect(), image(DARK),
                                        {"type": "InterstitialLoader", "fields": {
                                            "GameSettings": ref(SETTINGS),
                                            "NextButton": ref(SCREEN + "/Next"),
                                            "LoadingImg": ref(SCREEN + "/LoadingImg"),
-                                           "LoadingText": ref(SCREEN + "/LoadingText")}}], [
+                                           "LoadingText": ref(SCREEN + "/LoadingText"),
+                                           "Title": ref(SCREEN + "/Title"),
+                                           "MiniGameNote": ref(SETTINGS + "/MiniGameNote")}}], [
+        label("Title", "", (0, 205), (700, 44), 36),
         node("LoadingImg", [rect((0, 120), (96, 96)), image(ACCENT, "icons/CoinHunt.png", raycast=False)]),
         label("LoadingText", "Loading ad...", (0, 30), (800, 60), 34),
-        settings_panel(SETTINGS),
+        panel,
         button("Next", "Next", (0, -260), (240, 70),
                [call(MANAGER, "StartSceneManager", "LoadSceneAdditive")], active=False),
     ], active=False)
@@ -335,6 +343,18 @@ def debug_overlay():
              # A secret for a tap: the keys and the gamepad pass it by.
              [node("Unlocker", [fill_rect(), image("#FFFFFF08"), {"type": "Button", "fields": {"navigable": False}}])]),
     ]
+
+
+def notice_line():
+    """One line over the hub for a few seconds, when a page could not be opened
+    (More games, the rating, the privacy policy). Above the bottom bar's
+    controls, narrow enough for an upright phone; it takes no taps."""
+    path = "Canvas/Notice"
+    return node("Notice", [fill_rect(), {"type": "NoticeLine", "fields": {
+        "Box": ref(path + "/Box"), "Text": ref(path + "/Box/Text"), "seconds": 4}}], [
+        node("Box", [rect((0, 170), (680, 60), (0.5, 0)), image("#000000D8", raycast=False)],
+             [label("Text", "", (0, 0), (660, 56), 24)], active=False),
+    ])
 
 
 def rate_popup():
@@ -475,6 +495,7 @@ def main():
     ] + debug_overlay() + [
         daily_rewards(),
         fading(rate_popup()),
+        notice_line(),
     ])
     manager = node(MANAGER, [{"type": "StartSceneManager", "fields": {
         "StartSceneMenu": ref(MENU),

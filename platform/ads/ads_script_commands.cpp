@@ -63,6 +63,9 @@ SOLVANE_SCRIPT_COMMAND(
     auto seconds = ctx.FloatArg(2);
     if (!seconds || *seconds < 0)
       return ctx.Fail(fmt::format("{} needs seconds, found \"{}\"", option, ctx.Arg(2)));
+    if (*seconds > kMaxSettingSeconds)
+      return ctx.Fail(
+          fmt::format("{} needs at most {} seconds, found \"{}\"", option, kMaxSettingSeconds, ctx.Arg(2)));
     if (option == "latency")
       change = [s = *seconds](AdKindSettings& k) { k.latency = s; };
     else

@@ -21,6 +21,15 @@ bool ReadNumber(const json& v, double& out, bool nonNegative) {
   return true;
 }
 
+// Seconds from 0 to kMaxSettingSeconds; otherwise why not.
+std::optional<std::string> ReadSeconds(const json& v, double& out) {
+  double d = 0;
+  if (!ReadNumber(v, d, true)) return "expected seconds, 0 or more";
+  if (d > kMaxSettingSeconds) return fmt::format("expected seconds, at most {}", kMaxSettingSeconds);
+  out = d;
+  return std::nullopt;
+}
+
 bool ApplyKind(const json& j, AdKindSettings& k, std::string_view where, std::string* error) {
   auto fail = [&](const std::string& key, std::string_view what) {
     if (error) *error = fmt::format("ad network settings: \"{}\".\"{}\": {}", where, key, what);
@@ -36,7 +45,7 @@ bool ApplyKind(const json& j, AdKindSettings& k, std::string_view where, std::st
       if (!ReadNumber(v, d, true) || d > 1) return fail(key, "expected a number from 0 to 1");
       k.fillRate = static_cast<float>(d);
     } else if (key == "latency" || key == "showSeconds") {
-      if (!ReadNumber(v, d, true)) return fail(key, "expected seconds, 0 or more");
+      if (auto why = ReadSeconds(v, d)) return fail(key, *why);
       (key == "latency" ? k.latency : k.showSeconds) = d;
     } else if (key == "rewardAmount") {
       if (!ReadNumber(v, d, false)) return fail(key, "expected a number");
@@ -97,7 +106,7 @@ std::optional<NetworkSettings> NetworkSettings::FromJson(const json& j, std::str
       if (!v.is_number_unsigned()) return fail(key, "expected a whole number, 0 or more");
       s.seed = v.get<uint64_t>();
     } else if (key == "initLatency" || key == "inspectorSeconds") {
-      if (!ReadNumber(v, d, true)) return fail(key, "expected seconds, 0 or more");
+      if (auto why = ReadSeconds(v, d)) return fail(key, *why);
       (key == "initLatency" ? s.initLatency : s.inspectorSeconds) = d;
     } else if (key == "autoClose") {
       if (!v.is_boolean()) return fail(key, "expected true or false");

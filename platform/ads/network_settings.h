@@ -16,6 +16,11 @@
 
 namespace solvane::ads {
 
+// The longest latency or duration a setting may give. No real network takes
+// ten minutes to answer; a larger value is a slip, and one near the double's
+// limit would overflow the clock it is added to.
+inline constexpr double kMaxSettingSeconds = 600;
+
 struct AdKindSettings {
   float fillRate = 1;      // chance that a load fills: 0 never, 1 always
   std::string error;       // not empty: every load fails with this message

@@ -35,6 +35,23 @@ SOLVANE_SCRIPT_COMMAND(expect_not_opened, "expect-not-opened [URL]",
   return holds ? script::Status::Done : ctx.Fail(Listed());
 }
 
+SOLVANE_SCRIPT_COMMAND(
+    url_opener, "url-opener record|missing",
+    "record: accepted addresses are only recorded (a headless run's way); missing: opening "
+    "one fails, as on a system with no browser or store app to open it") {
+  const std::string& what = ctx.Arg(0);
+  if (what == "record") {
+    SetUrlMode(UrlMode::Record);
+  } else if (what == "missing") {
+    // A name no system has: the launch fails as it does where no opener is installed.
+    SetOpenerProgram("solvane-no-url-opener");
+    SetUrlMode(UrlMode::Launch);
+  } else {
+    return ctx.Fail(fmt::format("expected record or missing, not '{}'", what));
+  }
+  return script::Status::Done;
+}
+
 SOLVANE_SCRIPT_COMMAND(focus, "focus lost|gained", "the application goes to the background or comes back") {
   const std::string& what = ctx.Arg(0);
   if (what == "lost")

@@ -382,6 +382,7 @@ TEST(AdNetworkSettings, JsonSetsAllKindsThenEachKind) {
   const std::vector<std::pair<const char*, const char*>> bad = {
       {R"({"interstitial": {"fill": 1}})", "\"interstitial\".\"fill\": unknown setting"},
       {R"({"all": {"latency": -1}})", "\"all\".\"latency\": expected seconds, 0 or more"},
+      {R"({"all": {"showSeconds": 601}})", "\"all\".\"showSeconds\": expected seconds, at most 600"},
       {R"({"banners": {}})", "\"banners\": unknown setting"},
       {R"({"rewarded": {"fillRate": 2}})", "\"rewarded\".\"fillRate\": expected a number from 0 to 1"},
   };

@@ -54,6 +54,10 @@ TEST_F(ServiceScript, AdNetworkSettingsAndShownAds) {
 
   EXPECT_EQ(Run("ad-network popup fill"), "unknown ad kind \"popup\"");
   EXPECT_EQ(Run("ad-network banner latency soon"), "latency needs seconds, found \"soon\"");
+  EXPECT_EQ(Run("ad-network rewarded latency 1e308"), "latency needs seconds, found \"1e308\"");
+  EXPECT_EQ(Run("ad-network rewarded latency 601"), "latency needs at most 600 seconds, found \"601\"");
+  EXPECT_DOUBLE_EQ(network.settings()[ads::AdKind::Rewarded].latency, 1.5)
+      << "a refused value changes nothing";
   EXPECT_EQ(Run("ad-network banner reward maybe"), "reward needs yes or no, found \"maybe\"");
   EXPECT_EQ(Run("ad-network banner error"), "error needs the error's message");
 

@@ -19,6 +19,39 @@ TEST_F(InterstitialScreen, ReleaseShowsTheNextControlOneSecondLater) {
   EXPECT_TRUE(Ready());
 }
 
+TEST_F(InterstitialScreen, TheScreenNamesTheAppAndSaysWhatItWaitsFor) {
+  SceneNode* screen = &loader->node();
+  SceneNode* title = Child(screen, "Title", true);
+  auto* titleLabel = title->AddComponent<ui::Text>();
+  SceneNode* note = Child(settings, "MiniGameNote", false);
+  auto* noteLabel = note->AddComponent<ui::Text>();
+  loader->Title = Ref<SceneNode>(title);
+  loader->MiniGameNote = Ref<SceneNode>(note);
+  manager->appList.push_back({"CoinHunt", "CoinHunt", "Coin Hunt", {}});
+  manager->MiniAppsList = {{"CoinHunt"}};
+  struct Case {
+    const char* item;
+    const char* title;
+    bool note;
+  };
+  for (const Case& c : {Case{"AutumnDemo1", "Autumn", false}, Case{"CoinHunt", "Coin Hunt", true}}) {
+    SCOPED_TRACE(c.item);
+    manager->currentItem = c.item;
+    screen->SetActive(false);
+    screen->SetActive(true);
+    EXPECT_EQ(titleLabel->text, c.title);
+    manager->RemoveLoader();
+    EXPECT_EQ(waitingLabel->text, std::string("Getting ") + c.title + " ready...")
+        << "no more \"Loading ad...\"";
+    Seconds(1.1);
+    ASSERT_TRUE(Ready());
+    EXPECT_EQ(note->activeSelf(), c.note);
+    if (c.note) {
+      EXPECT_EQ(noteLabel->text, "Coin Hunt brings its own controls. Press Next to play.");
+    }
+  }
+}
+
 TEST_F(InterstitialScreen, CountdownShowsFiveToOneThenReleasesOnce) {
   Frames(1);
   loader->StartCountdown();

@@ -78,5 +78,25 @@ TEST_F(LaunchAbandon, SecondHalfOfALaunchThatCannotLoadSendsNoEventsAndResetsThe
   EXPECT_EQ(scenes.sceneCount(), 1);
 }
 
+TEST_F(LaunchAbandon, ASecondLaunchWhileOneIsUnderWayIsIgnored) {
+  StartHub();
+  Manager()->currentItem = "AutumnDemo1";
+  At("Canvas/Menu")->GetComponent<StartSceneMenu>()->ChangeState("InterstitialLoader");
+  Manager()->LoadSceneAdditive();
+  Frames(1);
+  // As a second Next, a stale release or a second Play would start one.
+  Manager()->LoadSceneAdditive();
+  Manager()->PlayGame();
+  for (int i = 0; i < 300 && At("StartSceneManager"); ++i) Frames(1);
+  Frames(3);
+  ASSERT_EQ(scenes.sceneCount(), 1);
+  EXPECT_EQ(scenes.GetSceneAt(0)->name(), "AutumnDemo1");
+  const std::vector<std::string> events = EventNames();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "load_minigame"), 1) << "one launch reported";
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "'AutumnDemo1' is already loading; the second launch is ignored"));
+  EXPECT_FALSE(log.Contains("Requesting Interstitial ad.")) << "no ad for the ignored Play";
+}
+
 }  // namespace
 }  // namespace solvane::test

@@ -151,6 +151,96 @@ TEST_F(PopUpTest, AFailedLoadOrShowClosesThePopupWithoutPaying) {
   }
 }
 
+// The network does not answer the request within the popup's wait.
+class PopUpWait : public PopUpTest {
+ protected:
+  void Wait(double seconds) {
+    for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) engine.Step(0.02f);
+  }
+  // The video question, Yes, and no answer until the wait has run out.
+  void YesAndNoAnswer() {
+    popup->clickedYes();
+    Wait(popup->answerTimeout - 0.2);
+    ASSERT_EQ(View(), "000011") << "still waiting just before the time-out";
+    Wait(0.4);
+  }
+};
+
+TEST_F(PopUpWait, ARequestWithNoAnswerEndsInANoticeWithOkAndALateAnswerDoesNothing) {
+  struct Case {
+    const char* what;
+    bool fills;  // what comes after the wait ran out: a fill or a failure
+  };
+  const Case cases[] = {{"a late fill", true}, {"a late failure", false}};
+  OpenVideoQuestion(2, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    menu->ChangeState("MainView");
+    item->Buy();
+    const int shows = ads->showRequests;
+    YesAndNoAnswer();
+    EXPECT_EQ(View(), "001100") << "the notice with OK only";
+    EXPECT_EQ(popup->messageText, "The video is not available right now. Please try again later.");
+    EXPECT_EQ(message->text, popup->messageText);
+    EXPECT_FALSE(popup->loading);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "PopUp: no answer from the ad network in 8 s"));
+
+    if (c.fills)
+      ads->LoadSucceeds();
+    else
+      ads->LoadFails("Timeout");
+    engine.Step(0.02f);
+    EXPECT_EQ(ads->showRequests, shows) << "no ad shown for a request the popup gave up";
+    EXPECT_EQ(Shown(), "PopUp") << "the answer does not close the popup under the player";
+    EXPECT_EQ(View(), "001100");
+    popup->clickedOk();
+    EXPECT_EQ(Shown(), "MainView");
+    EXPECT_EQ(prefs.GetInt("Coins"), 2) << "nothing paid";
+  }
+}
+
+TEST_F(PopUpWait, AnAnswerWithinTheWaitIsTakenAndOneOpeningShowsOneAd) {
+  OpenVideoQuestion(2, 0);
+  RandomGenerator::Seed(SeedPaying(3, 0));
+  YesAndNoAnswer();
+  popup->clickedOk();
+  // The player asks again; the first request's answer comes during the new
+  // wait and is taken for it, the second's after it, and is not shown again.
+  item->Buy();
+  popup->clickedYes();
+  popup->clickedYes();
+  EXPECT_EQ(ads->loadRequests, 2) << "a second press while waiting asks for nothing";
+  Wait(1);
+  ads->LoadSucceeds();
+  EXPECT_EQ(ads->showRequests, 1);
+  ads->LoadSucceeds();
+  EXPECT_EQ(ads->showRequests, 1) << "one ad for one request";
+  ads->EarnReward();
+  ads->Close();
+  Wait(popup->answerTimeout);
+  EXPECT_EQ(View(), "001100");
+  EXPECT_EQ(popup->messageText, "You got 3 coins and 0 diamonds") << "the wait ended with the answer";
+  EXPECT_EQ(prefs.GetInt("Coins"), 5);
+}
+
+TEST_F(PopUpWait, AnAnswerToAPopupClosedWhileWaitingLeavesTheMenuAlone) {
+  OpenVideoQuestion(2, 0);
+  for (bool fills : {false, true}) {
+    SCOPED_TRACE(fills ? "a fill" : "a failure");
+    menu->ChangeState("MainView");
+    item->Buy();
+    popup->clickedYes();
+    Wait(1);
+    menu->ChangeState("ItemSettings");  // the player has gone elsewhere, as a Back would take them
+    if (fills)
+      ads->LoadSucceeds();
+    else
+      ads->LoadFails("No ad");
+    EXPECT_EQ(Shown(), "ItemSettings");
+    EXPECT_EQ(ads->showRequests, 0);
+  }
+}
+
 TEST_F(PopUpTest, WithoutAnAdControllerYesOnlyReportsIt) {
   OpenVideoQuestion();
   engine.Destroy(ads->node());

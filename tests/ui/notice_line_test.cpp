@@ -1,0 +1,92 @@
+// The one-line notice over the game, and the page opener that tells the
+// player through it when a page could not be opened.
+
+#include "platform/ui/notice_line.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/os/url_opener.h"
+#include "platform/ui/text.h"
+
+namespace solvane::test {
+namespace {
+
+class NoticeLineTest : public ::testing::Test {
+ protected:
+  NoticeLineTest() {
+    Log::SetStderrEnabled(false);
+    SceneNode* n = engine.CreateNode("Notice");
+    notice = n->AddComponent<ui::NoticeLine>();
+    auto box = SceneNode::CreateDetached("Box");
+    box->SetActive(false);
+    boxNode = engine.Attach(std::move(box), *n);
+    auto text = SceneNode::CreateDetached("Text");
+    label = engine.Attach(std::move(text), *boxNode)->AddComponent<ui::Text>();
+    notice->Box = Ref<SceneNode>(boxNode);
+    notice->Text = Ref<ui::Label>(label);
+    engine.Step(0.1f);
+  }
+  ~NoticeLineTest() override {
+    os::SetUrlMode(os::UrlMode::Record);
+    os::SetOpenerProgram("xdg-open");
+    os::ClearOpenedAddresses();
+    Log::SetStderrEnabled(true);
+  }
+  void Seconds(double s) {
+    for (int i = 0; i < int(s / 0.1 + 0.5); ++i) engine.Step(0.1f);
+  }
+
+  Engine engine;
+  LogCapture log;
+  ui::NoticeLine* notice = nullptr;
+  SceneNode* boxNode = nullptr;
+  ui::Text* label = nullptr;
+};
+
+TEST_F(NoticeLineTest, APageThatCannotBeOpenedIsToldOnScreenAndOnlyThen) {
+  struct Case {
+    const char* what;
+    const char* address;
+    bool opener;  // an opener program exists (the recording stand-in)
+    bool opened;
+  };
+  const Case cases[] = {
+      {"opened", "https://example.com/games", true, true},
+      {"no opener on the system", "https://example.com/games", false, false},
+      {"address refused", "javascript:alert(1)", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notice->Hide();
+    label->text.clear();
+    if (c.opener) {
+      os::SetUrlMode(os::UrlMode::Record);
+    } else {
+      os::SetUrlMode(os::UrlMode::Launch);
+      os::SetOpenerProgram("solvane-no-such-opener");
+    }
+    EXPECT_EQ(ui::OpenPageOrSayWhy(c.address), c.opened);
+    EXPECT_EQ(boxNode->activeSelf(), !c.opened);
+    EXPECT_EQ(label->text, c.opened ? "" : "The page could not be opened on this device.");
+  }
+}
+
+TEST_F(NoticeLineTest, ANoticeGoesAfterItsSecondsAndANewerOneKeepsItsOwn) {
+  ASSERT_TRUE(ui::NoticeLine::Post("first"));
+  Seconds(notice->seconds - 1);
+  ASSERT_TRUE(ui::NoticeLine::Post("second"));
+  Seconds(1.5);
+  EXPECT_TRUE(boxNode->activeSelf()) << "the first one's time does not take the second away";
+  EXPECT_EQ(label->text, "second");
+  Seconds(notice->seconds - 1);
+  EXPECT_FALSE(boxNode->activeSelf());
+
+  engine.Destroy(notice->node());
+  engine.Step(0.1f);
+  EXPECT_FALSE(ui::NoticeLine::Post("nobody"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "No notice line in the scene to tell the player: nobody"));
+}
+
+}  // namespace
+}  // namespace solvane::test
