@@ -2,24 +2,15 @@
 
 #include <atomic>
 
-#include <fmt/format.h>
-
-#include "hub/app_catalogue.h"
 #include "game/pref_keys.h"
+#include "hub/app_catalogue.h"
 #include "hub/start_scene_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/log.h"
 #include "platform/os/application.h"
 #include "platform/prefs/prefs.h"
-#include "platform/ui/notice_line.h"
 
 namespace solvane {
-
-namespace {
-
-constexpr const char* kPromotedPackage = "com.Halvorin.Quillmere";
-
-}  // namespace
 
 struct FirebaseSetup::AppHandle {
   std::atomic<analytics::App*> app{nullptr};
@@ -93,83 +84,6 @@ void FirebaseSetup::LogItemBoughtEvent(const std::string& itemName) {
   std::string name = "item_bought_" + itemName;
   Log::Info("Logging Event: {}", name);
   analytics::LogEvent(name);
-}
-
-SOLVANE_REGISTER(RateAppPopup) {
-  t.Field("popup", &RateAppPopup::popup);
-  t.Field("showPopupFirstTime", &RateAppPopup::showPopupFirstTime);
-  t.Field("showPopupSecondTime", &RateAppPopup::showPopupSecondTime);
-  t.Method("ShowPopup", &RateAppPopup::ShowPopup);
-  t.Method("RatePopClose", &RateAppPopup::RatePopClose);
-  t.Method("RatePopOk", &RateAppPopup::RatePopOk);
-}
-
-void RateAppPopup::Start() {
-  Prefs& prefs = *Engine::Current().prefs();
-  if (prefs.GetInt(keys::kRated, 0) == 1) return;
-  // The stored count is the game's own; a value at the int limit stays there.
-  int stored = prefs.GetInt(keys::kAppOpensCount, 0);
-  int count = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
-  appOpensCount_ = count;
-  prefs.SetInt(keys::kAppOpensCount, count);
-  Log::Info("Otworzono aplikację po raz: {}", count);
-  if (count == showPopupFirstTime ||
-      (count == showPopupSecondTime && prefs.GetInt(keys::kPopupClosed, 0) == 1)) {
-    ShowPopup();
-    analytics::LogEvent("total_app_open_" + std::to_string(count));
-  }
-}
-
-void RateAppPopup::ShowPopup() {
-  SetActive(popup, true);
-}
-
-void RateAppPopup::RatePopClose() {
-  SceneNode* p = popup.Get();
-  if (!p) return;
-  p->SetActive(false);
-  analytics::LogEvent("rate_popup_close_" + std::to_string(appOpensCount_));
-  Prefs& prefs = *Engine::Current().prefs();
-  if (appOpensCount_ != showPopupSecondTime) {
-    prefs.SetInt(keys::kPopupClosed, 1);
-  } else {
-    prefs.SetInt(keys::kAppOpensCount, 0);
-    prefs.SetInt(keys::kPopupClosed, 0);
-  }
-}
-
-void RateAppPopup::RatePopOk() {
-  // "Rated" ends the prompt for good, so it is stored only once the store page
-  // is on its way to the player.
-  if (ui::OpenPageOrSayWhy(StoreDetailsAddress(os::identifier())))
-    Engine::Current().prefs()->SetInt(keys::kRated, 1);
-  else
-    Log::Error("RateAppPopup: the store page could not be opened; \"Rated\" is not stored");
-  analytics::LogEvent("rate_pop_ok_" + std::to_string(appOpensCount_));
-  SetActive(popup, false);
-}
-
-SOLVANE_REGISTER(PromotionButton) { t.Method("ClickPromotionButton", &PromotionButton::ClickPromotionButton); }
-
-void PromotionButton::ClickPromotionButton() {
-  analytics::LogEvent("promotion-button-clicked");
-  ui::OpenPageOrSayWhy(StoreDetailsAddress(kPromotedPackage));
-}
-
-std::string PercentEncode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '_' || c == '.' || c == '~';
-    if (unreserved) out += char(c);
-    else out += fmt::format("%{:02X}", c);
-  }
-  return out;
-}
-
-std::string StoreDetailsAddress(const std::string& packageIdentifier) {
-  const os::BuildSettings build = os::Build();
-  return build.storeScheme + "://" + build.storeHost + "/store/apps/details?id=" + PercentEncode(packageIdentifier);
 }
 
 }  // namespace solvane

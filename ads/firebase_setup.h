@@ -1,6 +1,7 @@
 #pragma once
-// Analytics events of the hub: the settings and the launch of each mini-app,
-// the shop's purchases, the store-rating prompt and the promotion button.
+// Analytics events of the hub: the settings and the launch of each mini-app
+// and the shop's purchases. The store-rating prompt is in rate_app_popup.h,
+// the promotion button in promotion_button.h.
 
 #include <memory>
 #include <string>
@@ -40,35 +41,5 @@ class FirebaseSetup : public Behaviour, public AnalyticsEvents {
   struct AppHandle;
   std::shared_ptr<AppHandle> app_;
 };
-
-class RateAppPopup : public Behaviour {
-  SOLVANE_COMPONENT(RateAppPopup, Behaviour)
-
-  Ref<SceneNode> popup;
-  int showPopupFirstTime = 5;
-  int showPopupSecondTime = 10;
-
-  void Start() override;
-  void ShowPopup();
-  void RatePopClose();
-  void RatePopOk();
-
-  int appOpensCount() const { return appOpensCount_; }
-
- private:
-  int appOpensCount_ = 0;
-};
-
-class PromotionButton : public Behaviour {
-  SOLVANE_COMPONENT(PromotionButton, Behaviour)
-
-  void ClickPromotionButton();
-};
-
-// The store's details page of a package: the build settings' scheme and host, the
-// path "/store/apps/details" and the query key "id" with the identifier
-// percent-encoded.
-std::string StoreDetailsAddress(const std::string& packageIdentifier);
-std::string PercentEncode(const std::string& text);
 
 }  // namespace solvane

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/firebase_setup.h"
+#include "ads/promotion_button.h"
+#include "ads/rate_app_popup.h"
+#include "ads/store_page.h"
 #include "hub/gdpr.h"
 #include "hub/start_scene_manager.h"
 #include "hub/start_scene_menu.h"
