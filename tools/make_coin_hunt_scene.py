@@ -4,8 +4,10 @@ assets/terrain/CoinHunt.png.
 
 The terrain's corner sits at the world origin, as the level manager places
 coins at world x and z from 0 to the terrain's size. The player starts in a
-level patch at the middle; the first-person rig is the flat rig, the
-rigid-body walker the viewer's. Coins, the navigation arrow and its hidden
+level patch at the middle. Both rigs, the flat one and the viewer's, are
+first-person rigs, so both follow the "Automove" and "Gamepad" settings; the
+walls along the terrain's edges stand apart from them and hold whichever is
+on. Coins, the navigation arrow and its hidden
 arrow model are templates the level instantiates. Run it after changing the
 layout."""
 
@@ -14,7 +16,7 @@ import math
 import os
 
 from environment_kit import RESOLUTION, write_heightmap
-from player_rig import player_rig, walker_rig, write_movement_icon
+from player_rig import boundary, player_rig, write_movement_icon
 from scene_kit import button, call, fill_rect, image, label, node, rect, screen_canvas, text, viewer_buttons
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -121,10 +123,10 @@ def coin_hunt():
             "detailPrototypes": [{"color": "#86B04E", "minHeight": 0.15, "maxHeight": 0.4, "width": 0.25,
                                   "perSquareUnit": 2}]}}]),
         node("MobileSetup", [], player_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
-                                            root="MobileSetup", camera_children=[hud()],
-                                            ground=(0, 0, 0, SIZE, HEIGHT, SIZE))),
-        node("VRSetup", [], walker_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
-                                       camera_children=[hud()]), active=False),
+                                            root="MobileSetup", camera_children=[hud()])),
+        node("VRSetup", [], player_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
+                                       root="VRSetup", camera_children=[hud()]), active=False),
+        boundary((0, 0, 0, SIZE, HEIGHT, SIZE)),
         node("LevelSceneManager", [{"type": "LevelSceneManager", "fields": {
             "VRSetup": {"node": "VRSetup"}, "MobileSetup": {"node": "MobileSetup"},
             "coinStamp": {"template": "Coin"}, "navigationArrowStamp": {"template": "NavigationArrow"},
