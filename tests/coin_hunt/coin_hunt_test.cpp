@@ -176,6 +176,27 @@ TEST_F(CoinHuntTest, ACollectedTargetCountsRefreshesTheLabelAndTheNextFrameTakes
   EXPECT_EQ(distance->text, DistanceText(12));
 }
 
+TEST_F(CoinHuntTest, TheLabelShowsTheStoredBalanceEvenForACoinCountedWithNobodyListening) {
+  // A coin the player stood on when it appeared is counted before the arrow
+  // subscribes to it: no event reaches the label.
+  engine.prefs()->SetInt("Coins", 19);
+  Hud();
+  Frames(1);
+  EXPECT_EQ(coinLabel->text, "Coins: 19");
+  CoinCollectible& coin = Coin(1, {0, 0, 3});
+  SceneNode& player = Node("PlayerCapsule");
+  player.SetTag("Player");
+  coin.OnTriggerEnter(*player.AddComponent<BoxCollider>());
+  EXPECT_EQ(engine.prefs()->GetInt("Coins"), 20);
+  Frames(1);
+  EXPECT_EQ(coinLabel->text, "Coins: 20");
+  // Hidden while the balance changed, it shows the store again when shown.
+  coinLabel->node().SetActive(false);
+  engine.prefs()->SetInt("Coins", 25);
+  coinLabel->node().SetActive(true);
+  EXPECT_EQ(coinLabel->text, "Coins: 25");
+}
+
 TEST_F(CoinHuntTest, ACoinIsStillCountedAndRemovedWithoutTheLabel) {
   camera = &Node("Main Camera VR");
   camera->SetTag("MainCamera");
