@@ -30,6 +30,7 @@ PATCH = 6  # level ground this close to the start point
 START = (SIZE / 2, SIZE / 2 - 4)
 DIRECTIONAL, SOFT_SHADOWS, EXPONENTIAL_FOG = 0, 2, 2
 CYLINDER, CONE = 2, 4
+COINS_COMING = "Coins coming soon"  # the guide before the level places them, flat
 
 
 def ground():
@@ -53,14 +54,18 @@ def start_height():
     return round(round(0.5 * 65535) / 65535 * HEIGHT, 4)
 
 
-def hud():
-    """Head-locked labels below the view's centre: the balance and the distance to the nearest coin."""
+def hud(guide=""):
+    """Head-locked labels above the view's centre: the balance and the guide
+    to the nearest coin (the distance, or `guide` until the coins are there;
+    two lines fit, for the word that the hunt is done). The camera carries
+    it, so it is drawn over the world; its board is opaque, so what
+    the player walks up to does not show through the labels."""
     return node("HUD", [{"type": "Canvas", "fields": {"renderMode": "WorldSpace", "sortingOrder": 1}},
-                        rect((0, 0), (420, 130))], [
-        node("Board", [fill_rect(), image("#00000080", raycast=False)]),
-        node("CoinsValueFromPrefs", [rect((0, 30), (400, 56)), text("Coins: 0", 40, "#FFD54F"),
+                        rect((0, 0), (420, 160))], [
+        node("Board", [fill_rect(), image("#10202A", raycast=False)]),
+        node("CoinsValueFromPrefs", [rect((0, 44), (400, 56)), text("Coins: 0", 40, "#FFD54F"),
                                      {"type": "CoinUIUpdater", "fields": {}}]),
-        label("Distance", "", (0, -32), (400, 56), 36, "#FFFFFF"),
+        label("Distance", guide, (0, -30), (400, 84), 32, "#FFFFFF"),
     ], position=[0, 0.62, 2.0], scale=[0.0025, 0.0025, 0.0025])
 
 
@@ -123,7 +128,7 @@ def coin_hunt():
             "detailPrototypes": [{"color": "#86B04E", "minHeight": 0.15, "maxHeight": 0.4, "width": 0.25,
                                   "perSquareUnit": 2}]}}]),
         node("MobileSetup", [], player_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
-                                            root="MobileSetup", camera_children=[hud()])),
+                                            root="MobileSetup", camera_children=[hud(COINS_COMING)])),
         node("VRSetup", [], player_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
                                        root="VRSetup", camera_children=[hud()]), active=False),
         boundary((0, 0, 0, SIZE, HEIGHT, SIZE)),

@@ -197,6 +197,24 @@ TEST_F(CoinHuntTest, TheLabelShowsTheStoredBalanceEvenForACoinCountedWithNobodyL
   EXPECT_EQ(coinLabel->text, "Coins: 25");
 }
 
+TEST_F(CoinHuntTest, AfterTheLastCoinTheLineGoesAndTheLabelSaysTheHuntIsDone) {
+  Hud();
+  CoinCollectible& last = Coin(1, {0, 0, 5});
+  NavigationArrow& arrow = Arrow();
+  Frames(2);
+  auto* line = arrow.node().GetComponent<LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->positionCount(), 2);
+  EXPECT_EQ(distance->text, DistanceText(5));
+  SceneNode& player = Node("PlayerCapsule");
+  player.SetTag("Player");
+  last.OnTriggerEnter(*player.AddComponent<BoxCollider>());
+  Frames(2);
+  EXPECT_EQ(line->positionCount(), 0) << "no line to a coin that is gone";
+  EXPECT_EQ(distance->text, kHuntDoneText);
+  EXPECT_EQ(log.Count("NavigationArrow: every coin is collected"), 1u);
+}
+
 TEST_F(CoinHuntTest, ACoinIsStillCountedAndRemovedWithoutTheLabel) {
   camera = &Node("Main Camera VR");
   camera->SetTag("MainCamera");
