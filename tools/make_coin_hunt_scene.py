@@ -4,8 +4,10 @@ assets/terrain/CoinHunt.png.
 
 The terrain's corner sits at the world origin, as the level manager places
 coins at world x and z from 0 to the terrain's size. The player starts in a
-level patch at the middle; the first-person rig is the flat rig, the
-rigid-body walker the viewer's. Coins, the navigation arrow and its hidden
+level patch at the middle. Both rigs, the flat one and the viewer's, are
+first-person rigs, so both follow the "Automove" and "Gamepad" settings; the
+walls along the terrain's edges stand apart from them and hold whichever is
+on. Coins, the navigation arrow and its hidden
 arrow model are templates the level instantiates. Run it after changing the
 layout."""
 
@@ -14,7 +16,7 @@ import math
 import os
 
 from environment_kit import RESOLUTION, write_heightmap
-from player_rig import player_rig, walker_rig, write_movement_icon
+from player_rig import boundary, player_rig, write_movement_icon
 from scene_kit import button, call, fill_rect, image, label, node, rect, screen_canvas, text, viewer_buttons
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,6 +30,7 @@ PATCH = 6  # level ground this close to the start point
 START = (SIZE / 2, SIZE / 2 - 4)
 DIRECTIONAL, SOFT_SHADOWS, EXPONENTIAL_FOG = 0, 2, 2
 CYLINDER, CONE = 2, 4
+COINS_COMING = "Coins coming soon"  # the guide before the level places them, flat
 
 
 def ground():
@@ -51,14 +54,18 @@ def start_height():
     return round(round(0.5 * 65535) / 65535 * HEIGHT, 4)
 
 
-def hud():
-    """Head-locked labels below the view's centre: the balance and the distance to the nearest coin."""
+def hud(guide=""):
+    """Head-locked labels above the view's centre: the balance and the guide
+    to the nearest coin (the distance, or `guide` until the coins are there;
+    two lines fit, for the word that the hunt is done). The camera carries
+    it, so it is drawn over the world; its board is opaque, so what
+    the player walks up to does not show through the labels."""
     return node("HUD", [{"type": "Canvas", "fields": {"renderMode": "WorldSpace", "sortingOrder": 1}},
-                        rect((0, 0), (420, 130))], [
-        node("Board", [fill_rect(), image("#00000080", raycast=False)]),
-        node("CoinsValueFromPrefs", [rect((0, 30), (400, 56)), text("Coins: 0", 40, "#FFD54F"),
+                        rect((0, 0), (420, 160))], [
+        node("Board", [fill_rect(), image("#10202A", raycast=False)]),
+        node("CoinsValueFromPrefs", [rect((0, 44), (400, 56)), text("Coins: 0", 40, "#FFD54F"),
                                      {"type": "CoinUIUpdater", "fields": {}}]),
-        label("Distance", "", (0, -32), (400, 56), 36, "#FFFFFF"),
+        label("Distance", guide, (0, -30), (400, 84), 32, "#FFFFFF"),
     ], position=[0, 0.62, 2.0], scale=[0.0025, 0.0025, 0.0025])
 
 
@@ -121,10 +128,10 @@ def coin_hunt():
             "detailPrototypes": [{"color": "#86B04E", "minHeight": 0.15, "maxHeight": 0.4, "width": 0.25,
                                   "perSquareUnit": 2}]}}]),
         node("MobileSetup", [], player_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
-                                            root="MobileSetup", camera_children=[hud()],
-                                            ground=(0, 0, 0, SIZE, HEIGHT, SIZE))),
-        node("VRSetup", [], walker_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
-                                       camera_children=[hud()]), active=False),
+                                            root="MobileSetup", camera_children=[hud(COINS_COMING)])),
+        node("VRSetup", [], player_rig(position=(x, y, z), far_clip=300, background="#A9CDE6",
+                                       root="VRSetup", camera_children=[hud()]), active=False),
+        boundary((0, 0, 0, SIZE, HEIGHT, SIZE)),
         node("LevelSceneManager", [{"type": "LevelSceneManager", "fields": {
             "VRSetup": {"node": "VRSetup"}, "MobileSetup": {"node": "MobileSetup"},
             "coinStamp": {"template": "Coin"}, "navigationArrowStamp": {"template": "NavigationArrow"},

@@ -12,10 +12,8 @@ the player starts, so every place walks the same way, flat and in the viewer.
 - "InteractiveManager": shows the icon only when neither auto-move nor the
   gamepad is chosen.
 - with `ground`, "TerrainBoundary": walls along the terrain's edges, so the
-  player stays on it.
-
-`walker_rig` gives the rigid-body walker (gaze only), for a scene that offers it
-as its viewer rig.
+  player stays on it (`boundary` gives them alone, for a scene whose rigs
+  share one set).
 
 The capsule sits on the "Ignore Raycast" layer: the gaze ray passes through the
 player's own body, and the ground check looks for the Default layer only. The
@@ -29,7 +27,7 @@ from scene_kit import node, png_bytes, ref
 EYE_HEIGHT = 2.2  # above the ground under the start point
 CAPSULE_HEIGHT = 2.0
 CAPSULE_RADIUS = 0.4
-ICON_AHEAD = 2.0  # the movement icon lies this far ahead of the feet: about 48 degrees down
+ICON_AHEAD = 2.0  # on level ground the movement icon lies this far ahead of the feet: about 48 degrees down
 IGNORE_RAYCAST = 2
 SPHERE, BOX = 1, 0
 WALL_HEIGHT = 10.0  # TerrainBoundary's settings: the walls rise this far above the highest ground
@@ -52,12 +50,16 @@ def _camera(far_clip, background, children):
                 [pointer, *children], tag="MainCamera")
 
 
-def _movement_icon():
-    """A round pad on the ground ahead; red, green while the gaze walks."""
+def _movement_icon(eye):
+    """A round pad on the ground ahead; red, green while the gaze walks. It
+    lies where the look down from the eye at node path `eye` meets the
+    ground, however the ground rises or falls."""
     return node("MovementIcon", [
         {"type": "SpriteRenderer", "fields": {"color": "#FF0000", "sprite": ICON_SPRITE}},
         {"type": "MovementIcon", "fields": {}},
         {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1, 1, 0.05]}},
+        {"type": "MovementIconPlacement", "fields": {
+            "eye": ref(eye), "lookDown": round(math.degrees(math.atan2(EYE_HEIGHT, ICON_AHEAD)), 2)}},
     ], tag="MovementIcon", position=[0, 0.03, ICON_AHEAD], rotation=[90, 0, 0], scale=[0.8, 0.8, 0.8])
 
 
@@ -90,7 +92,7 @@ def write_movement_icon(assets_dir):
         f.write(png_bytes(n, n, rows))
 
 
-def _boundary(ground):
+def boundary(ground):
     """Walls along the four edges of a terrain whose corner is (x, y, z) and size (sx, sy, sz)."""
     x, y, z, sx, sy, sz = ground
     bottom, top = y - 2, y + sy + WALL_HEIGHT
@@ -128,7 +130,7 @@ def player_rig(position=(0, 0, 0), yaw=0, far_clip=400, background="#D9C8B0", ro
         {"type": "PlayerCapsuleRotation", "fields": {}},
     ], [
         node("PlayerCameraRoot", [], position=[0, EYE_HEIGHT, 0]),
-        _movement_icon(),
+        _movement_icon(_path(root, "PlayerCapsule/PlayerCameraRoot")),
     ], tag="Player", layer=IGNORE_RAYCAST, position=[x, y, z], rotation=rotation)
     camera_rig = node("CameraRig", [
         {"type": "UpdateTransformPosition", "fields": {}},
@@ -138,21 +140,5 @@ def player_rig(position=(0, 0, 0), yaw=0, far_clip=400, background="#D9C8B0", ro
         "MoveIcon": ref(_path(root, "PlayerCapsule/MovementIcon"))}}])
     nodes = [capsule, camera_rig, manager]
     if ground:
-        nodes.append(_boundary(ground))
+        nodes.append(boundary(ground))
     return nodes
-
-
-def walker_rig(position=(0, 0, 0), yaw=0, far_clip=400, background="#D9C8B0", camera_children=()):
-    """The rigid-body walker: one body that moves along the camera's heading
-    while the gaze rests on the icon; the icon turns with the head's yaw."""
-    x, y, z = position
-    return [node("Walker", [
-        {"type": "Rigidbody", "fields": {"mass": 70, "freezeRotation": True}},
-        {"type": "CapsuleCollider", "fields": {"radius": CAPSULE_RADIUS, "height": CAPSULE_HEIGHT,
-                                               "center": [0, CAPSULE_HEIGHT / 2, 0]}},
-        {"type": "CharacterMovement", "fields": {}},
-    ], [
-        node("CameraRoot", [], [_camera(far_clip, background, list(camera_children))],
-             position=[0, EYE_HEIGHT, 0]),
-        node("IconHeading", [{"type": "PlayerCapsuleRotation", "fields": {}}], [_movement_icon()]),
-    ], tag="Player", layer=IGNORE_RAYCAST, position=[x, y + 0.05, z], rotation=[0, yaw, 0])]

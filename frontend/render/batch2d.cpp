@@ -93,10 +93,11 @@ void Batch2D::Begin(int w, int h) {
   toClip_ = glm::ortho(0.0f, float(std::max(w, 1)), float(std::max(h, 1)), 0.0f, -1.0f, 1.0f);
 }
 
-void Batch2D::BeginWorld(const glm::mat4& toClip) {
+void Batch2D::BeginWorld(const glm::mat4& toClip, bool overWorld) {
   vertices_.clear();
   texture_ = white_;
   world_ = true;
+  overWorld_ = overWorld;
   toClip_ = toClip;
 }
 
@@ -160,7 +161,7 @@ void Batch2D::Text(const BakedFont& font, GLuint atlas, std::string_view text, f
 
 void Batch2D::Flush() {
   if (vertices_.empty()) return;
-  if (world_) {
+  if (world_ && !overWorld_) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

@@ -37,7 +37,8 @@ class Batch2D {
   void Begin(int screenWidth, int screenHeight);
   // Quads in the world: `toClip` takes their coordinates to clip space. They
   // are depth tested against what the bound target holds and write no depth.
-  void BeginWorld(const glm::mat4& toClip);
+  // In the world's depth, or over whatever the world drew (`overWorld`).
+  void BeginWorld(const glm::mat4& toClip, bool overWorld = false);
   void Quad(const PixelRect& r, const Color& c, GLuint texture = 0, glm::vec4 uv = {0, 0, 1, 1});
   // A triangle with a texture coordinate at each corner.
   void Triangle(const glm::vec2 (&p)[3], const glm::vec2 (&uv)[3], const Color& c, GLuint texture = 0);
@@ -61,6 +62,7 @@ class Batch2D {
   std::vector<float> vertices_;
   glm::mat4 toClip_{1};
   bool world_ = false;
+  bool overWorld_ = false;
 };
 
 }  // namespace solvane

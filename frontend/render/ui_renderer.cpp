@@ -104,7 +104,7 @@ void UiRenderer::DrawWorld(const Engine& engine, Batch2D& batch, const ViewSetup
     if (!item.canvas || item.canvas->renderMode != ui::RenderMode::WorldSpace) continue;
     if (item.canvas != canvas) {
       batch.End();
-      batch.BeginWorld(viewProjection * item.canvasToWorld * unmirror);
+      batch.BeginWorld(viewProjection * item.canvasToWorld * unmirror, item.headLocked);
       canvas = item.canvas;
     }
     DrawItem(item, batch, 0);

@@ -146,6 +146,9 @@ uint32_t World::MoveController(CharacterController& cc, const glm::vec3& motion)
   SyncIfStale();
   SyncCollider(*p);
   auto& shape = static_cast<btConvexShape&>(*p->shape);
+  // A walk put somewhere else by code since its last move starts again there.
+  const btTransform& here = p->object.getWorldTransform();
+  if (!p->walked || (here.getOrigin() - p->walkTo.getOrigin()).length2() > 1e-8f) p->walkFrom = here;
   const glm::vec3 offset = ToGlm(p->offset.getOrigin());
   const glm::vec3 start = t.position() + offset;
   float skin = std::clamp(cc.skinWidth, 1e-3f, std::max(1e-3f, cc.radius * 0.5f));
@@ -182,6 +185,8 @@ uint32_t World::MoveController(CharacterController& cc, const glm::vec3& motion)
   }
   t.SetPosition(center - offset);
   SyncCollider(*p);
+  p->walkTo = p->object.getWorldTransform();
+  p->walked = true;
   if (!pushed.empty()) Push(cc, pushed, side);
   --busy_;
   return flags;

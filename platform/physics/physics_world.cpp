@@ -819,18 +819,21 @@ void World::UpdateTriggers() {
     TouchCollector touch;
     touch.self = p;
     world_.contactTest(&p->object, touch);
-    // A body that moved further than its own size in one step is swept, so a
-    // fast bullet cannot pass through a thin target between two steps.
-    if (p->swept && p->shape->isConvex()) {
+    // A body that moved further than half its own size in one step is swept,
+    // so a fast bullet cannot pass through a thin target between two steps;
+    // so is a controller's walk since the last test (its moves, not a
+    // teleport), as a long frame can carry it across a coin.
+    const btTransform* from = p->swept ? &p->sweepFrom : p->walked ? &p->walkFrom : nullptr;
+    const btTransform& to = p->swept ? p->object.getWorldTransform() : p->walkTo;
+    if (from && p->shape->isConvex()) {
       btVector3 lo, hi;
       p->shape->getAabb(btTransform::getIdentity(), lo, hi);
       btVector3 extent = hi - lo;
       btScalar size = std::min({extent.x(), extent.y(), extent.z()});
-      btTransform to = p->object.getWorldTransform();
-      if ((to.getOrigin() - p->sweepFrom.getOrigin()).length() > size * 0.5f) {
+      if ((to.getOrigin() - from->getOrigin()).length() > size * 0.5f) {
         PassCollector pass;
         pass.rules.self = p;
-        world_.convexSweepTest(static_cast<btConvexShape*>(p->shape.get()), p->sweepFrom, to, pass, 0);
+        world_.convexSweepTest(static_cast<btConvexShape*>(p->shape.get()), *from, to, pass, 0);
         std::sort(pass.passed.begin(), pass.passed.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [fraction, q] : pass.passed)
@@ -838,6 +841,7 @@ void World::UpdateTriggers() {
             touch.touched.push_back(q);
       }
     }
+    p->walked = false;
     for (ColliderProxy* q : touch.touched) {
       uint64_t key = PairKey(p->serial, q->serial);
       if (!now.count(key)) now.emplace(key, Pair{Ref<Collider>(p->owner), Ref<Collider>(q->owner)});

@@ -104,6 +104,10 @@ struct ColliderProxy {
   btCollisionObject object;
   btTransform sweepFrom = btTransform::getIdentity();  // a body's collider: its pose at the step's start
   bool swept = false;
+  // A controller: where its moves since the last trigger test began and ended.
+  btTransform walkFrom = btTransform::getIdentity();
+  btTransform walkTo = btTransform::getIdentity();
+  bool walked = false;
   std::vector<float> samples;  // terrain heights in units, owned for Bullet
 };
 

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/render/camera.h"
+
 namespace solvane::ui {
+
+bool IsHeadLocked(const Canvas& canvas) {
+  if (canvas.renderMode != RenderMode::WorldSpace) return false;
+  for (const SceneNode* n = &canvas.node(); n; n = n->parent())
+    if (n->GetComponent<Camera>()) return true;
+  return false;
+}
 
 std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec3> eye) {
   std::vector<Canvas*> canvases;
@@ -12,20 +21,24 @@ std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec
     return true;
   });
   auto distance = [&](const Canvas* c) { return eye ? glm::length(c->transform().position() - *eye) : 0.0f; };
-  std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
-    const bool aOverlay = a->renderMode != RenderMode::WorldSpace;
-    const bool bOverlay = b->renderMode != RenderMode::WorldSpace;
-    if (aOverlay != bOverlay) return !aOverlay;
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return !aOverlay && distance(a) > distance(b);
+  // In the world, then head-locked, then over the screen.
+  auto layer = [](const Canvas* c) {
+    return c->renderMode != RenderMode::WorldSpace ? 2 : IsHeadLocked(*c) ? 1 : 0;
+  };
+  std::vector<std::pair<Canvas*, int>> sorted;
+  for (Canvas* c : canvases) sorted.push_back({c, layer(c)});
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second < b.second;
+    if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+    return a.second < 2 && distance(a.first) > distance(b.first);
   });
   std::vector<DrawItem> out;
-  for (const Canvas* canvas : canvases) {
-    const bool world = canvas->renderMode == RenderMode::WorldSpace;
+  for (const auto& [canvas, kind] : sorted) {
+    const bool world = kind < 2;
     const glm::mat4 toWorld = world ? canvas->node().transform().localToWorldMatrix() : glm::mat4(1);
     canvas->node().Visit(false, [&](const SceneNode& n) {
       for (const Graphic* g : n.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back({g, canvas, ScreenRectOf(n), toWorld});
+        if (g->enabled()) out.push_back({g, canvas, ScreenRectOf(n), toWorld, kind == 1});
       return true;
     });
   }

@@ -4,6 +4,9 @@
 // world-space ones; within each kind a higher sort order comes later, world-
 // space canvases of one sort order farther from the eye first, and within a
 // canvas the hierarchy order holds: the reverse of the order the pointer hits.
+// A world-space canvas that a camera carries (a head-locked display) comes
+// after the other world-space ones and is drawn over the world: nothing the
+// head walks up to, a sign or a slope, shows in front of it or through it.
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -21,7 +24,11 @@ struct DrawItem {
   const Canvas* canvas = nullptr;  // its root canvas
   Rect rect;                       // screen pixels; world-space: canvas units in the canvas plane
   glm::mat4 canvasToWorld{1};      // world-space only: places the canvas plane in the world
+  bool headLocked = false;         // world-space, under a camera's node: drawn over the world
 };
+
+// A world-space canvas on a camera's node or below it.
+bool IsHeadLocked(const Canvas& canvas);
 
 // Without an eye, world-space canvases of one sort order keep the hierarchy's order.
 std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec3> eye = std::nullopt);

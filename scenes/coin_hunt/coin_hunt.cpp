@@ -128,14 +128,24 @@ void CoinCollectible::CollectCoin() { Wallet::Current().Add(Currency::Coins, 1);
 
 // ---- CoinUIUpdater ---------------------------------------------------------------------
 
+void CoinUIUpdater::OnEnable() {
+  if (started_) UpdateCoinValue();
+}
+
 void CoinUIUpdater::Start() {
   coinText = GetComponent<ui::Text>();
   coinRichText = GetComponent<ui::RichLabel>();
+  started_ = true;
   UpdateCoinValue();
 }
 
+void CoinUIUpdater::Update() {
+  if (Engine::Current().prefs()->GetInt(keys::kCoins, 0) != shown_) UpdateCoinValue();
+}
+
 void CoinUIUpdater::UpdateCoinValue() {
-  const std::string s = "Coins: " + std::to_string(Engine::Current().prefs()->GetInt(keys::kCoins, 0));
+  shown_ = Engine::Current().prefs()->GetInt(keys::kCoins, 0);
+  const std::string s = "Coins: " + std::to_string(shown_);
   if (ui::Text* t = coinText.Get())
     t->text = s;
   else if (ui::RichLabel* r = coinRichText.Get())

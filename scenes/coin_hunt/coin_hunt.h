@@ -60,6 +60,10 @@ class CoinCollectible : public Behaviour {
   bool collected_ = false;  // a second touch in the same step must not count again
 };
 
+// Shows the stored balance: read on start and when shown, and again whenever
+// the store holds another value than the one shown, so that a coin counted
+// with nobody listening (one the player stood on when the coins appeared,
+// before the arrow subscribed) still shows.
 class CoinUIUpdater : public Behaviour {
   SOLVANE_COMPONENT(CoinUIUpdater, Behaviour)
 
@@ -67,8 +71,14 @@ class CoinUIUpdater : public Behaviour {
   Ref<ui::Text> coinText;
   Ref<ui::RichLabel> coinRichText;
 
+  void OnEnable() override;
   void Start() override;
+  void Update() override;
   void UpdateCoinValue();
+
+ private:
+  int shown_ = 0;
+  bool started_ = false;
 };
 
 }  // namespace solvane

@@ -128,11 +128,13 @@ void NavigationArrow::Update() {
   UpdateArrowDirection();
   UpdateLineRenderer();
   UpdateDistanceText();
+  if (!coinLeft_) ShowHuntDone();
 }
 
 void NavigationArrow::UpdateArrowDirection() {
   float d = 0;
   SceneNode* c = ClosestCoin(d);
+  coinLeft_ = c != nullptr;
   if (!c) return;
   if (currentTarget && !(d < currentTargetDistance - switchTargetThreshold)) return;
   currentTarget = c;
@@ -153,14 +155,29 @@ void NavigationArrow::UpdateLineRenderer() {
   line->SetPosition(1, target->transform().position());
 }
 
+namespace {
+
+void Show(ui::RichLabel* rich, ui::Text* plain, const std::string& s) {
+  if (rich)
+    rich->text = s;
+  else if (plain)
+    plain->text = s;
+}
+
+}  // namespace
+
 void NavigationArrow::UpdateDistanceText() {
   SceneNode* target = currentTarget.Get();
   if (!target) return;
-  const std::string s = DistanceText(DistanceToCamera(*target));
-  if (ui::RichLabel* rich = distanceRichText.Get())
-    rich->text = s;
-  else if (ui::Text* plain = distanceText.Get())
-    plain->text = s;
+  Show(distanceRichText.Get(), distanceText.Get(), DistanceText(DistanceToCamera(*target)));
+}
+
+void NavigationArrow::ShowHuntDone() {
+  if (done_) return;
+  done_ = true;
+  if (LineRenderer* line = lineRenderer.Get()) line->SetPositionCount(0);
+  Show(distanceRichText.Get(), distanceText.Get(), kHuntDoneText);
+  Log::Info("NavigationArrow: every coin is collected");
 }
 
 void NavigationArrow::RemoveCoinFromList(SceneNode* coin) {

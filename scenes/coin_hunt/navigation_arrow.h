@@ -20,6 +20,10 @@ class RichLabel;
 // The distance label's text: two decimals in the running culture, then " m".
 std::string DistanceText(float distance);
 
+// What the distance label says once no coin is left, in place of a stale
+// distance to the last coin.
+inline constexpr const char* kHuntDoneText = "All coins found!\nBack returns to the hub";
+
 class NavigationArrow : public Behaviour {
   SOLVANE_COMPONENT(NavigationArrow, Behaviour)
 
@@ -49,8 +53,12 @@ class NavigationArrow : public Behaviour {
   void UpdateLineRenderer();
   void UpdateDistanceText();
   void RemoveCoinFromList(SceneNode* coin);
+  // No coin left: the guide line goes and the label says the hunt is done.
+  void ShowHuntDone();
 
  private:
+  bool coinLeft_ = true;  // the last search found a coin
+  bool done_ = false;
   glm::vec3 EyePosition() const;
   float DistanceToCamera(const SceneNode& n) const;
   SceneNode* ClosestCoin(float& distance) const;

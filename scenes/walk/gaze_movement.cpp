@@ -1,5 +1,6 @@
 #include "scenes/walk/gaze_movement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/pref_keys.h"
@@ -36,6 +37,13 @@ SOLVANE_REGISTER(MovementIcon) {
   t.Field("spriteRenderer", &MovementIcon::spriteRenderer);
 }
 
+SOLVANE_REGISTER(MovementIconPlacement) {
+  t.Field("eye", &MovementIconPlacement::eye);
+  t.Field("lookDown", &MovementIconPlacement::lookDown);
+  t.Field("farthest", &MovementIconPlacement::farthest);
+  t.Field("lift", &MovementIconPlacement::lift);
+}
+
 SOLVANE_REGISTER(InteractiveManager) {
   t.Field("gamepadValue", &InteractiveManager::gamepadValue);
   t.Field("automoveValue", &InteractiveManager::automoveValue);
@@ -47,19 +55,30 @@ SOLVANE_REGISTER(PointerVisibility) {
   t.Field("meshRenderer", &PointerVisibility::meshRenderer);
 }
 
-SceneNode* GazeHit(const Camera& camera, glm::vec3* point) {
-  const Transform& eye = camera.transform();
-  auto hit = Physics::Raycast(eye.position(), eye.forward());
-  if (!hit) return nullptr;
-  if (point) *point = hit->point;
-  return hit->collider ? &hit->collider->node() : hit->node;
-}
-
 namespace {
 
 bool IsMovementIcon(const SceneNode* hit) { return hit && hit->CompareTag(kMovementIconTag); }
 
 }  // namespace
+
+SceneNode* GazeHit(const Camera& camera, glm::vec3* point) {
+  const Transform& eye = camera.transform();
+  const glm::vec3 forward = eye.forward();
+  glm::vec3 from = eye.position();
+  // A ray that starts inside a trigger passes it: each pass starts just inside
+  // the trigger the last one met. A few passes cover any overlap of volumes.
+  for (int pass = 0; pass < 8; ++pass) {
+    auto hit = Physics::Raycast(from, forward);
+    if (!hit) return nullptr;
+    SceneNode* node = hit->collider ? &hit->collider->node() : hit->node;
+    if (!hit->collider || !hit->collider->isTrigger || IsMovementIcon(node)) {
+      if (point) *point = hit->point;
+      return node;
+    }
+    from = hit->point + forward * 1e-3f;
+  }
+  return nullptr;
+}
 
 // ---- UIActions ---------------------------------------------------------------
 
@@ -144,6 +163,33 @@ void MovementIcon::Update() {
   else if (UIActions* gaze = gazeSwitch_.Get())
     walking = gaze->allowMovement;
   sprite->color = walking ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1};
+}
+
+// ---- MovementIconPlacement ----------------------------------------------------------
+
+void MovementIconPlacement::LateUpdate() {
+  SceneNode* from = eye.Get();
+  Transform* heading = transform().parent();
+  if (!from || !heading) return;
+  glm::vec3 ahead = heading->forward();
+  ahead.y = 0;
+  if (glm::length(ahead) <= 1e-5f) return;
+  ahead = glm::normalize(ahead);
+  const float down = glm::radians(std::clamp(lookDown, 1.0f, 89.0f));
+  const glm::vec3 look = ahead * std::cos(down) - glm::vec3(0, std::sin(down), 0);
+  const glm::vec3 origin = from->transform().position();
+  const float reach = std::max(farthest, 0.0f) / std::cos(down);
+  // Triggers (coins, zones, the icon itself) are not ground.
+  auto ground = Physics::Raycast(origin, look, reach, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+  if (!ground)
+    ground = Physics::Raycast(origin + look * reach, glm::vec3(0, -1, 0), INFINITY, kDefaultRaycastLayers,
+                              QueryTriggerInteraction::Ignore);
+  if (!ground) return;
+  const glm::vec3 up = glm::length(ground->normal) > 0.5f ? ground->normal : glm::vec3(0, 1, 0);
+  // The image's top points ahead along the surface; its face looks up out of it.
+  glm::vec3 top = ahead - up * glm::dot(ahead, up);
+  if (glm::length(top) <= 1e-4f) top = glm::vec3(0, 1, 0) - up * up.y;  // a wall faced squarely
+  transform().SetPositionAndRotation(ground->point + up * lift, LookRotation(-up, glm::normalize(top)));
 }
 
 // ---- InteractiveManager, PointerVisibility ----------------------------------------

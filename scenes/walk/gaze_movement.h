@@ -19,7 +19,9 @@ class FirstPersonController;
 inline constexpr const char* kMovementIconTag = "MovementIcon";
 
 // The object the camera's view ray meets first (unlimited length, default
-// layers), or null; shared by the gaze rules below.
+// layers), or null; shared by the gaze rules below. The gaze rests on solid
+// colliders and on the movement icon; other triggers (coins, view zones) are
+// volumes it sees through, so walking into one does not stop the walk.
 SceneNode* GazeHit(const Camera& camera, glm::vec3* point = nullptr);
 
 // On the camera rig.
@@ -72,6 +74,25 @@ class MovementIcon : public Behaviour {
 
  private:
   Ref<UIActions> gazeSwitch_;
+};
+
+// On the movement icon: after each frame it lies where a look `lookDown`
+// degrees below the horizon from `eye`, along its parent's heading, first
+// meets something solid, lifted a little off that surface and lying on it.
+// So a gaze held at that pitch keeps resting on the icon up and down slopes,
+// instead of meeting the rising ground before an icon laid at the feet'
+// height. Past `farthest` units ahead (falling ground) it lies on the ground
+// below that point.
+class MovementIconPlacement : public Behaviour {
+  SOLVANE_COMPONENT(MovementIconPlacement, Behaviour)
+
+ public:
+  Ref<SceneNode> eye;
+  float lookDown = 48.0f;  // degrees
+  float farthest = 5.0f;   // units across the ground
+  float lift = 0.03f;      // units off the surface
+
+  void LateUpdate() override;
 };
 
 // Shows the movement icon only when neither auto-move nor the gamepad is chosen.

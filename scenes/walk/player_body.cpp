@@ -88,6 +88,8 @@ void UpdateTransformPosition::FixedUpdate() {
   if (SceneNode* root = PlayerCameraRoot.Get()) transform().SetPosition(root->transform().position());
 }
 
+void UpdateTransformPosition::LateUpdate() { FixedUpdate(); }
+
 // ---- MoveCamera ----------------------------------------------------------------------
 
 void MoveCamera::Update() {

@@ -36,7 +36,11 @@ class UpdatePositionY : public Behaviour {
   void FixedUpdate() override;
 };
 
-// Stands where "PlayerCameraRoot" stands.
+// Stands where "PlayerCameraRoot" stands: at each physics step, and again
+// after each frame's hooks, since the capsule under the root walks every
+// frame. Following at physics steps alone shows a 60 Hz walk in steps of 0,
+// 1 and 2 frames' motion; interpolating those samples would still judder, as
+// they are taken of a capsule that moved at frame times, not at step times.
 class UpdateTransformPosition : public Behaviour {
   SOLVANE_COMPONENT(UpdateTransformPosition, Behaviour)
 
@@ -45,6 +49,7 @@ class UpdateTransformPosition : public Behaviour {
 
   void Start() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
 };
 
 // Mouse orbit (button 0), pan (button 1) and zoom (button 2), each at a rate

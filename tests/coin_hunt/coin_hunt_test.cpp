@@ -176,6 +176,45 @@ TEST_F(CoinHuntTest, ACollectedTargetCountsRefreshesTheLabelAndTheNextFrameTakes
   EXPECT_EQ(distance->text, DistanceText(12));
 }
 
+TEST_F(CoinHuntTest, TheLabelShowsTheStoredBalanceEvenForACoinCountedWithNobodyListening) {
+  // A coin the player stood on when it appeared is counted before the arrow
+  // subscribes to it: no event reaches the label.
+  engine.prefs()->SetInt("Coins", 19);
+  Hud();
+  Frames(1);
+  EXPECT_EQ(coinLabel->text, "Coins: 19");
+  CoinCollectible& coin = Coin(1, {0, 0, 3});
+  SceneNode& player = Node("PlayerCapsule");
+  player.SetTag("Player");
+  coin.OnTriggerEnter(*player.AddComponent<BoxCollider>());
+  EXPECT_EQ(engine.prefs()->GetInt("Coins"), 20);
+  Frames(1);
+  EXPECT_EQ(coinLabel->text, "Coins: 20");
+  // Hidden while the balance changed, it shows the store again when shown.
+  coinLabel->node().SetActive(false);
+  engine.prefs()->SetInt("Coins", 25);
+  coinLabel->node().SetActive(true);
+  EXPECT_EQ(coinLabel->text, "Coins: 25");
+}
+
+TEST_F(CoinHuntTest, AfterTheLastCoinTheLineGoesAndTheLabelSaysTheHuntIsDone) {
+  Hud();
+  CoinCollectible& last = Coin(1, {0, 0, 5});
+  NavigationArrow& arrow = Arrow();
+  Frames(2);
+  auto* line = arrow.node().GetComponent<LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->positionCount(), 2);
+  EXPECT_EQ(distance->text, DistanceText(5));
+  SceneNode& player = Node("PlayerCapsule");
+  player.SetTag("Player");
+  last.OnTriggerEnter(*player.AddComponent<BoxCollider>());
+  Frames(2);
+  EXPECT_EQ(line->positionCount(), 0) << "no line to a coin that is gone";
+  EXPECT_EQ(distance->text, kHuntDoneText);
+  EXPECT_EQ(log.Count("NavigationArrow: every coin is collected"), 1u);
+}
+
 TEST_F(CoinHuntTest, ACoinIsStillCountedAndRemovedWithoutTheLabel) {
   camera = &Node("Main Camera VR");
   camera->SetTag("MainCamera");

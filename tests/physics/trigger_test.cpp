@@ -80,6 +80,52 @@ TEST_F(Triggers, EveryCoinOnTheWayOverBumpyTerrainIsEnteredOnce) {
     EXPECT_EQ(coin->events, (Events{"enter PlayerCapsule", "exit PlayerCapsule"}));
 }
 
+TEST_F(Triggers, ALongFramesWalkAcrossACoinEntersItButATeleportDoesNot) {
+  // Frames of a quarter of a second at sprint speed: each move carries the
+  // capsule 1.5 units, past a coin it overlaps for less than that, between
+  // two trigger tests.
+  struct Case {
+    const char* what;
+    float lateral;  // the coin's centre off the capsule's line, units
+    bool teleport;  // the capsule is put past the coin by code rather than walked
+    Events heard;
+  };
+  const Case cases[] = {
+      {"walked through the middle", 0, false, {"enter PlayerCapsule", "exit PlayerCapsule"}},
+      {"walked past its edge", 0.55f, false, {"enter PlayerCapsule", "exit PlayerCapsule"}},
+      {"walked by out of reach", 0.8f, false, {}},
+      {"teleported across", 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    Scene& s = e.CreateScene("Physics", 0);
+    SceneNode* coinNode = e.CreateNode("Coin", &s);
+    coinNode->transform().SetPosition({3.0f, 0.3f, c.lateral});
+    auto* sphere = coinNode->AddComponent<SphereCollider>();
+    sphere->radius = 0.25f;
+    sphere->isTrigger = true;
+    auto* coin = coinNode->AddComponent<TriggerLog>();
+    SceneNode* playerNode = e.CreateNode("PlayerCapsule", &s);
+    playerNode->transform().SetPosition({2.3f, 0, 0});  // clear of the coin before and after
+    auto* player = playerNode->AddComponent<CharacterController>();
+    player->center = {0, 1, 0};
+    player->radius = 0.4f;
+    e.Step(0.25f);
+    if (c.teleport) {  // between two small moves of the same frame
+      player->Move({0.001f, 0, 0});
+      playerNode->transform().SetPosition({3.8f, 0, 0});
+      player->Move({0.001f, 0, 0});
+    } else {
+      player->Move({1.5f, 0, 0});
+    }
+    e.Step(0.25f);
+    e.Step(0.25f);
+    EXPECT_NEAR(playerNode->transform().position().x, 3.8f, 0.01f);
+    EXPECT_EQ(coin->events, c.heard);
+  }
+}
+
 TEST_F(Triggers, ACoinCollectedOnEntryGivesTheCollectorItsExit) {
   auto& coin = Sphere("Coin", {2, 1, 0}, 0.5f, true);
   coin.node().AddComponent<DestroyOnEnter>();

@@ -771,6 +771,35 @@ TEST_F(Screenshot, WorldCanvasIsDrawnInDepthWithTheSceneFlatAndInBothEyes) {
   }
 }
 
+TEST_F(Screenshot, AHeadLockedCanvasIsDrawnOverWhatTheHeadWalksUpTo) {
+  // A display the camera carries 2 units ahead, with a box and a sign of a
+  // higher sort order nearer than it: walking up to them must not bring
+  // either in front of the display, flat or in either eye.
+  Camera* cam = AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  SceneNode* hud = AddWorldCanvas(engine, scene, 2, {0, 0, 1, 1});
+  hud->SetParent(&cam->node(), true);
+  SceneNode* sign = AddWorldCanvas(engine, scene, 1.5f, {1, 1, 0, 1});
+  sign->GetComponent<ui::Canvas>()->sortingOrder = 5;
+  sign->transform().SetPosition({0.6f, 0, 1.5f});
+  AddMesh(PrimitiveMesh::Box, {-0.4f, 0, 1.2f}, Color::Red(), 0.3f);
+  ImageData flat = Capture("head_locked_canvas_flat");
+  for (glm::vec3 at : {glm::vec3(-0.4f, 0, 1.2f), glm::vec3(0.3f, 0, 1.5f)}) {
+    Rgb p = AtWorld(flat, *cam, at);
+    SCOPED_TRACE(at.x);
+    EXPECT_GT(p.b, 240) << "the display, over the box and the sign";
+    EXPECT_LT(p.r, 16);
+    EXPECT_LT(p.g, 16);
+  }
+  presenter_->SetStereo(true);
+  ImageData stereo = Capture("head_locked_canvas_stereo");
+  for (int eye = 0; eye < 2; ++eye) {
+    Rgb p = At(stereo, kWidth / 4 + eye * kWidth / 2 + 13, kHeight / 2 + 5);
+    EXPECT_GT(p.b, 240) << "eye " << eye;
+    EXPECT_LT(p.r, 16) << "eye " << eye;
+  }
+}
+
 TEST_F(Screenshot, AutumnForestStandsOnGroundToTheHorizonWithItsSignInView) {
   Engine forest;
   SceneManager scenes{forest, std::string(SOLVANE_SOURCE_DIR) + "/assets"};

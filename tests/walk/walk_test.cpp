@@ -152,6 +152,97 @@ TEST_F(WalkTest, TheGazeOnTheIconWalksAndLookingAwayStops) {
   }
 }
 
+TEST(MovementIconPlacementTest, TheIconLiesOnTheGroundAheadWhereTheGazeMeetsItUpAndDownSlopes) {
+  constexpr float kEye = 2.2f, kLookDown = 47.73f;  // 2 units ahead on level ground
+  struct Case {
+    const char* what;
+    float rise;     // degrees the ground rises ahead (negative: falls)
+    float ahead;    // units across the ground to the icon
+    bool heldGaze;  // the gaze held at kLookDown rests on it
+  };
+  const Case cases[] = {
+      {"level ground", 0, 2.0f, true},
+      {"rising 30 degrees", 30, 2.2f / (std::tan(glm::radians(kLookDown)) + std::tan(glm::radians(30.0f))),
+       true},
+      {"falling 20 degrees", -20, 2.2f / (std::tan(glm::radians(kLookDown)) - std::tan(glm::radians(20.0f))),
+       true},
+      {"falling 40 degrees: below the farthest point", -40, 5.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    Scene& s = e.CreateScene("Slope", 0);
+    // A slab whose top passes through the origin, tilted about x.
+    auto* ground = e.CreateNode("Ground", &s)->AddComponent<BoxCollider>();
+    ground->size = {60, 1, 60};
+    ground->transform().SetEulerAngles({-c.rise, 0, 0});
+    const glm::vec3 normal = ground->transform().up();
+    ground->transform().SetPosition(-0.5f * normal);
+    SceneNode* capsule = e.CreateNode("PlayerCapsule", &s);
+    SceneNode* eye = e.CreateNode("PlayerCameraRoot", &s);
+    eye->SetParent(capsule, false);
+    eye->transform().SetLocalPosition({0, kEye, 0});
+    SceneNode* icon = e.CreateNode("MovementIcon", &s);
+    icon->SetParent(capsule, false);
+    icon->SetTag("MovementIcon");
+    icon->transform().SetLocalPosition({0, 0.03f, 2.0f});
+    icon->transform().SetLocalEulerAngles({90, 0, 0});
+    auto* pad = icon->AddComponent<BoxCollider>();
+    pad->isTrigger = true;
+    pad->size = {0.8f, 0.8f, 0.04f};
+    auto* place = icon->AddComponent<MovementIconPlacement>();
+    place->eye = eye;
+    place->lookDown = kLookDown;
+    SceneNode* head = e.CreateNode("Main Camera VR", &s);
+    head->transform().SetPosition({0, kEye, 0});
+    auto* camera = head->AddComponent<Camera>();
+    e.Step(kFrame);
+    e.Step(kFrame);
+    const glm::vec3 at = icon->transform().position();
+    EXPECT_NEAR(at.z, c.ahead, 0.02f);
+    EXPECT_NEAR(glm::dot(at, normal), place->lift, 1e-3f) << "just off the surface";
+    EXPECT_NEAR(glm::dot(icon->transform().rotation() * glm::vec3(0, 0, -1), normal), 1.0f, 1e-4f)
+        << "lying on it";
+    head->transform().SetForward(at - head->transform().position());
+    e.Step(kFrame);
+    EXPECT_EQ(GazeHit(*camera), icon) << "a look at the icon meets it before the ground";
+    head->transform().SetEulerAngles({kLookDown, 0, 0});
+    e.Step(kFrame);
+    EXPECT_EQ(GazeHit(*camera) == icon, c.heldGaze);
+  }
+}
+
+TEST_F(WalkTest, TheGazeSeesThroughTriggersOtherThanTheIcon) {
+  // A coin or a view zone between the eye and the icon does not stop the walk;
+  // a solid wall does.
+  FirstPersonController& fps = Capsule(0, 0);
+  auto* icon = engine.CreateNode("MovementIcon", &scene)->AddComponent<BoxCollider>();
+  icon->node().SetTag("MovementIcon");
+  icon->isTrigger = true;
+  icon->transform().SetPosition({0, 0, 10});
+  auto* zone = engine.CreateNode("Zone", &scene)->AddComponent<BoxCollider>();
+  zone->isTrigger = true;
+  zone->size = {4, 4, 2};
+  zone->transform().SetPosition({0, 0.5f, 6});
+  auto* coin = engine.CreateNode("CoinToCollect1", &scene)->AddComponent<SphereCollider>();
+  coin->isTrigger = true;
+  coin->transform().SetPosition({0, 0.5f, 8});
+  SceneNode* rig = engine.CreateNode("CameraRig", &scene);
+  SceneNode* eye = engine.CreateNode("Main Camera VR", &scene);
+  eye->SetParent(rig, false);
+  eye->AddComponent<Camera>();
+  eye->transform().SetPosition({0, 1, 0});
+  eye->transform().SetForward({0, -1, 10});
+  auto* gaze = rig->AddComponent<UIActions>();
+  Frames(2);
+  EXPECT_TRUE(gaze->allowMovement);
+  EXPECT_EQ(fps.Automove, 1);
+  zone->isTrigger = false;
+  zone->MarkChanged();
+  Frames(1);
+  EXPECT_FALSE(gaze->allowMovement) << "a solid block hides the icon";
+}
+
 TEST_F(WalkTest, TheGazeSwitchKeepsItsHandsOffWhenAutoMoveOrTheGamepadIsChosen) {
   for (auto [gamepad, automove] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
     Engine e;
@@ -261,6 +352,29 @@ TEST_F(WalkTest, TheCapsuleTurnsToTheHeadsYawPastTheThresholdOnly) {
       EXPECT_NEAR(yaw, 0, 1e-4f);
     }
     EXPECT_FALSE(log.Contains("Main Camera is not set!"));
+  }
+}
+
+TEST_F(WalkTest, TheCameraRigMovesWithTheWalkingCapsuleEveryDrawnFrame) {
+  // At 60 frames a second over physics steps of 0.02 s, some frames hold no
+  // step and others two: a rig that moved only at steps went 0, 1 or 2
+  // frames' walk per frame.
+  Capsule(0, 1);
+  SceneNode* rig = engine.CreateNode("CameraRig", &scene);
+  rig->AddComponent<UpdateTransformPosition>();
+  SceneNode* root = engine.Find("PlayerCameraRoot");
+  ASSERT_NE(root, nullptr);
+  root->transform().SetLocalPosition({0, 2.2f, 0});
+  constexpr float kDrawn = 1.0f / 60;
+  for (int i = 0; i < 30; ++i) engine.Step(kDrawn);  // up to speed
+  glm::vec3 last = rig->transform().position();
+  for (int i = 0; i < 30; ++i) {
+    engine.Step(kDrawn);
+    const glm::vec3 now = rig->transform().position();
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(glm::length(Horizontal(now - last)), 4.0f * kDrawn, 1e-3f) << "a steady 4 units a second";
+    EXPECT_NEAR(now.y, root->transform().position().y, 1e-5f);
+    last = now;
   }
 }
 
