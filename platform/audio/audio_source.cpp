@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
@@ -27,47 +26,42 @@ SOLVANE_REGISTER(AudioSource) {
 
 namespace {
 
-// The playing sources of each engine and the system that moves them on. The
-// system exists only while something plays, and goes when the last source
-// stops or is destroyed (destruction hooks also run when an engine goes).
-struct Clock {
+// The playing sources of an engine and the system that moves them on, owned by
+// the engine. The system exists only while something plays, and goes when the
+// last source stops or is destroyed (destruction hooks also run when an engine goes).
+struct AudioClock {
   Engine::SystemId system = 0;
   std::vector<Ref<AudioSource>> playing;
 };
 
-std::map<Engine*, Clock>& clocks() {
-  static std::map<Engine*, Clock> all;
-  return all;
-}
-
 void Untrack(AudioSource& source) {
-  for (auto it = clocks().begin(); it != clocks().end(); ++it) {
-    auto& list = it->second.playing;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Ref<AudioSource>& r) { return r.id() == source.id(); }),
-               list.end());
-    if (list.empty()) {
-      it->first->RemoveSystem(it->second.system);
-      clocks().erase(it);
-      return;
-    }
+  Engine* engine = Engine::CurrentOrNull();
+  AudioClock* clock = engine ? engine->FindService<AudioClock>() : nullptr;
+  if (!clock || clock->playing.empty()) return;
+  auto& list = clock->playing;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const Ref<AudioSource>& r) { return r.id() == source.id(); }),
+             list.end());
+  if (list.empty()) {
+    engine->RemoveSystem(clock->system);
+    clock->system = 0;
   }
 }
 
 void Track(AudioSource& source) {
   Engine& engine = Engine::Current();
-  Clock& clock = clocks()[&engine];
+  AudioClock& clock = engine.Service<AudioClock>();
   for (auto& r : clock.playing)
     if (r.id() == source.id()) return;
   clock.playing.emplace_back(&source);
   if (clock.system) return;
   Engine* e = &engine;
   clock.system = engine.AddSystem(Stage::Pose, "audio clock", [e] {
-    auto it = clocks().find(e);
-    if (it == clocks().end()) return;
+    const AudioClock* c = e->FindService<AudioClock>();
+    if (!c) return;
     const GameTime& t = e->time();
     const float dt = std::min(t.unscaledDeltaTime, t.maximumDeltaTime);
-    for (const Ref<AudioSource>& r : std::vector<Ref<AudioSource>>(it->second.playing))
+    for (const Ref<AudioSource>& r : std::vector<Ref<AudioSource>>(c->playing))
       if (AudioSource* s = r.Get()) s->AdvancePlayback(dt);
   });
 }

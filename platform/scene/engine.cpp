@@ -48,6 +48,8 @@ Engine::~Engine() {
       DestroyNow(*r);
   }
   persistent_ = nullptr;
+  // After the scenes: their components' destruction hooks still reach the services.
+  services_.clear();
   current_.Leave();
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -162,6 +163,23 @@ class Engine {
   Prefs* prefs() const { return prefs_; }
   void SetPrefs(Prefs* prefs);
 
+  // The per-engine state of a module (the physics world, the audio clock, the
+  // scene managers bound to it): one T per engine, made on first use and
+  // destroyed with the engine once its scenes are gone, so no module keeps a
+  // table of engines. T is default-constructible; main thread only.
+  template <class T>
+  T& Service() {
+    std::unique_ptr<ServiceBase>& slot = services_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<ServiceHolder<T>>();
+    return static_cast<ServiceHolder<T>&>(*slot).value;
+  }
+  // The engine's T if it was ever made, else null.
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : &static_cast<ServiceHolder<T>&>(*it->second).value;
+  }
+
   // Used by nodes and components when their state changes.
   void OnNodeActiveChanged(SceneNode& node);
   void OnComponentEnabledChanged(Component& component);
@@ -246,6 +264,14 @@ class Engine {
   bool shutDown_ = false;
   std::unique_ptr<Prefs> ownPrefs_;
   Prefs* prefs_ = nullptr;
+  struct ServiceBase {
+    virtual ~ServiceBase() = default;
+  };
+  template <class T>
+  struct ServiceHolder final : ServiceBase {
+    T value;
+  };
+  std::unordered_map<std::type_index, std::unique_ptr<ServiceBase>> services_;
 };
 
 inline const GameTime& Time() { return Engine::Current().time(); }

@@ -14,11 +14,11 @@ namespace solvane {
 
 namespace {
 
-// Managers by engine; Get() answers for Engine::Current().
-std::vector<std::pair<Engine*, SceneManager*>>& Bound() {
-  static std::vector<std::pair<Engine*, SceneManager*>> bound;
-  return bound;
-}
+// The managers bound to an engine, the newest last; Get() answers for
+// Engine::Current() with its newest.
+struct BoundManagers {
+  std::vector<SceneManager*> managers;
+};
 
 // Shares of the progress bar: reading the file, then building the nodes.
 constexpr float kReadShare = 0.1f;
@@ -55,7 +55,7 @@ struct SceneManager::Unload {
 SceneManager::SceneManager(Engine& engine, std::string assetsRoot)
     : engine_(&engine), root_(std::move(assetsRoot)), build_(BuildList::Load(root_)) {
   system_ = engine.AddSystem(Stage::SceneLoading, "scene loading", [this] { Update(); });
-  Bound().emplace_back(&engine, this);
+  engine.Service<BoundManagers>().managers.push_back(this);
 }
 
 SceneManager::SceneManager() = default;
@@ -63,16 +63,16 @@ SceneManager::SceneManager() = default;
 SceneManager::~SceneManager() {
   if (!engine_) return;
   engine_->RemoveSystem(system_);
-  std::erase_if(Bound(), [this](auto& b) { return b.second == this; });
+  std::erase(engine_->Service<BoundManagers>().managers, this);
   // The futures' destructors wait for reads still running on a worker.
   loads_.clear();
 }
 
 SceneManager& SceneManager::Get() {
-  Engine* e = Engine::CurrentOrNull();
-  auto& bound = Bound();
-  for (auto it = bound.rbegin(); it != bound.rend(); ++it)
-    if (it->first == e) return *it->second;
+  if (Engine* e = Engine::CurrentOrNull())
+    if (const BoundManagers* bound = e->FindService<BoundManagers>(); bound && !bound->managers.empty())
+      return *bound->managers.back();
+  // Without one, a manager bound to no engine: every operation says so and does nothing.
   static SceneManager standIn;
   return standIn;
 }
