@@ -115,10 +115,16 @@ int Runner::Run() {
   if (!options_.dataDir.empty()) SetDataDirectory(options_.dataDir);
   const std::filesystem::path dataDir = DataDirectory();
   // A data directory that could not be made has been reported already.
-  if (!std::filesystem::is_directory(dataDir)) return 2;
+  std::error_code dirError;
+  if (!std::filesystem::is_directory(dataDir, dirError)) return 2;
   auto logFile = std::make_shared<FileLogSink>((dataDir / "solvane.log").string());
   if (!logFile->ok()) {
     Log::Error("The data directory '{}' cannot be written (--data-dir)", dataDir.string());
+    return 2;
+  }
+  // Two games on one store would overwrite each other's saves.
+  if (!logFile->TryLock()) {
+    Log::Error("The data directory '{}' is in use by another running game (--data-dir)", dataDir.string());
     return 2;
   }
   Log::AddSink(logFile);
@@ -171,7 +177,7 @@ int Runner::Run() {
     Screen::State().height = options_.height;
   }
   SetAssetsRoot(options_.assets);
-  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json"))
+  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json", dirError))
     os::LoadBuildSettings((std::filesystem::path(options_.assets) / "build_settings.json").string());
   if (!CheckBuildList(options_.assets)) return 2;
   std::unique_ptr<record::Recorder> recorder;
@@ -303,7 +309,10 @@ int Runner::Run() {
             openScenes, engine.quitRequested() ? "; quit" : "");
   engine.Shutdown();
 
-  const int done = screenshotFailed || recordingFailed ? 2 : 0;
+  // The run's progress that never reached the disk is a failure of the run, whatever the script says.
+  const bool saveFailed = !prefs.Save();
+  if (saveFailed) Log::Error("The progress of this run could not be saved to '{}'", prefs.File().string());
+  const int done = screenshotFailed || recordingFailed || saveFailed ? 2 : 0;
   if (!script) return done;
   if (scriptStatus == script::Status::Failed) {
     Log::Error("{}", script->failure());
