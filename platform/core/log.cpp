@@ -1,14 +1,13 @@
 #include "platform/core/log.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/core/stored_file.h"
 #include "platform/core/utf8.h"
 
 namespace solvane {
@@ -122,17 +121,8 @@ void SetStderrLevel(LogLevel level) {
 }  // namespace Log
 
 FileLogSink::FileLogSink(const std::string& path) {
-  // Non-blocking so that a FIFO at the name cannot hold the start up; it is refused below.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  const int fd = OpenForAppending(path);
   if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
-    ::close(fd);
-    return;
-  }
-  // Whatever the umask, and for a log left by an older version; a file system
-  // without modes keeps what it has.
-  if ((st.st_mode & 0777) != 0600) (void)::fchmod(fd, 0600);
   file_ = ::fdopen(fd, "a");
   if (!file_) ::close(fd);
 }

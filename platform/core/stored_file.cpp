@@ -263,6 +263,21 @@ StoredFileRead ReadStoredFile(const fs::path& path, std::size_t maxBytes, bool f
   return result;
 }
 
+int OpenForAppending(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+    const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // Whatever the umask, and for a file left by an older version; a file system without modes keeps its own.
+  if ((st.st_mode & 0777) != 0600) (void)::fchmod(fd, 0600);
+  return fd;
+}
+
 bool CreatePrivateFolder(const fs::path& folder, std::string& error) {
   try {
     struct stat st {};

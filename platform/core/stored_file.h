@@ -40,6 +40,11 @@ struct StoredFileRead {
 StoredFileRead ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoredFileSize,
                               bool followLinks = true);
 
+// Opens `path` to append to it, made 0600 if new: only a regular file, never
+// through a symbolic link at its name, and without waiting (a FIFO there is
+// refused). A descriptor in blocking mode, or -1 with errno set.
+int OpenForAppending(const std::filesystem::path& path);
+
 // "<file>.tmp", where WriteFileAtomically writes before it renames.
 std::filesystem::path AtomicTempPath(const std::filesystem::path& file);
 
