@@ -66,7 +66,8 @@ std::string WriteProblem(const std::string& path) {
   const fs::path folder = file.parent_path();
   if (fs::is_directory(file, ec)) return "it is a folder";
   if (!fs::is_directory(folder, ec)) return "its folder does not exist";
-  if (access(folder.c_str(), W_OK) != 0 || (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0))
+  // A file that is there is written in place: its own permission is the one that counts.
+  if (fs::exists(file, ec) ? access(file.c_str(), W_OK) != 0 : access(folder.c_str(), W_OK) != 0)
     return "no permission to write it";
   return {};
 }
@@ -299,8 +300,8 @@ int Runner::Run() {
     if (presenter_ && presenter_->Screenshot(options_.screenshot)) {
       Log::Info("Screenshot written to {}", options_.screenshot);
     } else {
-      Log::Error("No screenshot: {}",
-                 presenter_ ? "it could not be written" : "there is no window to draw in");
+      // The presenter has said why it could not be written.
+      if (!presenter_) Log::Error("No screenshot: there is no window to draw in");
       screenshotFailed = true;
     }
   }

@@ -263,6 +263,26 @@ StoredFileRead ReadStoredFile(const fs::path& path, std::size_t maxBytes, bool f
   return result;
 }
 
+bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return Failed(error, "cannot create it", errno);
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) (void)::fcntl(fd, F_SETFL, 0);
+  int problem = 0;
+  for (std::size_t done = 0; done < bytes.size() && !problem;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) problem = n < 0 ? errno : EIO;
+    else done += std::size_t(n);
+  }
+  if (!problem && regular && ::fsync(fd) != 0) problem = errno;
+  if (::close(fd) != 0 && !problem) problem = errno;
+  if (!problem) return true;
+  if (regular) ::unlink(path.c_str());
+  return Failed(error, "cannot write it", problem);
+}
+
 int OpenForAppending(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) return -1;

@@ -45,6 +45,12 @@ StoredFileRead ReadStoredFile(const std::filesystem::path& path, std::size_t max
 // refused). A descriptor in blocking mode, or -1 with errno set.
 int OpenForAppending(const std::filesystem::path& path);
 
+// Writes `bytes` to a file the player named (a screenshot, a recording): in
+// place, as a device such as /dev/null must be written where it is, but every
+// step checked to the end, the close included, so that a full disk is an error
+// and not a file of nothing. A regular file left short is removed.
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+
 // "<file>.tmp", where WriteFileAtomically writes before it renames.
 std::filesystem::path AtomicTempPath(const std::filesystem::path& file);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +257,33 @@ TEST(StoredFile, FaultsPlantedFromTextActFromTheirCount) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   EXPECT_EQ(ReadBytes(dir / "file"), "7");
   EXPECT_EQ(ReadBytes(dir / "file.tmp"), "8");
+}
+
+// A file the player named is written in place, and a write that does not reach
+// the disk is an error that leaves no short file behind.
+TEST(StoredFile, AWholeFileWriteThatRunsOutOfRoomFailsAndLeavesNothing) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(WriteWholeFile("/dev/full", "bytes", error));
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_TRUE(WriteWholeFile("/dev/null", "bytes", error)) << error;
+  EXPECT_TRUE(WriteWholeFile(dir / "shot.png", "bytes", error)) << error;
+  EXPECT_EQ(ReadBytes(dir / "shot.png"), "bytes");
+  // A disk that fills up part way: the file size limit stands in for it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string e;
+    const bool wrote = WriteWholeFile(dir / "big.png", std::string(1000, 'x'), e);
+    ::_exit(!wrote && e.find("cannot write it") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(dir / "big.png"));
 }
 
 }  // namespace
