@@ -166,21 +166,51 @@ void ShopItem::Buy() {
 void ShopItem::DoBuy() {
   Log::Info("Bought");
   Prefs& prefs = *Engine::Current().prefs();
-  const int coins = SubtractSaturating(prefs.GetInt(keys::kCoins, 0), coinsCost);
-  const int diamonds = SubtractSaturating(prefs.GetInt(keys::kDiamonds, 0), diamondsCost);
+  const int oldCoins = prefs.GetInt(keys::kCoins, 0);
+  const int oldDiamonds = prefs.GetInt(keys::kDiamonds, 0);
+  const bool hadKey = prefs.HasKey(unlockKey());
+  const int oldKey = prefs.GetInt(unlockKey(), 0);
+  const int coins = SubtractSaturating(oldCoins, coinsCost);
+  const int diamonds = SubtractSaturating(oldDiamonds, diamondsCost);
   prefs.SetInt(keys::kCoins, coins);
   prefs.SetInt(keys::kDiamonds, diamonds);
+  prefs.SetInt(unlockKey(), 1);
+  // Saved now, before it is shown: what the player sees bought must be on the disk.
+  if (!prefs.Save()) {
+    prefs.SetInt(keys::kCoins, oldCoins);
+    prefs.SetInt(keys::kDiamonds, oldDiamonds);
+    if (hadKey)
+      prefs.SetInt(unlockKey(), oldKey);
+    else
+      prefs.DeleteKey(unlockKey());
+    Log::Error("ShopItem: the purchase of {} could not be saved; it is undone", itemName);
+    TellNotSaved();
+    return;
+  }
   if (solvane::StartSceneManager* manager = Manager()) {
     manager->Coins = coins;
     manager->Diamonds = diamonds;
   }
   unlocked = true;
-  prefs.SetInt(unlockKey(), 1);
   if (SceneNode* lock = lockObject.Get()) lock->SetActive(false);
   if (Component* analytics = firebaseSetup.Get())
     CallByName(analytics, "FirebaseSetup", "LogItemBoughtEvent", itemName);
   else
     Log::Error("FirebaseSetup object not found in the scene.");
+}
+
+void ShopItem::TellNotSaved() {
+  auto* relay = ShopManager.Get();
+  if (!relay) return;
+  relay->setItem(Ref<SceneNode>(&node()));
+  // The popup's answer state: the message and OK alone.
+  relay->setPopUpState("reward");
+  relay->setMessageText(
+      "Your progress could not be saved, so this item is not bought and nothing was paid. Free some space "
+      "on the device and try again.");
+  const auto* menu = StartSceneMenu.Get();
+  const SceneNode* shown = menu ? menu->currentState.Get() : nullptr;
+  if (!shown || shown->name() != "PopUp") ChangeMenuState("PopUp");
 }
 
 void ShopItem::RewardeAdShow() { Log::Info("Rewarde ad show"); }
