@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -120,7 +121,11 @@ int Runner::Run() {
   if (!std::filesystem::is_directory(dataDir, dirError)) return 2;
   auto logFile = std::make_shared<FileLogSink>((dataDir / "solvane.log").string());
   if (!logFile->ok()) {
-    Log::Error("The data directory '{}' cannot be written (--data-dir)", dataDir.string());
+    if (const int e = logFile->openError(); e == ELOOP || e == EINVAL || e == ENXIO)
+      Log::Error("The log '{}' is a link or not a file; it is not followed or written (--data-dir)",
+                 (dataDir / "solvane.log").string());
+    else
+      Log::Error("The data directory '{}' cannot be written (--data-dir)", dataDir.string());
     return 2;
   }
   // Two games on one store would overwrite each other's saves.

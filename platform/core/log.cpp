@@ -122,9 +122,15 @@ void SetStderrLevel(LogLevel level) {
 
 FileLogSink::FileLogSink(const std::string& path) {
   const int fd = OpenForAppending(path);
-  if (fd < 0) return;
+  if (fd < 0) {
+    openError_ = errno;
+    return;
+  }
   file_ = ::fdopen(fd, "a");
-  if (!file_) ::close(fd);
+  if (!file_) {
+    openError_ = errno;
+    ::close(fd);
+  }
 }
 
 bool FileLogSink::TryLock() {

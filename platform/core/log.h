@@ -78,6 +78,8 @@ class FileLogSink : public LogSink {
   explicit FileLogSink(const std::string& path);
   ~FileLogSink() override;
   bool ok() const { return file_ != nullptr; }
+  // Why it could not be opened (an errno value: ELOOP for a link at its name); 0 when ok.
+  int openError() const { return openError_; }
   void Write(const LogLine& line) override;
   // Takes the file's advisory lock (flock) without waiting: a data directory
   // belongs to one running game, and its log is the file that says so. The
@@ -87,6 +89,7 @@ class FileLogSink : public LogSink {
 
  private:
   std::FILE* file_ = nullptr;
+  int openError_ = 0;
 };
 
 // Keeps lines in memory while it lives; tests and play scripts read it.

@@ -91,6 +91,8 @@ set(cases
   "consent state a FIFO|--frames 3|0|is damaged (not a regular file but a FIFO)|fifo:consent_state.json"
   "viewer profile a FIFO|--frames 3|0|is damaged (not a regular file but a FIFO)|fifo:viewer_profile.json"
   "viewer profile a folder|--frames 3|0|is damaged (not a regular file but a folder)|folder:viewer_profile.json"
+  "log a link to elsewhere|--frames 3|2|solvane.log' is a link or not a file|link:solvane.log"
+  "log a FIFO|--frames 3|2|solvane.log' is a link or not a file|fifo-log:solvane.log"
   "damaged store and a refused script|--script ${w}/negative-wait.play|2|'-5' is not SECONDS|damaged"
   "damaged store|--frames 3|0|is unusable (not valid JSON|damaged")
 
@@ -113,6 +115,11 @@ foreach(case IN LISTS cases)
   elseif(store STREQUAL "locked")
     # A second process holds the folder's lock, as a running game does (flock(1) takes the same lock).
     set(holder flock --nonblock ${data}/solvane.log)
+  elseif(store STREQUAL "link:solvane.log")
+    file(WRITE ${w}/log-target "")
+    file(CREATE_LINK ${w}/log-target ${data}/solvane.log SYMBOLIC)
+  elseif(store STREQUAL "fifo-log:solvane.log")
+    execute_process(COMMAND mkfifo ${data}/solvane.log)
   elseif(store MATCHES "^(fifo|folder):(.*)$")
     set(planted ${CMAKE_MATCH_2})
     if(CMAKE_MATCH_1 STREQUAL "fifo")
@@ -146,6 +153,15 @@ foreach(case IN LISTS cases)
     execute_process(COMMAND test -p ${data}/${planted} RESULT_VARIABLE still_fifo)
     if(NOT aside_count EQUAL 1 OR IS_DIRECTORY ${data}/${planted} OR still_fifo EQUAL 0)
       set(wrong "${planted} was not set aside once: ${left}")
+    endif()
+  elseif(store STREQUAL "link:solvane.log" AND NOT EXISTS ${w}/log-target)
+    set(wrong "the log's link was followed away")
+  elseif(store STREQUAL "link:solvane.log" AND NOT "${left}" STREQUAL "")
+    set(wrong "files written: ${left}")
+  elseif(store STREQUAL "link:solvane.log")
+    file(READ ${w}/log-target through_link)
+    if(NOT through_link STREQUAL "")
+      set(wrong "lines written through the log's link: ${through_link}")
     endif()
   elseif(want_exit STREQUAL "2")
     # Nothing written: a planted store is left as it was, and none is made.
