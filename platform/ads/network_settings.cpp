@@ -125,7 +125,7 @@ std::optional<NetworkSettings> NetworkSettings::LoadFile(const std::filesystem::
   if (read.state == StoredFileRead::State::Missing) return fail("cannot be read");
   if (read.state != StoredFileRead::State::Read)
     return fail(read.error == "not a regular file but a folder" ? "is a folder, not a settings file"
-                                                                 : "cannot be read: " + read.error);
+                                                                : "cannot be read: " + read.error);
   const json j = json::parse(read.bytes, nullptr, false);
   if (j.is_discarded()) return fail("is not valid JSON (or holds a number too large to read)");
   std::string why;

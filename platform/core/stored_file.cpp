@@ -46,8 +46,8 @@ Faults& PlantedFaults() {
 }
 
 constexpr std::array<std::string_view, std::size_t(FileStep::SetAside) + 1> kStepNames = {
-    "create-folder", "create-temp", "write-temp", "sync-temp", "keep-previous", "replace", "sync-folder",
-    "set-aside"};
+    "create-folder", "create-temp", "write-temp",  "sync-temp",
+    "keep-previous", "replace",     "sync-folder", "set-aside"};
 
 Fault FaultAt(FileStep step) {
   Faults& f = PlantedFaults();
@@ -247,7 +247,8 @@ StoredFileRead ReadStoredFile(const fs::path& path, std::size_t maxBytes, bool f
   if (::fstat(fd, &st) != 0) return fail("cannot be read: " + ErrnoText(errno));
   if (!S_ISREG(st.st_mode)) return fail(NotRegularText(st.st_mode));
   if (std::uintmax_t(st.st_size) > maxBytes)
-    return fail("too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) + ")");
+    return fail("too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) +
+                ")");
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -273,8 +274,10 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& e
   for (std::size_t done = 0; done < bytes.size() && !problem;) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) problem = n < 0 ? errno : EIO;
-    else done += std::size_t(n);
+    if (n <= 0)
+      problem = n < 0 ? errno : EIO;
+    else
+      done += std::size_t(n);
   }
   if (!problem && regular && ::fsync(fd) != 0) problem = errno;
   if (::close(fd) != 0 && !problem) problem = errno;
@@ -284,7 +287,8 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& e
 }
 
 int OpenForAppending(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
@@ -309,7 +313,8 @@ bool CreatePrivateFolder(const fs::path& folder, std::string& error) {
     const fs::path parent = folder.parent_path();
     if (!parent.empty() && parent != folder && !CreatePrivateFolder(parent, error)) return false;
     if (::mkdir(folder.c_str(), 0700) != 0) {
-      if (errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;  // a racing start
+      if (errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;  // a racing start
       return Failed(error, "cannot create folder " + folder.string(), errno);
     }
     (void)::chmod(folder.c_str(), 0700);  // whatever the umask
@@ -378,8 +383,8 @@ namespace {
 
 std::optional<int> ErrnoNamed(std::string_view name) {
   static constexpr std::pair<std::string_view, int> kNames[] = {
-      {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EROFS", EROFS}, {"EDQUOT", EDQUOT},
-      {"EPERM", EPERM}, {"EXDEV", EXDEV}, {"EINVAL", EINVAL}};
+      {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EACCES", EACCES}, {"EROFS", EROFS},
+      {"EDQUOT", EDQUOT}, {"EPERM", EPERM}, {"EXDEV", EXDEV},   {"EINVAL", EINVAL}};
   for (const auto& [n, value] : kNames)
     if (n == name) return value;
   return std::nullopt;
@@ -417,7 +422,8 @@ bool PlantFileFaults(std::string_view text, std::string& error) {
     std::size_t step = 0;
     while (step < kStepNames.size() && kStepNames[step] != name) ++step;
     if (colon == std::string_view::npos || step == kStepNames.size()) {
-      error = "'" + std::string(item) + "' is not STEP:kill|ERRNO[@N] (steps: create-folder, create-temp, "
+      error = "'" + std::string(item) +
+              "' is not STEP:kill|ERRNO[@N] (steps: create-folder, create-temp, "
               "write-temp, sync-temp, keep-previous, replace, sync-folder, set-aside)";
       return false;
     }

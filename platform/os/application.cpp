@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
-#include "platform/core/stored_file.h"
 #include "platform/core/screen.h"
+#include "platform/core/stored_file.h"
 #include "platform/scene/engine.h"
 
 namespace solvane::os {

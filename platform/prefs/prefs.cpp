@@ -42,9 +42,10 @@ bool Prefs::Fits(std::string_view key, const PrefsValue& value, const PrefsValue
     return true;
   }
   const std::string shown = key.size() > 40 ? std::string(key.substr(0, 37)) + "..." : std::string(key);
-  Log::Error("Prefs: storing \"{}\" would make \"{}\" too large to be read back ({} bytes, at most {}); write "
-             "ignored, the old value kept",
-             shown, file_.string(), after, kMaxStoredFileSize);
+  Log::Error(
+      "Prefs: storing \"{}\" would make \"{}\" too large to be read back ({} bytes, at most {}); write "
+      "ignored, the old value kept",
+      shown, file_.string(), after, kMaxStoredFileSize);
   return false;
 }
 

@@ -36,9 +36,11 @@ SceneFileText ReadSceneFile(const std::string& assetsRoot, const std::string& fi
   if (read.state != StoredFileRead::State::Read) {
     SceneFileText out;
     out.file = file;
-    out.error = read.state == StoredFileRead::State::Missing
-                    ? fmt::format("{}: cannot open the file under '{}'", file, assetsRoot)
-                    : fmt::format("{}: {}", file, read.error.starts_with("too large") ? "the file is " + read.error : read.error);
+    out.error =
+        read.state == StoredFileRead::State::Missing
+            ? fmt::format("{}: cannot open the file under '{}'", file, assetsRoot)
+            : fmt::format("{}: {}", file,
+                          read.error.starts_with("too large") ? "the file is " + read.error : read.error);
     return out;
   }
   return ParseSceneText(file, read.bytes);

@@ -169,13 +169,13 @@ TEST(StoredFile, ReadRefusesWhatIsNotARegularFileAtOnce) {
     const char* says;
   };
   using State = StoredFileRead::State;
-  for (const Case& c : {Case{"folder", true, State::Unreadable, "but a folder"},
-                        Case{"fifo", true, State::Unreadable, "but a FIFO"},
-                        Case{"link-to-fifo", true, State::Unreadable, "but a FIFO"},
-                        Case{"device", true, State::Unreadable, "but a device"},
-                        Case{"link-to-file", true, State::Read, ""},
-                        Case{"link-to-file", false, State::Unreadable, "a symbolic link"},
-                        Case{"file", false, State::Read, ""}}) {
+  for (const Case& c :
+       {Case{"folder", true, State::Unreadable, "but a folder"},
+        Case{"fifo", true, State::Unreadable, "but a FIFO"},
+        Case{"link-to-fifo", true, State::Unreadable, "but a FIFO"},
+        Case{"device", true, State::Unreadable, "but a device"}, Case{"link-to-file", true, State::Read, ""},
+        Case{"link-to-file", false, State::Unreadable, "a symbolic link"},
+        Case{"file", false, State::Read, ""}}) {
     SCOPED_TRACE(c.name);
     const StoredFileRead read = ReadStoredFile(dir / c.name, 1 << 20, c.followLinks);
     EXPECT_EQ(read.state, c.state) << read.error;

@@ -398,10 +398,11 @@ TEST(PrefsNotAFile, IsSetAsideAtOnceSayingWhatItIs) {
     void (*plant)(const fs::path&);
     const char* says;
   };
-  for (const Case& c : {Case{"a folder", [](const fs::path& f) { fs::create_directory(f); }, "but a folder"},
-                        Case{"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "but a FIFO"},
-                        Case{"a link to a device",
-                             [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "but a device"}}) {
+  for (const Case& c :
+       {Case{"a folder", [](const fs::path& f) { fs::create_directory(f); }, "but a folder"},
+        Case{"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "but a FIFO"},
+        Case{"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+             "but a device"}}) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     LogCapture log;

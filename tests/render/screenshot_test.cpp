@@ -252,7 +252,8 @@ TEST_F(Screenshot, ToAFullDiskIsAFailureThatSaysWhy) {
   presenter_->Present(engine);
   LogCapture log;
   EXPECT_FALSE(presenter_->Screenshot("/dev/full"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Screenshot '/dev/full': cannot write it: No space left on device"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Screenshot '/dev/full': cannot write it: No space left on device"));
   EXPECT_TRUE(presenter_->Screenshot("/dev/null"));
 }
 

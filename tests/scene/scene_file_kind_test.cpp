@@ -30,7 +30,8 @@ TEST(SceneFileKinds, ATemplateThatIsAFifoIsRefusedNotWaitedOn) {
   const auto errors = log.Texts(LogLevel::Error);
   // The file's line, then the reference that finds no template, as for a damaged template file.
   ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
-  EXPECT_NE(errors[0].find("templates/Gem.json: not a regular file but a FIFO"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("templates/Gem.json: not a regular file but a FIFO"), std::string::npos)
+      << errors[0];
   EXPECT_NE(errors[1].find("no template named 'Gem'"), std::string::npos) << errors[1];
 }
 
