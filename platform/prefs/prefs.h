@@ -31,7 +31,9 @@
 // A failed commit (unwritable directory, full disk) is reported once per run of
 // failures; the values stay in memory and the next commit tries again.
 //
-// One process and one Prefs per file, used on the main thread only: no locks.
+// One process and one Prefs per file, used on the main thread only: no locks
+// here. The game holds its data folder's lock (FileLogSink::TryLock) while it
+// runs, so a second game never opens the same store.
 
 #include <cstdint>
 #include <filesystem>
