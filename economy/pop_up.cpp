@@ -116,10 +116,13 @@ void PopUp::setMessageText(const std::string& text) {
 
 void PopUp::clickedYes() {
   if (state == "buy") {
-    if (auto* item = ComponentOn<ShopItem>(Item))
+    if (auto* item = ComponentOn<ShopItem>(Item)) {
       item->DoBuy();
-    else
+      // Not bought: its save failed, and the popup now says so until OK.
+      if (!item->unlocked) return;
+    } else {
       Log::Error("PopUp: no shop item to buy");
+    }
     BackToLastState();
     return;
   }

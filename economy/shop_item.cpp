@@ -167,19 +167,49 @@ void ShopItem::DoBuy() {
   Log::Info("Bought");
   Prefs& prefs = *Engine::Current().prefs();
   Wallet wallet(prefs);
+  const int oldCoins = wallet.Balance(Currency::Coins);
+  const int oldDiamonds = wallet.Balance(Currency::Diamonds);
+  const bool hadKey = prefs.HasKey(unlockKey());
+  const int oldKey = prefs.GetInt(unlockKey(), 0);
   const int coins = wallet.Spend(Currency::Coins, coinsCost);
   const int diamonds = wallet.Spend(Currency::Diamonds, diamondsCost);
+  prefs.SetInt(unlockKey(), 1);
+  // Saved now, before it is shown: what the player sees bought must be on the disk.
+  if (!prefs.Save()) {
+    wallet.Restore(Currency::Coins, oldCoins);
+    wallet.Restore(Currency::Diamonds, oldDiamonds);
+    if (hadKey)
+      prefs.SetInt(unlockKey(), oldKey);
+    else
+      prefs.DeleteKey(unlockKey());
+    Log::Error("ShopItem: the purchase of {} could not be saved; it is undone", itemName);
+    TellNotSaved();
+    return;
+  }
   if (solvane::StartSceneManager* manager = Manager()) {
     manager->Coins = coins;
     manager->Diamonds = diamonds;
   }
   unlocked = true;
-  prefs.SetInt(unlockKey(), 1);
   if (SceneNode* lock = lockObject.Get()) lock->SetActive(false);
   if (AnalyticsEvents* analytics = firebaseSetup.Get())
     analytics->LogItemBoughtEvent(itemName);
   else
     Log::Error("FirebaseSetup object not found in the scene.");
+}
+
+void ShopItem::TellNotSaved() {
+  auto* relay = ShopManager.Get();
+  if (!relay) return;
+  relay->setItem(Ref<SceneNode>(&node()));
+  // The popup's answer state: the message and OK alone.
+  relay->setPopUpState("reward");
+  relay->setMessageText(
+      "Your progress could not be saved, so this item is not bought and nothing was paid. Free some space "
+      "on the device and try again.");
+  const auto* menu = StartSceneMenu.Get();
+  const SceneNode* shown = menu ? menu->currentState.Get() : nullptr;
+  if (!shown || shown->name() != "PopUp") ChangeMenuState("PopUp");
 }
 
 void ShopItem::RewardeAdShow() { Log::Info("Rewarde ad show"); }

@@ -57,6 +57,8 @@ class ShopItem : public Behaviour {
  private:
   solvane::StartSceneManager* Manager() const;
   void ChangeMenuState(const std::string& state) const;
+  // A purchase that could not be saved: the popup says so, with OK.
+  void TellNotSaved();
   // The price on the label of `labelNode`, which is kept in `label`.
   void ShowPrice(const Ref<SceneNode>& labelNode, Ref<ui::Label>& label, int price, const char* what);
 };

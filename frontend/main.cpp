@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "frontend/options.h"
@@ -7,7 +8,9 @@
 #include "platform/scene/component_table.h"
 #include "platform/script/commands.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   using namespace solvane;
   std::string error;
   auto options = ParseOptions(argc, argv, error);
@@ -48,4 +51,17 @@ int main(int argc, char** argv) {
   Runner runner(*options);
   runner.SetPresenter(presenter.get());
   return runner.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every known fault is reported where it happens; anything else still ends
+  // with one line and a failing exit, not an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    solvane::Log::Error("The game stopped on an unexpected fault: {}", e.what());
+    return 2;
+  }
 }

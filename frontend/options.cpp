@@ -50,7 +50,7 @@ std::string UsageText() {
          "               [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH]\n"
          "               [--screenshot FILE] [--ads FILE] [--record FILE]\n"
          "  --headless       no window; frames run back to back with a fixed time step\n"
-         "  --step SECONDS   game time per frame (default 1/60)\n"
+         "  --step SECONDS   game time per frame, 0.001 to 1 (default 1/60)\n"
          "  --frames N       stop after N frames\n"
          "  --script FILE    run a play script; the exit code tells whether it passed\n"
          "  --scene NAME     first scene (default: the first of assets/scenes/build.json)\n"
@@ -136,8 +136,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (flag == "--step") {
       float step = 0;
       if (!number(step)) return std::nullopt;
-      if (!std::isfinite(step) || step <= 0 || step > 1) {
-        error = "--step takes seconds above 0 and at most 1";
+      // Below a millisecond game time hardly moves: a script's "wait 1" would never end.
+      if (!std::isfinite(step) || step < 0.001f || step > 1) {
+        error = "--step takes seconds from 0.001 to 1";
         return std::nullopt;
       }
       o.step = step;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frontend/record/recorder.h"
+#include "platform/core/stored_file.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/engine.h"
 
@@ -168,14 +169,14 @@ PlayScript::~PlayScript() {
 const PlayScript::WatchedLog* PlayScript::Log() { return g_log; }
 
 std::optional<PlayScript> PlayScript::Load(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = fmt::format("script {}: cannot open the file", file);
+  // A device or a FIFO given as the script is refused, not read for ever.
+  const StoredFileRead read = ReadStoredFile(file, kMaxScriptBytes);
+  if (read.state != StoredFileRead::State::Read) {
+    error = fmt::format("script {}: {}", file,
+                        read.state == StoredFileRead::State::Missing ? "cannot open the file" : read.error);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(file, text.str(), error);
+  return Parse(file, read.bytes, error);
 }
 
 std::optional<PlayScript> PlayScript::Parse(std::string file, const std::string& text, std::string& error) {

@@ -67,6 +67,8 @@ class PlayScript {
   std::vector<script::Line> lines_;
   script::Status TickOne(Engine& engine);
   static constexpr int kMaxCommandsPerFrame = 10000;
+  // Far beyond the longest recorded session.
+  static constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
   size_t cursor_ = 0;
   bool advancedThisCall_ = false;
   bool quit_ = false;

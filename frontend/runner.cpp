@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -66,7 +67,8 @@ std::string WriteProblem(const std::string& path) {
   const fs::path folder = file.parent_path();
   if (fs::is_directory(file, ec)) return "it is a folder";
   if (!fs::is_directory(folder, ec)) return "its folder does not exist";
-  if (access(folder.c_str(), W_OK) != 0 || (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0))
+  // A file that is there is written in place: its own permission is the one that counts.
+  if (fs::exists(file, ec) ? access(file.c_str(), W_OK) != 0 : access(folder.c_str(), W_OK) != 0)
     return "no permission to write it";
   return {};
 }
@@ -115,10 +117,20 @@ int Runner::Run() {
   if (!options_.dataDir.empty()) SetDataDirectory(options_.dataDir);
   const std::filesystem::path dataDir = DataDirectory();
   // A data directory that could not be made has been reported already.
-  if (!std::filesystem::is_directory(dataDir)) return 2;
+  std::error_code dirError;
+  if (!std::filesystem::is_directory(dataDir, dirError)) return 2;
   auto logFile = std::make_shared<FileLogSink>((dataDir / "solvane.log").string());
   if (!logFile->ok()) {
-    Log::Error("The data directory '{}' cannot be written (--data-dir)", dataDir.string());
+    if (const int e = logFile->openError(); e == ELOOP || e == EINVAL || e == ENXIO)
+      Log::Error("The log '{}' is a link or not a file; it is not followed or written (--data-dir)",
+                 (dataDir / "solvane.log").string());
+    else
+      Log::Error("The data directory '{}' cannot be written (--data-dir)", dataDir.string());
+    return 2;
+  }
+  // Two games on one store would overwrite each other's saves.
+  if (!logFile->TryLock()) {
+    Log::Error("The data directory '{}' is in use by another running game (--data-dir)", dataDir.string());
     return 2;
   }
   Log::AddSink(logFile);
@@ -171,7 +183,7 @@ int Runner::Run() {
     Screen::State().height = options_.height;
   }
   SetAssetsRoot(options_.assets);
-  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json"))
+  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json", dirError))
     os::LoadBuildSettings((std::filesystem::path(options_.assets) / "build_settings.json").string());
   if (!CheckBuildList(options_.assets)) return 2;
   std::unique_ptr<record::Recorder> recorder;
@@ -293,8 +305,8 @@ int Runner::Run() {
     if (presenter_ && presenter_->Screenshot(options_.screenshot)) {
       Log::Info("Screenshot written to {}", options_.screenshot);
     } else {
-      Log::Error("No screenshot: {}",
-                 presenter_ ? "it could not be written" : "there is no window to draw in");
+      // The presenter has said why it could not be written.
+      if (!presenter_) Log::Error("No screenshot: there is no window to draw in");
       screenshotFailed = true;
     }
   }
@@ -303,7 +315,10 @@ int Runner::Run() {
             openScenes, engine.quitRequested() ? "; quit" : "");
   engine.Shutdown();
 
-  const int done = screenshotFailed || recordingFailed ? 2 : 0;
+  // The run's progress that never reached the disk is a failure of the run, whatever the script says.
+  const bool saveFailed = !prefs.Save();
+  if (saveFailed) Log::Error("The progress of this run could not be saved to '{}'", prefs.File().string());
+  const int done = screenshotFailed || recordingFailed || saveFailed ? 2 : 0;
   if (!script) return done;
   if (scriptStatus == script::Status::Failed) {
     Log::Error("{}", script->failure());

@@ -24,7 +24,8 @@ class Runner {
   // The process exit code: 0 when the run (and its script) went well, 1 when
   // the script failed, 2 when the run could not start (a bad script, assets
   // folder, data directory, build list, first scene, screenshot or recording
-  // path) or its screenshot or recording could not be written. Each such
+  // path, or a data directory another running game holds) or its screenshot,
+  // recording or progress (the store) could not be written. Each such
   // problem is one error line. With --record the session is written as a
   // play script (frontend/record/recorder.h); a script that is a recorded
   // session sets the run up as it was (frontend/record/session.h).

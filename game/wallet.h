@@ -60,6 +60,9 @@ class Wallet {
   // First-run seeding: stores `value` only when the store holds no balance of
   // that currency. True when it did.
   bool SeedIfMissing(Currency currency, int value);
+  // Puts back a balance read before a change that could not be saved (an
+  // undone purchase); returns it.
+  int Restore(Currency currency, int balance) { return Store(currency, balance); }
 
   // One event for the game: the game runs one engine, and so one store, at a time.
   static BalanceChangedEvent& Changed();

@@ -18,6 +18,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/core/stored_file.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/engine.h"
@@ -384,8 +385,19 @@ bool GlPresenter::Screenshot(const std::string& path) {
     std::copy_n(pixels.begin() + ptrdiff_t(size_t(y) * row), row,
                 flipped.begin() + ptrdiff_t(size_t(h - 1 - y) * row));
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-  if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), int(row))) {
-    Log::Error("Screenshot '{}': cannot write the file", path);
+  // Encoded in memory and written with every step checked: stb's own file
+  // writer does not see a full disk and would leave a file of nothing.
+  std::string png;
+  const auto append = [](void* out, void* data, int size) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(data), std::size_t(size));
+  };
+  std::string error;
+  if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), int(row)) || png.empty()) {
+    Log::Error("Screenshot '{}': cannot encode the image", path);
+    return false;
+  }
+  if (!WriteWholeFile(path, png, error)) {
+    Log::Error("Screenshot '{}': {}", path, error);
     return false;
   }
   return true;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/stored_file.h"
+
 namespace solvane::ads {
 
 namespace {
@@ -127,11 +129,13 @@ std::optional<NetworkSettings> NetworkSettings::LoadFile(const std::filesystem::
     if (error) *error = fmt::format("ad network settings: {}: {}", path.string(), what);
     return std::nullopt;
   };
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not a settings file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  const json j = json::parse(in, nullptr, false);
+  // Read only as a regular file of a bounded size: a FIFO or a device given here must not hold the start.
+  const StoredFileRead read = ReadStoredFile(path, 1 << 20);
+  if (read.state == StoredFileRead::State::Missing) return fail("cannot be read");
+  if (read.state != StoredFileRead::State::Read)
+    return fail(read.error == "not a regular file but a folder" ? "is a folder, not a settings file"
+                                                                : "cannot be read: " + read.error);
+  const json j = json::parse(read.bytes, nullptr, false);
   if (j.is_discarded()) return fail("is not valid JSON (or holds a number too large to read)");
   std::string why;
   auto s = FromJson(j, &why, base);

@@ -7,12 +7,14 @@
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/async/dispatcher.h"
 #include "platform/core/local_clock.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
+#include "platform/core/stored_file.h"
 
 namespace solvane::analytics {
 
@@ -193,7 +195,10 @@ void Service::Log(std::string_view name) {
   if (eventsFile_.empty()) return;
   std::error_code ec;
   if (eventsFile_.has_parent_path()) std::filesystem::create_directories(eventsFile_.parent_path(), ec);
-  std::FILE* f = std::fopen(eventsFile_.c_str(), "a");
+  // Never through a planted link, never waiting on a FIFO.
+  const int fd = OpenForAppending(eventsFile_);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+  if (fd >= 0 && !f) ::close(fd);
   bool ok = f && std::fputs((text + "\n").c_str(), f) >= 0;
   if (f) ok = std::fclose(f) == 0 && ok;
   if (!ok && !fileErrorReported_) {
@@ -224,8 +229,9 @@ std::optional<std::vector<std::string>> Service::AllEventNames() const {
     if (eventsFile_.empty() || fileErrorReported_) return std::nullopt;
   }
   // Appends happen under the lock and whole lines at a time, so a line read here is complete or absent.
-  std::ifstream in(eventsFile_);
-  if (!in) return std::nullopt;
+  const StoredFileRead read = ReadStoredFile(eventsFile_, 256 << 20);
+  if (read.state != StoredFileRead::State::Read) return std::nullopt;
+  std::istringstream in(read.bytes);
   for (std::string line; std::getline(in, line);) {
     const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (!j.is_object() || !j.contains("session") || !j.contains("name") || !j["name"].is_string()) continue;

@@ -1,8 +1,13 @@
 #include "platform/core/log.h"
 
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include "platform/core/stored_file.h"
 #include "platform/core/utf8.h"
 
 namespace solvane {
@@ -115,7 +120,26 @@ void SetStderrLevel(LogLevel level) {
 
 }  // namespace Log
 
-FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileLogSink::FileLogSink(const std::string& path) {
+  const int fd = OpenForAppending(path);
+  if (fd < 0) {
+    openError_ = errno;
+    return;
+  }
+  file_ = ::fdopen(fd, "a");
+  if (!file_) {
+    openError_ = errno;
+    ::close(fd);
+  }
+}
+
+bool FileLogSink::TryLock() {
+  if (!file_) return false;
+  int r;
+  do r = ::flock(::fileno(file_), LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
 
 FileLogSink::~FileLogSink() {
   if (file_) std::fclose(file_);

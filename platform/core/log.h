@@ -69,16 +69,27 @@ void SetStderrLevel(LogLevel level);
 
 }  // namespace Log
 
-// Appends every line to a file (the log file in the data directory).
+// Appends every line to a file (the log file in the data directory). The file
+// is opened without following a symbolic link at its name (a planted link must
+// not make the game append to its target), only when it is a regular file, and
+// is the player's alone (0600).
 class FileLogSink : public LogSink {
  public:
   explicit FileLogSink(const std::string& path);
   ~FileLogSink() override;
   bool ok() const { return file_ != nullptr; }
+  // Why it could not be opened (an errno value: ELOOP for a link at its name); 0 when ok.
+  int openError() const { return openError_; }
   void Write(const LogLine& line) override;
+  // Takes the file's advisory lock (flock) without waiting: a data directory
+  // belongs to one running game, and its log is the file that says so. The
+  // kernel drops the lock when the holder exits or is killed. False when
+  // another process holds it (or it cannot be taken).
+  bool TryLock();
 
  private:
   std::FILE* file_ = nullptr;
+  int openError_ = 0;
 };
 
 // Keeps lines in memory while it lives; tests and play scripts read it.

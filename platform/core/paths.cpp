@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/source_tree.h"
+#include "platform/core/stored_file.h"
 
 namespace solvane {
 
@@ -98,20 +99,19 @@ void SetDataDirectory(const fs::path& path) {
 fs::path DataDirectory() {
   fs::path dir;
   std::error_code ec;
+  std::string problem;
   {
     std::lock_guard lock(Paths().mutex);
     if (Paths().resolved) return *Paths().resolved;
     dir = Resolve(Paths().override);
     // Absolute, so that a later change of the working directory cannot move it.
     if (fs::path abs = fs::absolute(dir, ec); !ec) dir = abs;
-    ec.clear();
-    fs::create_directories(dir, ec);
-    std::error_code statEc;
-    if (!ec && !fs::is_directory(dir, statEc)) ec = std::make_error_code(std::errc::not_a_directory);
+    // The player's own: made 0700 (a folder that is there already keeps its mode).
+    if (!CreatePrivateFolder(dir, problem) && problem.empty()) problem = "unknown error";
     Paths().resolved = dir;
   }
   // Logged outside the lock: a log sink may itself ask for the data directory.
-  if (ec) Log::Error("Data directory \"{}\" could not be created: {}", dir.string(), ec.message());
+  if (!problem.empty()) Log::Error("Data directory \"{}\" could not be created ({})", dir.string(), problem);
   return dir;
 }
 

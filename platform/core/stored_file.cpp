@@ -8,6 +8,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <system_error>
@@ -26,12 +29,15 @@ struct Fault {
   bool planted = false;
   bool kill = false;
   int error = 0;
+  long from = 1;  // the fault acts from the step's `from`-th time on (counted from 1)
+  long seen = 0;
 };
 
 struct Faults {
   std::mutex mutex;
   std::array<Fault, std::size_t(FileStep::SetAside) + 1> at{};
   std::atomic<int> planted{0};
+  bool trace = false;
 };
 
 Faults& PlantedFaults() {
@@ -39,11 +45,18 @@ Faults& PlantedFaults() {
   return faults;
 }
 
+constexpr std::array<std::string_view, std::size_t(FileStep::SetAside) + 1> kStepNames = {
+    "create-folder", "create-temp", "write-temp",  "sync-temp",
+    "keep-previous", "replace",     "sync-folder", "set-aside"};
+
 Fault FaultAt(FileStep step) {
   Faults& f = PlantedFaults();
   if (f.planted.load(std::memory_order_acquire) == 0) return {};
   std::lock_guard lock(f.mutex);
-  return f.at[std::size_t(step)];
+  if (f.trace) std::fprintf(stderr, "file step: %s\n", kStepNames[std::size_t(step)].data());
+  Fault& fault = f.at[std::size_t(step)];
+  if (!fault.planted) return {};
+  return ++fault.seen >= fault.from ? fault : Fault{};
 }
 
 void Die() {
@@ -151,21 +164,29 @@ bool PutInPlace(const fs::path& file, const fs::path& temp, const AtomicWriteOpt
   return SyncFolder(FolderOf(file), error);
 }
 
+// The temp file, made exclusively: a name already there (a leftover, or a
+// planted link to somewhere else) is removed, not written through.
+int CreateTemp(const fs::path& temp) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(temp.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, 0600);
+  if (fd >= 0) (void)::fchmod(fd, 0600);  // whatever the umask
+  return fd;
+}
+
 bool WriteAndPutInPlace(const fs::path& file, std::string_view bytes, std::string& error,
                         const AtomicWriteOptions& options, bool& tempCreated) {
+  if (bytes.size() > kMaxStoredFileSize) {
+    error = "too large to be read back (" + std::to_string(bytes.size()) + " bytes, at most " +
+            std::to_string(kMaxStoredFileSize) + ")";
+    return false;
+  }
   const fs::path folder = FolderOf(file);
   if (const int planted = PlantedError(FileStep::CreateFolder))
     return Failed(error, "cannot create folder " + folder.string(), planted);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    error = "cannot create folder " + folder.string() + ": " + ec.message();
-    return false;
-  }
+  if (!CreatePrivateFolder(folder, error)) return false;
   const fs::path temp = AtomicTempPath(file);
-  const int fd = Attempt(FileStep::CreateTemp, [&] {
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  });
+  const int fd = Attempt(FileStep::CreateTemp, [&] { return CreateTemp(temp); });
   if (fd < 0) return Failed(error, "cannot create " + temp.string(), errno);
   tempCreated = true;
   if (!WriteAll(fd, bytes)) {
@@ -193,46 +214,115 @@ std::string LocalTimeStamp() {
 
 }  // namespace
 
-StoredFileRead ReadStoredFile(const fs::path& path, std::size_t maxBytes) {
+static std::string NotRegularText(mode_t mode) {
+  if (S_ISDIR(mode)) return "not a regular file but a folder";
+  if (S_ISFIFO(mode)) return "not a regular file but a FIFO";
+  if (S_ISSOCK(mode)) return "not a regular file but a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file but a device";
+  return "not a regular file";
+}
+
+StoredFileRead ReadStoredFile(const fs::path& path, std::size_t maxBytes, bool followLinks) {
   StoredFileRead result;
   using State = StoredFileRead::State;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  auto fail = [&](std::string why) {
+    result.state = State::Unreadable;
+    result.error = std::move(why);
+    result.bytes.clear();
+    return result;
+  };
+  // Non-blocking: opening a FIFO would otherwise wait for a writer.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
+  const int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return result;
-    result.state = State::Unreadable;
-    result.error = "cannot be opened: " + ErrnoText(errno);
-    return result;
+    if (errno == ELOOP && !followLinks) return fail("a symbolic link, not a file");
+    return fail("cannot be opened: " + ErrnoText(errno));
   }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) > maxBytes) {
-    ::close(fd);
-    result.state = State::Unreadable;
-    result.error = "too large (" + std::to_string(st.st_size) + " bytes)";
-    return result;
-  }
+  if (::fstat(fd, &st) != 0) return fail("cannot be read: " + ErrnoText(errno));
+  if (!S_ISREG(st.st_mode)) return fail(NotRegularText(st.st_mode));
+  if (std::uintmax_t(st.st_size) > maxBytes)
+    return fail("too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) +
+                ")");
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result.state = State::Unreadable;
-      result.error = "cannot be read: " + ErrnoText(errno);
-      ::close(fd);
-      return result;
-    }
+    if (n < 0) return fail("cannot be read: " + ErrnoText(errno));
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (result.bytes.size() + std::size_t(n) > maxBytes)
+      return fail("too large (more than " + std::to_string(maxBytes) + " bytes)");
     result.bytes.append(buffer, std::size_t(n));
-    if (result.bytes.size() > maxBytes) {
-      result.state = State::Unreadable;
-      result.error = "too large";
-      result.bytes.clear();
-      ::close(fd);
-      return result;
-    }
   }
-  ::close(fd);
   result.state = State::Read;
   return result;
+}
+
+bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return Failed(error, "cannot create it", errno);
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) (void)::fcntl(fd, F_SETFL, 0);
+  int problem = 0;
+  for (std::size_t done = 0; done < bytes.size() && !problem;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      problem = n < 0 ? errno : EIO;
+    else
+      done += std::size_t(n);
+  }
+  if (!problem && regular && ::fsync(fd) != 0) problem = errno;
+  if (::close(fd) != 0 && !problem) problem = errno;
+  if (!problem) return true;
+  if (regular) ::unlink(path.c_str());
+  return Failed(error, "cannot write it", problem);
+}
+
+int OpenForAppending(const fs::path& path) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+    const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // Whatever the umask, and for a file left by an older version; a file system without modes keeps its own.
+  if ((st.st_mode & 0777) != 0600) (void)::fchmod(fd, 0600);
+  return fd;
+}
+
+bool CreatePrivateFolder(const fs::path& folder, std::string& error) {
+  try {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return true;
+      return Failed(error, "cannot create folder " + folder.string(), ENOTDIR);
+    }
+    if (errno != ENOENT) return Failed(error, "cannot create folder " + folder.string(), errno);
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !CreatePrivateFolder(parent, error)) return false;
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+      if (errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;  // a racing start
+      return Failed(error, "cannot create folder " + folder.string(), errno);
+    }
+    (void)::chmod(folder.c_str(), 0700);  // whatever the umask
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
 }
 
 fs::path AtomicTempPath(const fs::path& file) { return fs::path(file.string() + ".tmp"); }
@@ -289,10 +379,97 @@ std::optional<fs::path> SetFileAside(const fs::path& file, std::string& error) {
   }
 }
 
+namespace {
+
+std::optional<int> ErrnoNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, int> kNames[] = {
+      {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EACCES", EACCES}, {"EROFS", EROFS},
+      {"EDQUOT", EDQUOT}, {"EPERM", EPERM}, {"EXDEV", EXDEV},   {"EINVAL", EINVAL}};
+  for (const auto& [n, value] : kNames)
+    if (n == name) return value;
+  return std::nullopt;
+}
+
+// SOLVANE_FILE_FAULT, read once as the program starts.
+const bool g_faultsFromEnvironment = [] {
+  const char* text = std::getenv("SOLVANE_FILE_FAULT");
+  if (!text || !*text) return false;
+  std::string error;
+  if (!PlantFileFaults(text, error)) std::fprintf(stderr, "SOLVANE_FILE_FAULT: %s\n", error.c_str());
+  return true;
+}();
+
+}  // namespace
+
+bool PlantFileFaults(std::string_view text, std::string& error) {
+  Faults& f = PlantedFaults();
+  std::lock_guard lock(f.mutex);
+  // Read whole before anything is planted.
+  auto at = f.at;
+  bool trace = f.trace;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view item = text.substr(start, end - start);
+    start = end + 1;
+    if (item.empty()) continue;
+    if (item == "trace") {
+      trace = true;
+      continue;
+    }
+    const std::size_t colon = item.find(':');
+    const std::string_view name = item.substr(0, colon);
+    std::size_t step = 0;
+    while (step < kStepNames.size() && kStepNames[step] != name) ++step;
+    if (colon == std::string_view::npos || step == kStepNames.size()) {
+      error = "'" + std::string(item) +
+              "' is not STEP:kill|ERRNO[@N] (steps: create-folder, create-temp, "
+              "write-temp, sync-temp, keep-previous, replace, sync-folder, set-aside)";
+      return false;
+    }
+    std::string_view what = item.substr(colon + 1);
+    long from = 1;
+    if (const std::size_t at = what.find('@'); at != std::string_view::npos) {
+      const std::string count(what.substr(at + 1));
+      char* stop = nullptr;
+      from = std::strtol(count.c_str(), &stop, 10);
+      if (count.empty() || *stop || from < 1) {
+        error = "'" + std::string(item) + "': @N takes a count from 1";
+        return false;
+      }
+      what = what.substr(0, at);
+    }
+    Fault fault{true, what == "kill", 0, from, 0};
+    if (!fault.kill) {
+      const std::optional<int> errnum = ErrnoNamed(what);
+      if (!errnum) {
+        error = "'" + std::string(item) + "': expected kill or an errno name such as ENOSPC";
+        return false;
+      }
+      fault.error = *errnum;
+    }
+    at[step] = fault;
+  }
+  int added = (trace && !f.trace) ? 1 : 0;
+  for (std::size_t i = 0; i < at.size(); ++i) added += at[i].planted && !f.at[i].planted ? 1 : 0;
+  f.at = at;
+  f.trace = trace;
+  f.planted.fetch_add(added, std::memory_order_release);
+  return true;
+}
+
+void ClearFileFaults() {
+  Faults& f = PlantedFaults();
+  std::lock_guard lock(f.mutex);
+  f.at = {};
+  f.trace = false;
+  f.planted.store(0, std::memory_order_release);
+}
+
 ScopedFileFault::ScopedFileFault(FileStep step, int error) {
   Faults& f = PlantedFaults();
   std::lock_guard lock(f.mutex);
-  f.at[std::size_t(step)] = Fault{true, false, error};
+  f.at[std::size_t(step)] = Fault{true, false, error, 1, 0};
   f.planted.fetch_add(1, std::memory_order_release);
   step_ = step;
 }
@@ -300,7 +477,7 @@ ScopedFileFault::ScopedFileFault(FileStep step, int error) {
 ScopedFileFault::ScopedFileFault(FileStep step, Kill) {
   Faults& f = PlantedFaults();
   std::lock_guard lock(f.mutex);
-  f.at[std::size_t(step)] = Fault{true, true, 0};
+  f.at[std::size_t(step)] = Fault{true, true, 0, 1, 0};
   f.planted.fetch_add(1, std::memory_order_release);
   step_ = step;
 }

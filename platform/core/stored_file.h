@@ -19,7 +19,9 @@
 
 namespace solvane {
 
-// Far beyond any real stored file; a larger one is damage, not something to load whole.
+// Far beyond any real stored file; a larger one is damage, not something to
+// load whole. The writer holds to it too, so that it never writes a file the
+// next start refuses.
 inline constexpr std::size_t kMaxStoredFileSize = 16 * 1024 * 1024;
 
 struct StoredFileRead {
@@ -29,8 +31,25 @@ struct StoredFileRead {
   std::string error;  // State::Unreadable: what went wrong
 };
 
-// A missing file (or a missing folder on the way) is Missing, not Unreadable.
-StoredFileRead ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoredFileSize);
+// The one way the game reads a file whole (its stores, settings, scenes and
+// scripts): only a regular file is read, so a folder, a FIFO or a device in
+// its place is Unreadable at once instead of hanging the run or filling the
+// memory, and never more than `maxBytes`. A missing file (or a missing folder
+// on the way) is Missing, not Unreadable. With `followLinks` false a symbolic
+// link at `path` itself is Unreadable too.
+StoredFileRead ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoredFileSize,
+                              bool followLinks = true);
+
+// Opens `path` to append to it, made 0600 if new: only a regular file, never
+// through a symbolic link at its name, and without waiting (a FIFO there is
+// refused). A descriptor in blocking mode, or -1 with errno set.
+int OpenForAppending(const std::filesystem::path& path);
+
+// Writes `bytes` to a file the player named (a screenshot, a recording): in
+// place, as a device such as /dev/null must be written where it is, but every
+// step checked to the end, the close included, so that a full disk is an error
+// and not a file of nothing. A regular file left short is removed.
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 // "<file>.tmp", where WriteFileAtomically writes before it renames.
 std::filesystem::path AtomicTempPath(const std::filesystem::path& file);
@@ -41,7 +60,15 @@ struct AtomicWriteOptions {
   std::filesystem::path keepPreviousAs;
 };
 
-// Creates the folder if needed. On failure returns false with `error` saying
+// Creates `folder` and the missing folders above it, each 0700 whatever the
+// umask (the player's files are no one else's); one that exists is left as
+// it is. False with `error` when one cannot be made or is not a folder.
+bool CreatePrivateFolder(const std::filesystem::path& folder, std::string& error);
+
+// Creates the folder if needed (CreatePrivateFolder). The temp file is made
+// afresh (never through a link or a file planted at its name) and is 0600.
+// Bytes beyond kMaxStoredFileSize are refused before anything is written:
+// ReadStoredFile would refuse them on the next start. On failure returns false with `error` saying
 // which step failed and why; the temp file is removed, and "<file>" still holds
 // its old bytes unless only the final directory sync failed (then it holds the
 // new ones, not yet known to be durable).
@@ -77,6 +104,16 @@ enum class FileStep {
 // value), or, with `kill`, the process is killed there by SIGKILL (at WriteTemp
 // after half of the bytes are written), as a crash or power cut would stop it.
 // Tests plant faults that file permissions cannot produce, e.g. when run as root.
+// Plants faults for the rest of the process, from a text of comma-separated
+// STEP:kill or STEP:ERRNO items (STEP in kebab case: create-temp, write-temp,
+// ...; ERRNO a name such as ENOSPC), each optionally @N: from the step's N-th
+// time on. "trace" writes every step reached to stderr. The game reads the
+// text from $SOLVANE_FILE_FAULT at start, so that the crash harness can stop
+// it inside a commit's system calls and a test can fill the disk. False with
+// `error` for a text it cannot read (nothing is planted then).
+bool PlantFileFaults(std::string_view text, std::string& error);
+void ClearFileFaults();
+
 class ScopedFileFault {
  public:
   struct Kill {};

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/core/stored_file.h"
 #include "platform/scene/engine.h"
 
 namespace solvane::os {
@@ -40,12 +41,12 @@ void SetBuildSettings(BuildSettings settings) {
 }
 
 bool LoadBuildSettings(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    Log::Error("Build settings '{}' could not be read", path);
+  const StoredFileRead read = ReadStoredFile(path, 1 << 20);
+  if (read.state != StoredFileRead::State::Read) {
+    Log::Error("Build settings '{}' could not be read{}", path, read.error.empty() ? "" : ": " + read.error);
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json j = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error("Build settings '{}' are not a JSON object", path);
     return false;

@@ -22,9 +22,32 @@ PrefsDecoded Decode(const FileRead& read) {
 
 }  // namespace
 
-Prefs::Prefs() = default;
+Prefs::Prefs() { CountEntries(); }
 
-Prefs::Prefs(fs::path file) : file_(std::move(file)) { Load(); }
+Prefs::Prefs(fs::path file) : file_(std::move(file)) {
+  Load();
+  CountEntries();
+}
+
+void Prefs::CountEntries() {
+  encodedSize_ = EncodedFrameSize();
+  for (const auto& [key, value] : entries_) encodedSize_ += EncodedEntrySize(key, value);
+}
+
+bool Prefs::Fits(std::string_view key, const PrefsValue& value, const PrefsValue* old) {
+  const std::size_t before = old ? EncodedEntrySize(key, *old) : 0;
+  const std::size_t after = encodedSize_ - before + EncodedEntrySize(key, value);
+  if (after <= kMaxStoredFileSize) {
+    encodedSize_ = after;
+    return true;
+  }
+  const std::string shown = key.size() > 40 ? std::string(key.substr(0, 37)) + "..." : std::string(key);
+  Log::Error(
+      "Prefs: storing \"{}\" would make \"{}\" too large to be read back ({} bytes, at most {}); write "
+      "ignored, the old value kept",
+      shown, file_.string(), after, kMaxStoredFileSize);
+  return false;
+}
 
 Prefs::~Prefs() {
   if (dirty_) Commit();
@@ -156,10 +179,12 @@ void Prefs::SetInt(std::string_view key, std::int32_t value) {
   }
   auto it = entries_.find(key);
   if (it == entries_.end()) {
+    if (!Fits(key, value, nullptr)) return;
     entries_.emplace(std::string(key), value);
   } else {
     // An unchanged value needs no commit.
     if (const auto* old = std::get_if<std::int32_t>(&it->second); old && *old == value) return;
+    if (!Fits(key, value, &it->second)) return;
     it->second = value;
   }
   MarkDirty();
@@ -177,9 +202,11 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
   }
   auto it = entries_.find(key);
   if (it == entries_.end()) {
+    if (!Fits(key, PrefsValue(std::string(value)), nullptr)) return;
     entries_.emplace(std::string(key), std::string(value));
   } else {
     if (const auto* old = std::get_if<std::string>(&it->second); old && *old == value) return;
+    if (!Fits(key, PrefsValue(std::string(value)), &it->second)) return;
     it->second = std::string(value);
   }
   MarkDirty();
@@ -189,6 +216,7 @@ void Prefs::DeleteKey(std::string_view key) {
   SOLVANE_MAIN_THREAD_ONLY("Prefs.DeleteKey");
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
+  encodedSize_ -= EncodedEntrySize(it->first, it->second);
   entries_.erase(it);
   MarkDirty();
 }
@@ -197,6 +225,7 @@ void Prefs::DeleteAll() {
   SOLVANE_MAIN_THREAD_ONLY("Prefs.DeleteAll");
   if (entries_.empty()) return;
   entries_.clear();
+  CountEntries();
   MarkDirty();
 }
 

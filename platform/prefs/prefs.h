@@ -31,7 +31,9 @@
 // A failed commit (unwritable directory, full disk) is reported once per run of
 // failures; the values stay in memory and the next commit tries again.
 //
-// One process and one Prefs per file, used on the main thread only: no locks.
+// One process and one Prefs per file, used on the main thread only: no locks
+// here. The game holds its data folder's lock (FileLogSink::TryLock) while it
+// runs, so a second game never opens the same store.
 
 #include <cstdint>
 #include <filesystem>
@@ -56,8 +58,9 @@ class Prefs {
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
   std::int32_t GetInt(std::string_view key) const { return GetInt(key, 0); }
   std::string GetString(std::string_view key, std::string_view defaultValue) const;
-  // Keys and texts that are not valid UTF-8 cannot be stored: the write is
-  // refused with an error line.
+  // Keys and texts that are not valid UTF-8 cannot be stored, nor a write that
+  // would make the file larger than the store reads back (kMaxStoredFileSize):
+  // the write is refused with an error line and the old value kept.
   void SetInt(std::string_view key, std::int32_t value);
   void SetString(std::string_view key, std::string_view value);
   bool HasKey(std::string_view key) const;
@@ -86,6 +89,9 @@ class Prefs {
   bool Commit();
   bool TryCommit(std::string& error);
   void MarkDirty();
+  // Whether `key` may hold `value` within the size the store reads back; reports a refusal.
+  bool Fits(std::string_view key, const PrefsValue& value, const PrefsValue* old);
+  void CountEntries();
   std::filesystem::path BackupPath() const;
   std::filesystem::path TempPath() const;
 
@@ -96,6 +102,7 @@ class Prefs {
   bool fileIsGood_ = false;        // file_ holds a commit of ours or a file that loaded soundly
   bool blocked_ = false;           // a damaged file_ could not be moved aside
   bool failing_ = false;           // the last commit failed (and was reported)
+  std::size_t encodedSize_ = 0;    // bytes the file takes at most (EncodedEntrySize)
 };
 
 }  // namespace solvane

@@ -107,6 +107,20 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 }  // namespace
 
+std::size_t EncodedEntrySize(std::string_view key, const PrefsValue& value) {
+  // Twice: once pretty, once in the checksummed compact text (whose length is fixed).
+  std::string text;
+  AppendQuoted(text, key);
+  if (const auto* i = std::get_if<std::int32_t>(&value))
+    text += std::to_string(*i);
+  else
+    AppendQuoted(text, std::get<std::string>(value));
+  constexpr std::string_view kAround = ",\n    : {\n      \"type\": \"string\",\n      \"value\": \n    }";
+  return text.size() + kAround.size();
+}
+
+std::size_t EncodedFrameSize() { return EncodePrefsFile({}).size() + 3; }  // "\n  }" in place of "}"
+
 std::string EncodePrefsFile(const PrefsEntries& entries) {
   // The text the JSON library prints for this document with an indent of two
   // (format, version, entries, checksum, in that order), written straight out:

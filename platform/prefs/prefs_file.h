@@ -34,6 +34,12 @@ using PrefsEntries = std::map<std::string, PrefsValue, std::less<>>;
 // Keys and string values must be valid UTF-8 (JSON text cannot carry anything else).
 std::string EncodePrefsFile(const PrefsEntries& entries);
 
+// What one entry adds to EncodePrefsFile's output at most, and what the
+// document takes besides its entries: the store keeps their sum within
+// kMaxStoredFileSize, the size it reads back.
+std::size_t EncodedEntrySize(std::string_view key, const PrefsValue& value);
+std::size_t EncodedFrameSize();
+
 struct PrefsDecoded {
   std::optional<PrefsEntries> entries;  // set when the document is sound
   std::string problem;                  // otherwise, what is wrong with it

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/stored_file.h"
 
 namespace solvane {
 
@@ -30,25 +31,19 @@ SceneFileText ParseSceneText(std::string file, std::string_view text) {
 }
 
 SceneFileText ReadSceneFile(const std::string& assetsRoot, const std::string& file) {
-  std::ifstream in(assetsRoot + "/" + file, std::ios::binary);
-  if (!in) {
+  // A FIFO or a device in place of a scene is refused at once, not waited on.
+  const StoredFileRead read = ReadStoredFile(assetsRoot + "/" + file, std::size_t(kMaxFileBytes));
+  if (read.state != StoredFileRead::State::Read) {
     SceneFileText out;
     out.file = file;
-    out.error = fmt::format("{}: cannot open the file under '{}'", file, assetsRoot);
+    out.error =
+        read.state == StoredFileRead::State::Missing
+            ? fmt::format("{}: cannot open the file under '{}'", file, assetsRoot)
+            : fmt::format("{}: {}", file,
+                          read.error.starts_with("too large") ? "the file is " + read.error : read.error);
     return out;
   }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || size > kMaxFileBytes) {
-    SceneFileText out;
-    out.file = file;
-    out.error = fmt::format("{}: the file is too large ({} bytes)", file, size);
-    return out;
-  }
-  std::string text(size_t(size), '\0');
-  in.read(text.data(), size);
-  return ParseSceneText(file, text);
+  return ParseSceneText(file, read.bytes);
 }
 
 std::string BriefJson(const Json& value) {

@@ -389,7 +389,8 @@ SceneNode* SceneManager::FindTemplateFile(std::string_view name) {
     templatesLoading_.pop_back();
     auto built = b.TakeTemplates();
     if (!built.empty()) root = std::move(built.front().second);
-  } else if (std::ifstream(root_ + "/" + file)) {
+  } else if (std::error_code ec; std::filesystem::exists(root_ + "/" + file, ec)) {
+    // Told only when something is there; looked at, never opened (it may be a FIFO).
     Log::Error("{}", text.error);
   }
   // Remembered even when missing, so that a bad name is looked up once.

@@ -15,6 +15,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/core/log.h"
+#include "platform/core/stored_file.h"
 #include "platform/text/named_enum.h"
 
 namespace solvane {
@@ -128,10 +129,14 @@ std::shared_ptr<Font> Font::Get(std::string_view name) {
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  // Only a regular file, and of a size a font has: a FIFO or a device here must not hold the game.
+  const StoredFileRead read = ReadStoredFile(path, 64 << 20);
+  if (read.state != StoredFileRead::State::Read) {
+    if (read.state == StoredFileRead::State::Unreadable) Log::Warning("Font '{}': {}", path, read.error);
+    return nullptr;
+  }
   std::shared_ptr<Font> f(new Font());
-  f->file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  f->file_.assign(read.bytes.begin(), read.bytes.end());
   f->info_ = std::make_unique<Info>();
   const int offset = f->file_.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->file_.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&f->info_->font, f->file_.data(), offset)) {

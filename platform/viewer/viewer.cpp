@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/screen.h"
+#include "platform/core/stored_file.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "platform/viewer/tracked_pose.h"
@@ -17,6 +18,9 @@ namespace solvane::viewer {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A profile is a few hundred bytes; anything near this is not one.
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
 
 // (-180, 180]
 float WrapDegrees(float degrees) {
@@ -154,14 +158,18 @@ void Viewer::CheckSaved() {
 std::optional<ViewerProfile> Viewer::ReadSaved() {
   const fs::path file = profilePath();
   std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  // A folder, a FIFO or a device at the name is refused at once, like damage.
+  const StoredFileRead read = ReadStoredFile(file, kMaxProfileBytes);
+  if (read.state == StoredFileRead::State::Missing) {
     saved_ = Saved::Absent;
     return std::nullopt;
   }
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-  std::string problem;
-  std::optional<ViewerProfile> profile = j.is_discarded() ? std::nullopt : ProfileFromJson(j, &problem);
+  std::string problem = read.error;
+  std::optional<ViewerProfile> profile;
+  if (read.state == StoredFileRead::State::Read) {
+    const nlohmann::json j = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
+    if (!j.is_discarded()) profile = ProfileFromJson(j, &problem);
+  }
   if (profile) {
     saved_ = Saved::Present;
     return profile;
@@ -181,24 +189,11 @@ std::optional<ViewerProfile> Viewer::ReadSaved() {
 
 bool Viewer::Save(const ViewerProfile& profile) {
   const fs::path file = profilePath();
-  fs::path temp = file;
-  temp += ".tmp";
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << ToJson(profile).dump(2) << '\n';
-    out.flush();
-    if (!out) {
-      Log::Error("Viewer: could not write {}", temp.string());
-      return false;
-    }
-  }
-  // A new file renamed over the old one: a crash leaves the old profile or the new one.
-  fs::rename(temp, file, ec);
-  if (ec) {
-    Log::Error("Viewer: could not save {}: {}", file.string(), ec.message());
-    fs::remove(temp, ec);
+  // Through a temp file made afresh: a crash leaves the old profile or the new
+  // one, and a link planted at the temp file's name is never written through.
+  std::string error;
+  if (!WriteFileAtomically(file, ToJson(profile).dump(2) + '\n', error)) {
+    Log::Error("Viewer: could not save {}: {}", file.string(), error);
     return false;
   }
   saved_ = Saved::Present;

@@ -1,6 +1,10 @@
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -72,6 +76,61 @@ TEST(Log, EveryLineIsValidUtf8WithoutControlCharacters) {
   std::istringstream lines(written);
   for (std::string line; std::getline(lines, line);)
     EXPECT_TRUE(line.starts_with("[warning] ") || line.starts_with("  ")) << line;
+}
+
+// The log file: never through a link planted at its name, never a FIFO (which
+// would hold the start up), and the player's alone whatever the umask.
+TEST(FileLogSink, OpensOnlyARegularFileOfItsOwnAndPrivately) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir / "target", "");
+  std::filesystem::create_symlink(dir / "target", dir / "link.log");
+  ASSERT_EQ(::mkfifo((dir / "fifo.log").c_str(), 0600), 0);
+  EXPECT_FALSE(FileLogSink((dir / "link.log").string()).ok());
+  EXPECT_FALSE(FileLogSink((dir / "fifo.log").string()).ok());
+  const mode_t old = ::umask(0);
+  {
+    FileLogSink sink((dir / "game.log").string());
+    ASSERT_TRUE(sink.ok());
+    sink.Write(LogLine{LogLevel::Info, "hello"});
+  }
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "game.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(testing::ReadBytes(dir / "game.log"), "[info] hello\n");
+  EXPECT_EQ(testing::ReadBytes(dir / "target"), "");
+}
+
+// One game per data directory: the log's lock is held by one process at a
+// time, and a holder that is killed leaves it free for the next.
+TEST(FileLogSink, ItsLockIsHeldByOneProcessAndFreedWhenTheHolderIsKilled) {
+  testing::TempDir dir;
+  const std::string path = (dir / "game.log").string();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    FileLogSink sink(path);
+    const char answer = sink.TryLock() ? 'y' : 'n';
+    (void)!::write(ready[1], &answer, 1);
+    for (;;) ::pause();
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y');
+  {
+    FileLogSink second(path);
+    ASSERT_TRUE(second.ok());
+    EXPECT_FALSE(second.TryLock());
+  }
+  ::kill(holder, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  FileLogSink next(path);
+  EXPECT_TRUE(next.TryLock());
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 }  // namespace solvane

@@ -25,6 +25,14 @@ file(WRITE ${w}/binary.play "${binary}\n")
 file(WRITE ${w}/negative-wait.play "wait -5\nquit\n")
 file(WRITE ${w}/cut-ads.json "{\"seed\": 1,")
 file(WRITE ${w}/negative-ads.json "{\"all\": {\"latency\": -1}}")
+# Things that are not files where files are read: none may be waited on or read without end.
+file(MAKE_DIRECTORY ${w}/fifo-scene/scenes)
+file(COPY ${ASSETS}/scenes/build.json DESTINATION ${w}/fifo-scene/scenes)
+execute_process(COMMAND mkfifo ${w}/fifo-scene/scenes/Start.json ${w}/fifo.play ${w}/fifo-ads.json)
+file(CREATE_LINK loop-b ${w}/loop-a SYMBOLIC)
+file(CREATE_LINK loop-a ${w}/loop-b SYMBOLIC)
+string(REPEAT "a" 200 long_name)
+string(REPEAT "/${long_name}" 25 long_path)
 # A store cut off in the middle of its entries.
 set(damaged_store "{\"format\": \"solvane-prefs\", \"version\": 1, \"entries\": {\"Coins\": {\"type\": \"int\", \"value\": 4")
 
@@ -50,10 +58,10 @@ set(cases
   "negative seed|--seed -1|2|--seed takes a number, not '-1'|none"
   "frames not whole|--frames 2.5|2|--frames takes a number, not '2.5'|none"
   "negative frames|--frames -1|2|--frames takes a count of 0 or more|none"
-  "negative step|--step -0.5|2|--step takes seconds above 0 and at most 1|none"
-  "zero step|--step 0|2|--step takes seconds above 0 and at most 1|none"
-  "step not finite|--step nan|2|--step takes seconds above 0 and at most 1|none"
-  "step over a second|--step 2|2|--step takes seconds above 0 and at most 1|none"
+  "negative step|--step -0.5|2|--step takes seconds from 0.001 to 1|none"
+  "zero step|--step 0|2|--step takes seconds from 0.001 to 1|none"
+  "step not finite|--step nan|2|--step takes seconds from 0.001 to 1|none"
+  "step over a second|--step 2|2|--step takes seconds from 0.001 to 1|none"
   "size 0x0|--size 0x0|2|--size takes WIDTHxHEIGHT in pixels|none"
   "size without a height|--size 720|2|--size takes WIDTHxHEIGHT in pixels|none"
   "size too large to read|--size 99999999999x720|2|--size takes WIDTHxHEIGHT in pixels|none"
@@ -71,6 +79,20 @@ set(cases
   "ad settings cut short|--ads ${w}/cut-ads.json|2|cut-ads.json: is not valid JSON|none"
   "ad settings out of range|--ads ${w}/negative-ads.json|2|\"all\".\"latency\": expected seconds, 0 or more|none"
   "scene file cut short|--assets ${w}/cut-scene --frames 5|2|scenes/Start.json: not valid JSON|none"
+  "scene file a FIFO|--assets ${w}/fifo-scene --frames 5|2|scenes/Start.json: not a regular file but a FIFO|none"
+  "data directory through a link loop|--data-dir ${w}/loop-a/data|2|Too many levels of symbolic links|none"
+  "data directory path too long|--data-dir ${w}${long_path}|2|File name too long|none"
+  "script a device|--script /dev/zero|2|script /dev/zero: not a regular file but a device|none"
+  "script a FIFO|--script ${w}/fifo.play|2|fifo.play: not a regular file but a FIFO|none"
+  "ad settings a FIFO|--ads ${w}/fifo-ads.json|2|fifo-ads.json: cannot be read: not a regular file but a FIFO|none"
+  "step too small to move game time|--step 1e-30|2|--step takes seconds from 0.001 to 1|none"
+  "data directory held by a running game|--frames 3|2|is in use by another running game|locked"
+  "store a FIFO|--frames 3|0|prefs.json\" is unusable (not a regular file but a FIFO)|fifo:prefs.json"
+  "consent state a FIFO|--frames 3|0|is damaged (not a regular file but a FIFO)|fifo:consent_state.json"
+  "viewer profile a FIFO|--frames 3|0|is damaged (not a regular file but a FIFO)|fifo:viewer_profile.json"
+  "viewer profile a folder|--frames 3|0|is damaged (not a regular file but a folder)|folder:viewer_profile.json"
+  "log a link to elsewhere|--frames 3|2|solvane.log' is a link or not a file|link:solvane.log"
+  "log a FIFO|--frames 3|2|solvane.log' is a link or not a file|fifo-log:solvane.log"
   "damaged store and a refused script|--script ${w}/negative-wait.play|2|'-5' is not SECONDS|damaged"
   "damaged store|--frames 3|0|is unusable (not valid JSON|damaged")
 
@@ -86,12 +108,29 @@ foreach(case IN LISTS cases)
   set(data ${w}/data)
   file(REMOVE_RECURSE ${data})
   file(MAKE_DIRECTORY ${data})
+  set(holder "")
+  set(planted "")
   if(store STREQUAL "damaged")
     file(WRITE ${data}/prefs.json "${damaged_store}")
+  elseif(store STREQUAL "locked")
+    # A second process holds the folder's lock, as a running game does (flock(1) takes the same lock).
+    set(holder flock --nonblock ${data}/solvane.log)
+  elseif(store STREQUAL "link:solvane.log")
+    file(WRITE ${w}/log-target "")
+    file(CREATE_LINK ${w}/log-target ${data}/solvane.log SYMBOLIC)
+  elseif(store STREQUAL "fifo-log:solvane.log")
+    execute_process(COMMAND mkfifo ${data}/solvane.log)
+  elseif(store MATCHES "^(fifo|folder):(.*)$")
+    set(planted ${CMAKE_MATCH_2})
+    if(CMAKE_MATCH_1 STREQUAL "fifo")
+      execute_process(COMMAND mkfifo ${data}/${planted})
+    else()
+      file(MAKE_DIRECTORY ${data}/${planted})
+    endif()
   endif()
   # Without a limit a run that cannot start would run on; the time-out shows it.
   execute_process(
-    COMMAND ${GAME} --headless --assets ${ASSETS} --data-dir ${data} ${options}
+    COMMAND ${holder} ${GAME} --headless --assets ${ASSETS} --data-dir ${data} ${options}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out
     ERROR_VARIABLE errors
@@ -107,6 +146,23 @@ foreach(case IN LISTS cases)
   set(wrong "")
   if(NOT result STREQUAL want_exit OR at EQUAL -1 OR NOT error_count EQUAL 1)
     set(wrong "exit '${result}', ${error_count} error lines, expected exit ${want_exit} and one line with \"${want}\"")
+  elseif(planted)
+    # Not a file: moved aside whole under a name of its own, and the game goes on without it.
+    file(GLOB aside RELATIVE ${data} ${data}/${planted}.damaged*)
+    list(LENGTH aside aside_count)
+    execute_process(COMMAND test -p ${data}/${planted} RESULT_VARIABLE still_fifo)
+    if(NOT aside_count EQUAL 1 OR IS_DIRECTORY ${data}/${planted} OR still_fifo EQUAL 0)
+      set(wrong "${planted} was not set aside once: ${left}")
+    endif()
+  elseif(store STREQUAL "link:solvane.log" AND NOT EXISTS ${w}/log-target)
+    set(wrong "the log's link was followed away")
+  elseif(store STREQUAL "link:solvane.log" AND NOT "${left}" STREQUAL "")
+    set(wrong "files written: ${left}")
+  elseif(store STREQUAL "link:solvane.log")
+    file(READ ${w}/log-target through_link)
+    if(NOT through_link STREQUAL "")
+      set(wrong "lines written through the log's link: ${through_link}")
+    endif()
   elseif(want_exit STREQUAL "2")
     # Nothing written: a planted store is left as it was, and none is made.
     if(store STREQUAL "damaged")

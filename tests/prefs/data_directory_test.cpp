@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
@@ -93,6 +94,33 @@ TEST_F(DataDirectoryTest, AnUncreatableDirectoryIsReportedOnce) {
   const auto errors = log.Texts(LogLevel::Error);
   ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
   EXPECT_NE(errors[1].find((dir / "file" / "below").string()), std::string::npos) << errors[1];
+}
+
+// The folders it makes are the player's alone whatever the umask; a path the
+// file system refuses (a link loop, a name too long) is reported, not thrown.
+TEST_F(DataDirectoryTest, IsMadePrivateAndAPathTheSystemRefusesIsReported) {
+  const mode_t old = ::umask(0);
+  SetDataDirectory(dir / "a" / "b");
+  const fs::path made = DataDirectory();
+  ::umask(old);
+  for (const fs::path& folder : {dir / "a", dir / "a" / "b"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  EXPECT_EQ(made, dir / "a" / "b");
+  fs::create_symlink(dir / "loop-b", dir / "loop-a");
+  fs::create_symlink(dir / "loop-a", dir / "loop-b");
+  std::string longPath = dir.path().string();
+  for (int i = 0; i < 25; ++i) longPath += "/" + std::string(200, 'a');
+  for (const fs::path& refused : {dir / "loop-a" / "data", fs::path(longPath)}) {
+    log.Clear();
+    SetDataDirectory(refused);
+    EXPECT_NO_THROW(DataDirectory());
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("could not be created"), std::string::npos) << errors[0];
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -389,14 +390,66 @@ INSTANTIATE_TEST_SUITE_P(Prefs, DamagedFile,
                                   (std::get<1>(info.param) ? "WithBackup" : "NoBackup");
                          });
 
-TEST_F(PrefsFiles, AFileThatCannotBeReadIsSetAsideToo) {
-  fs::create_directory(File());  // read() fails on it, even for root
-  Prefs prefs(File());
-  EXPECT_TRUE(prefs.Keys().empty());
-  ASSERT_EQ(DamagedNames().size(), 1u);
-  EXPECT_TRUE(fs::is_directory(dir / DamagedNames()[0]));
-  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read"));
+// What is not a file at the store's name is set aside at once (a FIFO is never
+// waited on), with one line that says what it is.
+TEST(PrefsNotAFile, IsSetAsideAtOnceSayingWhatItIs) {
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path&);
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"a folder", [](const fs::path& f) { fs::create_directory(f); }, "but a folder"},
+        Case{"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "but a FIFO"},
+        Case{"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+             "but a device"}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    LogCapture log;
+    Log::SetStderrEnabled(false);
+    c.plant(dir / "prefs.json");
+    {
+      Prefs prefs(dir / "prefs.json");
+      EXPECT_TRUE(prefs.Keys().empty());
+      prefs.SetInt("Coins", 4);
+    }
+    Log::SetStderrEnabled(true);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+    EXPECT_EQ(Prefs(dir / "prefs.json").GetInt("Coins"), 4);
+  }
+}
+
+// The store never writes what it would refuse to read at the next start: the
+// write that would pass the limit is refused with one line and the old value kept.
+TEST_F(PrefsFiles, AWriteThatWouldMakeTheFileUnreadableIsRefused) {
+  const std::string large(kMaxStoredFileSize - 4096, 'x');
+  {
+    Prefs prefs(File());
+    prefs.SetInt("Coins", 100);
+    prefs.SetString("Note", "short");
+    prefs.SetString("Large", large);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    prefs.SetString("Note", std::string(8192, 'y'));
+    prefs.SetInt(std::string(8192, 'k'), 1);
+    EXPECT_EQ(prefs.GetString("Note", ""), "short");
+    EXPECT_FALSE(prefs.HasKey(std::string(8192, 'k')));
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "too large to be read back"));
+    // Room made again is room to use.
+    prefs.DeleteKey("Large");
+    prefs.SetString("Note", std::string(8192, 'y'));
+    EXPECT_EQ(prefs.GetString("Note", "").size(), 8192u);
+    prefs.SetString("Large", large.substr(0, large.size() - 8192));
+    prefs.SetInt("Coins", 4);
+  }
+  Prefs again(File());
+  EXPECT_EQ(again.GetInt("Coins"), 4);
+  EXPECT_EQ(again.GetString("Note", "").size(), 8192u);
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+  EXPECT_LE(fs::file_size(File()), kMaxStoredFileSize);
 }
 
 TEST_F(PrefsFiles, DamagedFilesNeverOverwriteEachOther) {

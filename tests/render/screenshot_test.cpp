@@ -21,6 +21,7 @@
 
 #include "frontend/render/gl_presenter.h"
 #include "frontend/window/virtual_display.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/physics/debug_lines.h"
 #include "platform/render/camera.h"
@@ -241,6 +242,19 @@ TEST_F(Screenshot, SkyboxCameraShowsTheSkyColourAbovePalingToTheHorizon) {
       EXPECT_NEAR(p.b, c.horizon.b, 3);
     }
   }
+}
+
+// A screenshot that does not reach the disk is a failure said in one line, not
+// a success with a file of nothing.
+TEST_F(Screenshot, ToAFullDiskIsAFailureThatSaysWhy) {
+  AddCamera();
+  engine.Step(1.0f / 60);
+  presenter_->Present(engine);
+  LogCapture log;
+  EXPECT_FALSE(presenter_->Screenshot("/dev/full"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Screenshot '/dev/full': cannot write it: No space left on device"));
+  EXPECT_TRUE(presenter_->Screenshot("/dev/null"));
 }
 
 TEST_F(Screenshot, BoxIsBrighterOnItsSunSide) {

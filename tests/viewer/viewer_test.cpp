@@ -1,6 +1,7 @@
 #include "platform/viewer/viewer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -168,6 +169,30 @@ TEST_F(ViewerTest, DamagedProfileIsSetAsideAndReported) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"viewer_profile.json.damaged"})) << bytes;
     EXPECT_EQ(testing::ReadBytes(dir / "viewer_profile.json.damaged"), bytes);
   }
+}
+
+// What is not a file at the profile's name is set aside like damage, and a
+// save never writes through a link planted at its temp file's name.
+TEST_F(ViewerTest, AProfileThatIsNotAFileIsSetAsideAndASaveNeverFollowsALink) {
+  for (const bool fifo : {false, true}) {
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    if (fifo)
+      ASSERT_EQ(::mkfifo((dir / "viewer_profile.json").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(dir / "viewer_profile.json");
+    viewer().SetProfilePath(dir / "viewer_profile.json");
+    log.Clear();
+    EXPECT_FALSE(viewer().HasDeviceParams());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, fifo ? "but a FIFO" : "but a folder"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"viewer_profile.json.damaged"}));
+  }
+  testing::WriteBytes(dir / "elsewhere", "not the game's");
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "viewer_profile.json.tmp");
+  viewer().ScanDeviceParams();
+  ASSERT_TRUE(viewer().FinishScan(0));
+  EXPECT_EQ(testing::ReadBytes(dir / "elsewhere"), "not the game's");
+  EXPECT_TRUE(viewer().HasDeviceParams());
 }
 
 TEST_F(ViewerTest, RecenterMakesTheCurrentHeadingForward) {

@@ -42,10 +42,10 @@ def game_command(args, data_dir, script=None, extra=()):
     return cmd + list(extra)
 
 
-def run_game(args, data_dir, script=None, extra=(), timeout=600):
+def run_game(args, data_dir, script=None, extra=(), timeout=600, env=None):
     """Runs the game to its end; (exit code, error output)."""
     r = subprocess.run(game_command(args, data_dir, script, extra), stdout=subprocess.DEVNULL,
-                       stderr=subprocess.PIPE, timeout=timeout, text=True, errors="replace")
+                       stderr=subprocess.PIPE, timeout=timeout, text=True, errors="replace", env=env)
     return r.returncode, r.stderr
 
 

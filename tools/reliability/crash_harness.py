@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Crash safety of the preference store: runs a session of purchases, rewarded
-top-ups and calendar claims headless (tests/reliability/crash_session.play)
-and kills the game with SIGKILL at a random moment, again and again. After
+top-ups, calendar claims and timed grants headless
+(tests/reliability/crash_session.play) and kills the game with SIGKILL, again
+and again: every other run at a random moment, the others inside a commit, at
+one of the writer's system calls (SOLVANE_FILE_FAULT=STEP:kill@N: the N-th
+time the game reaches that step), the steps taken in turn so that even a short
+run stops at each of them, and N drawn over the commits of the session. After
 every kill the store must open without an error line, and the balances and
 unlock keys must be exactly those at the end of one of the session's steps:
 a purchase is all there (coins and diamonds taken, the unlock key set) or not
@@ -26,6 +30,9 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
+
+# The writer's steps of one commit (platform/core/stored_file.h), where a kill can be planted.
+COMMIT_STEPS = ["create-temp", "write-temp", "sync-temp", "keep-previous", "replace", "sync-folder"]
 
 SETUP = os.path.join(common.ROOT, "tests", "reliability", "crash_setup.play")
 SESSION = os.path.join(common.ROOT, "tests", "reliability", "crash_session.play")
@@ -92,7 +99,22 @@ def main():
     whole = min(times)
     print(f"  a whole session takes {whole:.3f} s")
 
+    # How often a whole session reaches each step of the writer.
+    data = os.path.join(work, "whole")
+    shutil.rmtree(data, ignore_errors=True)
+    shutil.copytree(base, data)
+    code, err = common.run_game(args, data, SESSION, ["--seed", GAME_SEED],
+                                env=dict(os.environ, SOLVANE_FILE_FAULT="trace"))
+    if code != 0:
+        return common.finish("crash safety: the traced session failed", [f"exit {code}:\n{err}"])
+    reached = {step: err.count(f"file step: {step}\n") for step in COMMIT_STEPS}
+    print("  a whole session reaches: " + ", ".join(f"{s} {n}" for s, n in reached.items()))
+    steps_at = [step for step in COMMIT_STEPS if reached[step] > 0]
+    if not steps_at:
+        return common.finish("crash safety: the session commits nothing", ["no file step was reached"])
+
     landed = {name: 0 for name, _ in states}
+    at_step = {step: 0 for step in steps_at}
     clean = half_done = mid_save = finished_before = 0
     kills = run = 0
     # A run that ends before its kill does not count; at most four times as many runs are tried.
@@ -101,15 +123,31 @@ def main():
         data = os.path.join(work, "run")
         shutil.rmtree(data, ignore_errors=True)
         shutil.copytree(base, data)
+        env = dict(os.environ)
+        inside = kills % 2 == 1
+        if inside:
+            step = steps_at[(kills // 2) % len(steps_at)]
+            env["SOLVANE_FILE_FAULT"] = f"{step}:kill@{rng.randint(1, reached[step])}"
         proc = subprocess.Popen(common.game_command(args, data, SESSION, ["--seed", GAME_SEED]),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(rng.uniform(0, 1.5 * whole))
-        if proc.poll() is not None:
-            finished_before += 1
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        if inside:
+            try:
+                proc.wait(timeout=60 + 10 * whole)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+            if proc.returncode != -signal.SIGKILL:
+                finished_before += 1
+                continue
+            at_step[step] += 1
+        else:
+            time.sleep(rng.uniform(0, 1.5 * whole))
+            if proc.poll() is not None:
+                finished_before += 1
+                proc.wait()
+                continue
+            proc.send_signal(signal.SIGKILL)
             proc.wait()
-            continue
-        proc.send_signal(signal.SIGKILL)
-        proc.wait()
         kills += 1
         report = common.check_store(args, data)
         if "prefs.json.tmp" in report["left"]:
@@ -131,9 +169,11 @@ def main():
         landed[match[-1]] += 1
 
     print("  kills landing after each step: " + ", ".join(f"{n} {c}" for n, c in landed.items()))
+    print("  kills inside a commit, at: " + ", ".join(f"{s} {c}" for s, c in at_step.items()))
     if kills < args.runs:
         failures.append(f"only {kills} of {run} runs were killed before they ended")
-    figure = (f"crash safety: {kills} SIGKILLs, {clean} stores opened cleanly, "
+    figure = (f"crash safety: {kills} SIGKILLs ({sum(at_step.values())} inside a commit), "
+              f"{clean} stores opened cleanly, "
               f"{sum(landed.values())} at the end of a step, {half_done} half-done, "
               f"{mid_save} killed mid-save (temp file left); {finished_before} more runs ended before their kill")
     return common.finish(figure, failures)
