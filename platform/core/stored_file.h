@@ -86,9 +86,9 @@ bool InstallTempFile(const std::filesystem::path& file, std::string& error,
 // be looked at. The new path, or nothing with `error` set.
 std::optional<std::filesystem::path> SetFileAside(const std::filesystem::path& file, std::string& error);
 
-// ---- fault injection, for tests ------------------------------------------------------
+// ---- fault injection, for test builds -----------------------------------------------
 
-// The steps above at which a fault can be planted.
+// The steps above at which a test build can plant a fault (testing/file_faults.h).
 enum class FileStep {
   CreateFolder,
   CreateTemp,
@@ -100,31 +100,16 @@ enum class FileStep {
   SetAside,
 };
 
-// While it lives, every operation at `step` fails with `error` (an errno
-// value), or, with `kill`, the process is killed there by SIGKILL (at WriteTemp
-// after half of the bytes are written), as a crash or power cut would stop it.
-// Tests plant faults that file permissions cannot produce, e.g. when run as root.
-// Plants faults for the rest of the process, from a text of comma-separated
-// STEP:kill or STEP:ERRNO items (STEP in kebab case: create-temp, write-temp,
-// ...; ERRNO a name such as ENOSPC), each optionally @N: from the step's N-th
-// time on. "trace" writes every step reached to stderr. The game reads the
-// text from $SOLVANE_FILE_FAULT at start, so that the crash harness can stop
-// it inside a commit's system calls and a test can fill the disk. False with
-// `error` for a text it cannot read (nothing is planted then).
-bool PlantFileFaults(std::string_view text, std::string& error);
-void ClearFileFaults();
-
-class ScopedFileFault {
- public:
-  struct Kill {};
-  ScopedFileFault(FileStep step, int error);
-  ScopedFileFault(FileStep step, Kill);
-  ~ScopedFileFault();
-  ScopedFileFault(const ScopedFileFault&) = delete;
-  ScopedFileFault& operator=(const ScopedFileFault&) = delete;
-
- private:
-  FileStep step_;
+// What a planted fault does at a step: fail it with `error` (an errno value),
+// or kill the process there.
+struct FileFault {
+  bool planted = false;
+  bool kill = false;
+  int error = 0;
 };
+// Asked at every step, from any thread. Only test builds set one: the shipped
+// game has none, and its file steps run their system calls and nothing else.
+using FileFaultHook = FileFault (*)(FileStep step);
+void SetFileFaultHook(FileFaultHook hook);
 
 }  // namespace solvane

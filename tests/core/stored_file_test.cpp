@@ -13,6 +13,7 @@
 
 #include "platform/core/log.h"
 #include "prefs/temp_dir.h"
+#include "testing/file_faults.h"
 
 namespace solvane {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/core/stored_file.h"
 #include "platform/prefs/prefs.h"
 #include "prefs/temp_dir.h"
+#include "testing/file_faults.h"
 
 namespace solvane {
 namespace {

@@ -29,6 +29,12 @@ def game(args):
     return os.path.join(args.build, "frontend", "solvane")
 
 
+def test_game(args):
+    """The test build of the game: the same game with the planted file faults
+    (SOLVANE_FILE_FAULT) that the crash harness stops it with."""
+    return os.path.join(args.build, "tests", "solvane_with_demo")
+
+
 def fresh_dir(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
@@ -36,7 +42,7 @@ def fresh_dir(path):
 
 
 def game_command(args, data_dir, script=None, extra=()):
-    cmd = [game(args), "--headless", "--assets", args.assets, "--data-dir", data_dir]
+    cmd = [getattr(args, "game", None) or game(args), "--headless", "--assets", args.assets, "--data-dir", data_dir]
     if script:
         cmd += ["--script", script]
     return cmd + list(extra)

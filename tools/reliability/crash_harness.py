@@ -59,6 +59,7 @@ def describe(state):
 
 def main():
     args = common.arguments(__doc__.split("\n\n")[0], runs=200).parse_args()
+    args.game = common.test_game(args)
     work = args.work or os.path.join(args.build, "reliability", "crash")
     common.fresh_dir(work)
     rng = random.Random(args.seed)
