@@ -53,8 +53,11 @@ void BalanceChangedEvent::Raise(Currency currency, int balance) {
 Wallet Wallet::Current() { return Wallet(*Engine::Current().prefs()); }
 
 BalanceChangedEvent& Wallet::Changed() {
-  static BalanceChangedEvent event;
-  return event;
+  // Each engine has its own, as it has its own store; a wallet used with no
+  // engine (a tool, a test of the store alone) shares one.
+  if (Engine* engine = Engine::CurrentOrNull()) return engine->Service<BalanceChangedEvent>();
+  static BalanceChangedEvent withoutEngine;
+  return withoutEngine;
 }
 
 int Wallet::Balance(Currency currency) const { return store_.GetInt(StoreKey(currency), 0); }

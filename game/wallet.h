@@ -64,7 +64,7 @@ class Wallet {
   // undone purchase); returns it.
   int Restore(Currency currency, int balance) { return Store(currency, balance); }
 
-  // One event for the game: the game runs one engine, and so one store, at a time.
+  // The running engine's event (the engine owns it, as it owns the store).
   static BalanceChangedEvent& Changed();
 
  private:
