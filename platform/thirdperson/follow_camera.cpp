@@ -1,6 +1,7 @@
 #include "platform/thirdperson/follow_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/physics/physics.h"
@@ -57,14 +58,23 @@ void FollowCamera::Follow() {
   // The sphere the near plane sweeps must be clear, seen from the pivot,
   // inside the character, where no wall can be: a ray that starts inside a
   // wall does not see it (the shoulder pressed into one showed the wall's
-  // inside and the void behind it). 26 points round the sphere (the cube's
-  // faces, edges and corners) stand for it, just inside it, so that a wall
-  // the pull-in left it touching counts as clear.
+  // inside and the void behind it). Points spread evenly round the sphere
+  // stand for it, just inside it, so that a wall the pull-in left it touching
+  // counts as clear; the 26 of a cube's faces, edges and corners left gaps a
+  // box's edge could reach into at a 4:3 screen's corners.
+  static const std::array<glm::vec3, 96> kAround = [] {
+    std::array<glm::vec3, 96> out{};
+    const float golden = 3.14159265f * (3.0f - std::sqrt(5.0f));
+    for (size_t i = 0; i < out.size(); ++i) {
+      const float y = 1 - 2 * (float(i) + 0.5f) / float(out.size());
+      const float r = std::sqrt(std::max(0.0f, 1 - y * y));
+      out[i] = {r * std::cos(golden * float(i)), y, r * std::sin(golden * float(i))};
+    }
+    return out;
+  }();
   auto clear = [&](const glm::vec3& at) {
-    for (int k = 0; k < 27; ++k) {
-      if (k == 13) continue;  // the centre
-      const glm::vec3 offset(float(k % 3 - 1), float(k / 3 % 3 - 1), float(k / 9 - 1));
-      const glm::vec3 to = at + glm::normalize(offset) * (clearance * 0.98f) - pivot;
+    for (const glm::vec3& direction : kAround) {
+      const glm::vec3 to = at + direction * (clearance * 0.98f) - pivot;
       const float length = glm::length(to);
       if (length > 1e-5f && Physics::Raycast(pivot, to / length, length, mask, ignore)) return false;
     }

@@ -174,22 +174,26 @@ TEST_F(ThirdPerson, FollowCameraKeepsItsNearPlaneOutOfEveryWall) {
   follow->shoulderOffset = {0.8f, 0.2f, 0};
   follow->cameraDistance = 4;
   const CharacterController* cc = player->GetComponent<CharacterController>();
-  // How far the corners of the camera's near plane lie from it.
-  const float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f), tanX = tanY * camera->aspect();
-  const float nearPlaneReach = camera->nearClipPlane * std::sqrt(1 + tanX * tanX + tanY * tanY);
-  ASSERT_GE(follow->Clearance(), nearPlaneReach);
   // The character faces +z at the origin; its right is +x. Each wall is a box.
   struct Case {
     const char* what;
     glm::vec3 centre, size;
   };
+  // The screen's shape sets how far the near plane's corners reach sideways.
+  for (const glm::ivec2 size : {glm::ivec2{1280, 720}, glm::ivec2{720, 1280}, glm::ivec2{800, 600}})
   for (const Case& c : {
            Case{"the shoulder inside a wall at the right", {cc->radius + 0.1f + 5, 2, 0}, {10, 10, 40}},
            Case{"a wall beside the way back", {0.8f + 0.15f + 0.5f, 2, -6}, {1, 10, 10}},
            Case{"a wall across the way back", {0, 2, -3}, {20, 10, 1}},
            Case{"a corner behind the shoulder", {2.3f, 2, -2.5f}, {2, 10, 2}},
        }) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(testing::Message() << c.what << " at " << size.x << "x" << size.y);
+    Screen::State().width = size.x;
+    Screen::State().height = size.y;
+    // How far the corners of the camera's near plane lie from it.
+    const float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f), tanX = tanY * camera->aspect();
+    const float nearPlaneReach = camera->nearClipPlane * std::sqrt(1 + tanX * tanX + tanY * tanY);
+    ASSERT_GE(follow->Clearance(), nearPlaneReach);
     SceneNode* wall = engine.CreateNode("Wall", &scene);
     wall->transform().SetPosition(c.centre);
     wall->AddComponent<BoxCollider>()->size = c.size;
