@@ -143,7 +143,7 @@ void ShopItem::Buy() {
   std::string message;
   if (coins < coinsCost || diamonds < diamondsCost) {
     Log::Info("Not enough coins or diamonds to buy item.");
-    relay->setItem(Ref<SceneNode>(&node()));
+    relay->setItem(this);
     relay->setPopUpState("video");
     relay->setYesButtonText("Yes");
     relay->setNoButtonText("No");
@@ -152,7 +152,7 @@ void ShopItem::Buy() {
         "diamonds ?";
   } else {
     Log::Info("Enough money");
-    relay->setItem(Ref<SceneNode>(&node()));
+    relay->setItem(this);
     relay->setPopUpState("buy");
     relay->setYesButtonText("Yes");
     relay->setNoButtonText("No");
