@@ -155,7 +155,9 @@ class StartSceneManager* GoogleAdMobController::FindStartSceneManager() const {
   return ComponentOn<class StartSceneManager>(StartSceneManager);
 }
 
-class PopUp* GoogleAdMobController::FindPopUp() const { return ComponentOn<class PopUp>(PopUp); }
+class PopUp* GoogleAdMobController::FindPopUp() const {
+  return PopUp.Get();
+}
 
 class PopUp* GoogleAdMobController::PopUpFor(const char* operation) const {
   class PopUp* popup = FindPopUp();

@@ -41,7 +41,7 @@ class GoogleAdMobController : public Behaviour, public InterstitialAds, public R
   bool AdDebug = false;
   Ref<OverlayLog> DebugLogComponent;
   Ref<SceneNode> StartSceneManager;
-  Ref<SceneNode> PopUp;
+  Ref<class PopUp> PopUp;
   const TimeSpan APPOPEN_TIMEOUT = TimeSpan::FromHours(4);
   std::optional<DateTime> appOpenExpireTime;
   std::shared_ptr<ads::AppOpenAd> appOpenAd;

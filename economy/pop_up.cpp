@@ -116,7 +116,7 @@ void PopUp::setMessageText(const std::string& text) {
 
 void PopUp::clickedYes() {
   if (state == "buy") {
-    if (auto* item = ComponentOn<ShopItem>(Item)) {
+    if (auto* item = Item.Get()) {
       item->DoBuy();
       // Not bought: its save failed, and the popup now says so until OK.
       if (!item->unlocked) return;

@@ -21,6 +21,7 @@
 
 namespace solvane {
 
+class ShopItem;
 class ShopManager;
 class StartSceneManager;
 class StartSceneMenu;
@@ -45,7 +46,7 @@ class PopUp : public Behaviour {
   // used. The ad controller sits above the shop, which knows it only as RewardedAds.
   Link<RewardedAds> GoogleAdMobController;
   std::string state;
-  Ref<SceneNode> Item;
+  Ref<ShopItem> Item;
   bool loading = false;
   bool rewardedAdLoadFail = false;
   bool rewardedAdLoaded = false;

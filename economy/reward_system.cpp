@@ -132,7 +132,7 @@ TimeSpan RewardSystem::GetTimeToNextReward() const {
 
 void RewardSystem::Update() {
   const TimeSpan shown = GetTimeToNextReward();
-  timeToNextRewardText = ComponentOn<ui::Label>(timeToNextRewardTextObj);
+  timeToNextRewardText = timeToNextRewardTextObj;
   if (!timeToNextRewardText) {
     if (!reportedNoLabel_)
       Log::Error("RewardSystem: timeToNextRewardTextObj has no text label; no rewards are given");

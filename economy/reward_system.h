@@ -45,7 +45,7 @@ class RewardSystem : public Behaviour {
   int monthlyRewardCoin = 50;
   int monthlyRewardDiamond = 25;
   Ref<ui::Label> timeToNextRewardText;
-  Ref<SceneNode> timeToNextRewardTextObj;
+  Ref<ui::Label> timeToNextRewardTextObj;
   DateTime lastLoginDate;
   int consecutiveLoginDays = 0;
   bool minuteRewardActive = false;

@@ -143,7 +143,7 @@ void ShopItem::Buy() {
   std::string message;
   if (coins < coinsCost || diamonds < diamondsCost) {
     Log::Info("Not enough coins or diamonds to buy item.");
-    relay->setItem(Ref<SceneNode>(&node()));
+    relay->setItem(this);
     relay->setPopUpState("video");
     relay->setYesButtonText("Yes");
     relay->setNoButtonText("No");
@@ -152,7 +152,7 @@ void ShopItem::Buy() {
         "diamonds ?";
   } else {
     Log::Info("Enough money");
-    relay->setItem(Ref<SceneNode>(&node()));
+    relay->setItem(this);
     relay->setPopUpState("buy");
     relay->setYesButtonText("Yes");
     relay->setNoButtonText("No");
@@ -201,7 +201,7 @@ void ShopItem::DoBuy() {
 void ShopItem::TellNotSaved() {
   auto* relay = ShopManager.Get();
   if (!relay) return;
-  relay->setItem(Ref<SceneNode>(&node()));
+  relay->setItem(this);
   // The popup's answer state: the message and OK alone.
   relay->setPopUpState("reward");
   relay->setMessageText(

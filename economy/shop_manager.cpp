@@ -20,7 +20,7 @@ solvane::PopUp* ShopManager::Target() const {
   return popup;
 }
 
-void ShopManager::setItem(const Ref<SceneNode>& Item) {
+void ShopManager::setItem(const Ref<ShopItem>& Item) {
   if (auto* popup = Target()) popup->Item = Item;
 }
 

@@ -10,13 +10,14 @@
 namespace solvane {
 
 class PopUp;
+class ShopItem;
 
 class ShopManager : public Behaviour {
   SOLVANE_COMPONENT(ShopManager, Behaviour)
 
   Ref<class PopUp> PopUp;
 
-  void setItem(const Ref<SceneNode>& Item);
+  void setItem(const Ref<ShopItem>& Item);
   void setPopUpState(const std::string& state);
   void setYesButtonText(const std::string& text);
   void setNoButtonText(const std::string& text);

@@ -1,5 +1,7 @@
 #include "hub/app_configuration.h"
 
+#include "hub/start_scene_manager.h"
+
 namespace solvane {
 
 AppConfiguration ConfigurationManager::current_;

@@ -14,6 +14,8 @@
 
 namespace solvane {
 
+class StartSceneManager;
+
 struct AdUnit {
   std::string adType;
   std::string adID;
@@ -44,7 +46,7 @@ class ConfigurationManager : public Behaviour {
   std::vector<AppConfiguration> appConfigurations;
   Ref<SceneNode> ContentAppList;
   Ref<SceneNode> Promotion;
-  Ref<SceneNode> startSceneManager;
+  Ref<StartSceneManager> startSceneManager;
 
   // The variant in force, shared by every holder. Nothing in the running game
   // sets it, so it stays an empty record.

@@ -26,7 +26,7 @@ SOLVANE_REGISTER(InterstitialLoader) {
 SOLVANE_REGISTER(Loader) { t.Field("Debuger", &Loader::Debuger); }
 
 void InterstitialLoader::OnEnable() {
-  ui::SetText(ComponentOn<ui::Label>(Title), AppTitle());
+  ui::SetText(Title, AppTitle());
   // The wait runs while the screen is shown (a routine stops with its node).
   if (!answered_ && !timedOut_) StartRoutine(WaitForAnswer());
 }

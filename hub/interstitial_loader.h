@@ -10,6 +10,10 @@
 
 namespace solvane {
 
+namespace ui {
+class Label;
+}
+
 class InterstitialLoader : public Behaviour {
   SOLVANE_COMPONENT(InterstitialLoader, Behaviour)
 
@@ -18,7 +22,7 @@ class InterstitialLoader : public Behaviour {
   Ref<SceneNode> LoadingImg;
   Ref<SceneNode> LoadingText;
   // The label that names the app being launched.
-  Ref<SceneNode> Title;
+  Ref<ui::Label> Title;
   // Shown in the ready look for a mini-game, whose settings panel keeps none
   // of its switches: what the screen offers instead.
   Ref<SceneNode> MiniGameNote;

@@ -53,7 +53,7 @@ SOLVANE_REGISTER(StartSceneManager) {
 void StartSceneManager::Start() {
   Prefs& prefs = *Engine::Current().prefs();
   if (!prefs.HasKey(keys::kVRMode)) prefs.SetInt(keys::kVRMode, 1);
-  progressBarImage = ComponentOn<ui::Image>(progressBarImgObject);
+  progressBarImage = progressBarImgObject;
   const Wallet wallet(prefs);
   Diamonds = wallet.Balance(Currency::Diamonds);
   Coins = wallet.Balance(Currency::Coins);
@@ -75,11 +75,11 @@ void StartSceneManager::ShowBalance(Currency currency, int balance) {
   // A change before the first refresh still reaches the labels.
   if (currency == Currency::Coins) {
     Coins = balance;
-    if (!coinsText) coinsText = ComponentOn<ui::Label>(coinsTextObj);
+    if (!coinsText) coinsText = coinsTextObj;
     ui::SetText(coinsText, std::to_string(Coins));
   } else {
     Diamonds = balance;
-    if (!diamondsText) diamondsText = ComponentOn<ui::Label>(diamondsTextObj);
+    if (!diamondsText) diamondsText = diamondsTextObj;
     ui::SetText(diamondsText, std::to_string(Diamonds));
   }
 }
@@ -222,9 +222,9 @@ void StartSceneManager::initRewards() {
 
 void StartSceneManager::updateSceneUI() {
   if (isDebug) Log::Info("updateSceneUI");
-  diamondsText = ComponentOn<ui::Label>(diamondsTextObj);
-  coinsText = ComponentOn<ui::Label>(coinsTextObj);
-  rewardText = ComponentOn<ui::Label>(rewardTextObj);
+  diamondsText = diamondsTextObj;
+  coinsText = coinsTextObj;
+  rewardText = rewardTextObj;
   ui::SetText(diamondsText, std::to_string(Diamonds));
   ui::SetText(coinsText, std::to_string(Coins));
   ui::SetText(rewardText, TimeToNextReward);

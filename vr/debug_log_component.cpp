@@ -23,7 +23,7 @@ SOLVANE_REGISTER(DebugLogComponent) {
 }
 
 void DebugLogComponent::Start() {
-  logOutputText = ComponentOn<ui::Text>(LogOutput);
+  logOutputText = LogOutput;
   // Lines a scene put in the log before the start are shown like added ones.
   shown_.clear();
   for (size_t at = 0; at < logOutput.size();) {

@@ -33,7 +33,7 @@ class DebugLogComponent : public OverlayLog {
   bool isLogVisible = false;
   std::string logOutput;
   std::string lastOutput;
-  Ref<SceneNode> LogOutput;
+  Ref<ui::Text> LogOutput;
   Ref<ui::Text> logOutputText;
 
   void Start() override;

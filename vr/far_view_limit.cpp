@@ -75,9 +75,7 @@ void FarViewLimit::Start() {
   SetActive(_farViewInfoObject, showFarClipPlane);
   SceneNode* sun = engine.FindWithTag("Sun");
   _sunLight = Ref<Light>(sun ? sun->GetComponent<Light>() : nullptr);
-  if (!terrain) {
-    if (auto* found = engine.FindObjectOfType<Terrain>()) terrain = Ref<SceneNode>(&found->node());
-  }
+  if (!terrain) terrain = engine.FindObjectOfType<Terrain>();
   if (!terrain) Log::Error("Terrain object not found. Please assign it manually in the inspector.");
 }
 
@@ -130,13 +128,9 @@ void FarViewLimit::UpdateCameraDistance(float currentFramerate) {
 }
 
 void FarViewLimit::UpdateTerrainDetails(float currentFramerate) {
-  SceneNode* node = terrain.Get();
-  if (!node) return;
-  auto* t = node->GetComponent<Terrain>();
-  if (!t) {
-    Log::Error("Terrain component not found on the assigned terrain object.");
-    return;
-  }
+  // A scene that links an object without a terrain has that link refused when it loads.
+  Terrain* t = terrain.Get();
+  if (!t) return;
   float density = CalculateLevelValue(currentFramerate, DetailDensityLevels);
   float distance = CalculateLevelValue(currentFramerate, DetailDistanceLevels);
   if (stepChangeDistance) {

@@ -34,7 +34,7 @@ class FarViewLimit : public Behaviour {
   float step = 0;
   float detailStep = 0;
   float updateDistanceInterval = 0;  // seconds
-  Ref<SceneNode> terrain;
+  Ref<Terrain> terrain;
   Ref<Camera> _camera;
   Ref<SceneNode> _fpsInfoObject;
   Ref<SceneNode> _farViewInfoObject;

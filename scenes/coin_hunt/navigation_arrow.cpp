@@ -71,7 +71,8 @@ void NavigationArrow::Initialize() {
     });
   }
 
-  if (!CoinsValueFromPrefs) CoinsValueFromPrefs = engine.Find("CoinsValueFromPrefs");
+  if (!CoinsValueFromPrefs)
+    CoinsValueFromPrefs = ComponentOn<CoinUIUpdater>(engine.Find("CoinsValueFromPrefs"));
 
   if (SceneNode* label = engine.Find("Distance")) {
     distanceRichText = label->GetComponent<ui::RichLabel>();
@@ -182,7 +183,7 @@ void NavigationArrow::ShowHuntDone() {
 
 void NavigationArrow::RemoveCoinFromList(SceneNode* coin) {
   std::erase_if(coinsObjects, [coin](const Ref<SceneNode>& c) { return c.Get() == coin; });
-  if (CoinUIUpdater* label = ComponentOn<CoinUIUpdater>(CoinsValueFromPrefs)) label->UpdateCoinValue();
+  if (CoinUIUpdater* label = CoinsValueFromPrefs.Get()) label->UpdateCoinValue();
 }
 
 }  // namespace solvane

@@ -11,6 +11,7 @@
 namespace solvane {
 
 class Camera;
+class CoinUIUpdater;
 class LineRenderer;
 namespace ui {
 class Text;
@@ -37,7 +38,7 @@ class NavigationArrow : public Behaviour {
   Ref<SceneNode> currentTarget;
   float currentTargetDistance = 0.0f;
   float switchTargetThreshold = 1.0f;
-  Ref<SceneNode> CoinsValueFromPrefs;
+  Ref<CoinUIUpdater> CoinsValueFromPrefs;
   Ref<LineRenderer> lineRenderer;
   Ref<ui::RichLabel> distanceRichText;
   Ref<ui::Text> distanceText;

@@ -54,8 +54,8 @@ void MeditationSceneManager::Awake() {
   };
   playButton = buttonOf(playButtonObj);
   pauseButton = buttonOf(pauseButtonObj);
-  resetButton = buttonOf(resetButtonObj);
-  timeText = Ref<ui::Text>(timeObj ? timeObj->GetComponent<ui::Text>() : nullptr);
+  resetButton = resetButtonObj;
+  timeText = timeObj;
   UpdateButtonVisibility();
   if (ui::Slider* slider = progressSlider.Get())
     slider->onValueChanged.AddListener([self = Ref<MeditationSceneManager>(this)](float value) {

@@ -22,12 +22,13 @@ namespace solvane {
 class MeditationSceneManager : public Behaviour {
   SOLVANE_COMPONENT(MeditationSceneManager, Behaviour)
 
-  Ref<SceneNode> playButtonObj, pauseButtonObj, resetButtonObj;
+  Ref<SceneNode> playButtonObj, pauseButtonObj;  // shown and hidden by the playing state
+  Ref<ui::Button> resetButtonObj;
   Ref<ui::Button> playButton, pauseButton, resetButton;
   Ref<AudioSource> audioSource;
   Ref<ui::Slider> progressSlider;
   bool isDraggingSlider = false;
-  Ref<SceneNode> timeObj;
+  Ref<ui::Text> timeObj;
   Ref<ui::Text> timeText;
   bool isAudioPlaying = false;
 

@@ -41,8 +41,8 @@ class CalendarBridge : public ::testing::Test {
     manager = m->AddComponent<StartSceneManager>();
     coins = engine.CreateNode("Coins")->AddComponent<ui::RichLabel>();
     diamonds = engine.CreateNode("Diamonds")->AddComponent<ui::RichLabel>();
-    manager->coinsTextObj = Ref<SceneNode>(&coins->node());
-    manager->diamondsTextObj = Ref<SceneNode>(&diamonds->node());
+    manager->coinsTextObj = coins;
+    manager->diamondsTextObj = diamonds;
     bridgeNode = engine.CreateNode("RewardManager");
     cal = bridgeNode->AddComponent<DailyRewardCalendar>();
     cal->prizes = std::move(prizes);

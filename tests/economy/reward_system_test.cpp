@@ -44,12 +44,12 @@ class RewardClock : public ::testing::Test {
     manager = m->AddComponent<StartSceneManager>();
     coins = engine.CreateNode("Coins")->AddComponent<ui::RichLabel>();
     diamonds = engine.CreateNode("Diamonds")->AddComponent<ui::RichLabel>();
-    manager->coinsTextObj = Ref<SceneNode>(&coins->node());
-    manager->diamondsTextObj = Ref<SceneNode>(&diamonds->node());
+    manager->coinsTextObj = coins;
+    manager->diamondsTextObj = diamonds;
     SceneNode* labelNode = engine.CreateNode("Reward");
     countdown = labelNode->AddComponent<ui::Text>();
     rewards = engine.CreateNode("RewardSystem")->AddComponent<RewardSystem>();
-    if (withLabel) rewards->timeToNextRewardTextObj = Ref<SceneNode>(labelNode);
+    if (withLabel) rewards->timeToNextRewardTextObj = countdown;
   }
 
   // One frame after the clock has moved on by `seconds`.
@@ -193,7 +193,7 @@ TEST_F(RewardClock, AMidnightPaysOnceThoughTheClockIsSetBackAndTheSceneRestarted
     engine.Destroy(rewards->node());
     Frame();
     rewards = engine.CreateNode("RewardSystem")->AddComponent<RewardSystem>();
-    rewards->timeToNextRewardTextObj = Ref<SceneNode>(&countdown->node());
+    rewards->timeToNextRewardTextObj = countdown;
     Frame();
     Frames(20, 1);  // past that midnight again
   }

@@ -85,7 +85,8 @@ TEST_F(StartSceneRewards, TheCountdownLabelHasOneWriter) {
   SceneNode* label = start->FindByPath("Canvas/Menu/MainView/TopBar/Reward");
   auto* rewards = start->FindByPath("RewardSystem")->GetComponent<RewardSystem>();
   ASSERT_NE(rewards, nullptr);
-  EXPECT_EQ(rewards->timeToNextRewardTextObj.Get(), label);
+  ASSERT_NE(rewards->timeToNextRewardTextObj.Get(), nullptr);
+  EXPECT_EQ(&rewards->timeToNextRewardTextObj->node(), label);
   EXPECT_EQ(manager->rewardTextObj.Get(), nullptr) << "the manager's placeholder would cover the countdown";
   manager->updateSceneUI();
   engine.Step(0.02f);

@@ -93,7 +93,7 @@ TEST_F(WalletTest, TheHubsBalanceLabelsFollowEveryPayment) {
   SceneNode* m = engine.CreateNode("StartSceneManager");
   auto* manager = m->AddComponent<StartSceneManager>();
   auto* coins = engine.CreateNode("Coins")->AddComponent<ui::RichLabel>();
-  manager->coinsTextObj = Ref<SceneNode>(&coins->node());
+  manager->coinsTextObj = coins;
   engine.Step(0.02f);
   ASSERT_EQ(manager->Coins, 4);
   Wallet::Current().Add(Currency::Coins, 10);

@@ -30,7 +30,7 @@ class DebugLogDisplay : public test::UiFixture {
     label->fontSize = fontSize;
     label->alignment = ui::TextAnchor::LowerLeft;
     log = panel->AddComponent<DebugLogComponent>();
-    log->LogOutput = Ref<SceneNode>(output);
+    log->LogOutput = label;
     engine.Step(0.02f);
     log->ToggleLogVisibility();
     engine.Step(0.02f);

@@ -56,15 +56,15 @@ class HubFixture : public ::testing::Test {
     coins = Child(mainView, "Coins")->AddComponent<ui::RichLabel>();
     diamonds = Child(mainView, "Diamonds")->AddComponent<ui::RichLabel>();
     reward = Child(mainView, "Reward")->AddComponent<ui::Text>();
-    manager->coinsTextObj = Ref<SceneNode>(&coins->node());
-    manager->diamondsTextObj = Ref<SceneNode>(&diamonds->node());
-    manager->rewardTextObj = Ref<SceneNode>(&reward->node());
+    manager->coinsTextObj = coins;
+    manager->diamondsTextObj = diamonds;
+    manager->rewardTextObj = reward;
     manager->StartSceneMenu = menu;
 
     SceneNode* logNode = engine.CreateNode("DebugLog");
     debugLog = logNode->AddComponent<DebugLogComponent>();
     logLabel = Child(logNode, "Output")->AddComponent<ui::Text>();
-    debugLog->LogOutput = Ref<SceneNode>(&logLabel->node());
+    debugLog->LogOutput = logLabel;
     manager->DebugLogComponent = debugLog;
 
     SceneNode* fb = engine.CreateNode("FirebaseSetup");

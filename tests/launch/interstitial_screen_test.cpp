@@ -25,7 +25,7 @@ TEST_F(InterstitialScreen, TheScreenNamesTheAppAndSaysWhatItWaitsFor) {
   auto* titleLabel = title->AddComponent<ui::Text>();
   SceneNode* note = Child(settings, "MiniGameNote", false);
   auto* noteLabel = note->AddComponent<ui::Text>();
-  loader->Title = Ref<SceneNode>(title);
+  loader->Title = titleLabel;
   loader->MiniGameNote = Ref<SceneNode>(note);
   manager->appList.push_back({"CoinHunt", "CoinHunt", "Coin Hunt", {}});
   manager->MiniAppsList = {{"CoinHunt"}};

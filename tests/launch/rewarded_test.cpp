@@ -137,7 +137,7 @@ class RewardedAdTest : public HubFixture {
     controller = adNode->AddComponent<GoogleAdMobController>();
     controller->DebugLogComponent = manager->DebugLogComponent;
     controller->StartSceneManager = Ref<SceneNode>(managerNode);
-    controller->PopUp = Ref<SceneNode>(popupNode);
+    controller->PopUp = popup;
     popup->GoogleAdMobController = Link<RewardedAds>::On(adNode);
 
     Log::AddSink(threads);

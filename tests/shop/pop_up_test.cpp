@@ -280,7 +280,7 @@ TEST_F(PopUpTest, TheRelayForwardsToThePopup) {
   relay->setYesButtonText("Sure");
   relay->setNoButtonText("Nope");
   relay->setMessageText("Hello");
-  relay->setItem(Ref<SceneNode>(&item->node()));
+  relay->setItem(item);
   EXPECT_EQ(popup->state, "reward");
   EXPECT_EQ(popup->yesButtonText, "Sure");
   EXPECT_EQ(LabelOf(yes), "Sure");
@@ -288,7 +288,7 @@ TEST_F(PopUpTest, TheRelayForwardsToThePopup) {
   EXPECT_EQ(LabelOf(no), "Nope");
   EXPECT_EQ(popup->messageText, "Hello");
   EXPECT_EQ(message->text, "Hello");
-  EXPECT_EQ(popup->Item.Get(), &item->node());
+  EXPECT_EQ(popup->Item.Get(), item);
   EXPECT_EQ(popup->ShopManager.Get(), relay);
 
   // Without its button objects the popup keeps the texts in its fields only.

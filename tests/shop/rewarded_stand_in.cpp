@@ -19,8 +19,7 @@ const TypeInfo& RewardedStandIn::StaticType() {
 }
 
 solvane::PopUp* RewardedStandIn::Target() const {
-  SceneNode* n = PopUp.Get();
-  auto* popup = n ? n->GetComponent<solvane::PopUp>() : nullptr;
+  solvane::PopUp* popup = PopUp.Get();
   EXPECT_NE(popup, nullptr) << "the stand-in has no popup";
   return popup;
 }

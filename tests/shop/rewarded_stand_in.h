@@ -17,7 +17,7 @@ class RewardedStandIn : public Behaviour, public RewardedAds {
   static const TypeInfo& StaticType();
   const TypeInfo& GetType() const override { return StaticType(); }
 
-  Ref<SceneNode> PopUp;
+  Ref<solvane::PopUp> PopUp;
   int loadRequests = 0;
   int showRequests = 0;
   bool holdsAd = false;

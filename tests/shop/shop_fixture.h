@@ -53,7 +53,7 @@ class ShopFixture : public HubFixture {
 
     SceneNode* adNode = engine.CreateNode("GoogleAdMobController");
     ads = adNode->AddComponent<RewardedStandIn>();
-    ads->PopUp = Ref<SceneNode>(popupNode);
+    ads->PopUp = popup;
     popup->GoogleAdMobController = Link<RewardedAds>::On(adNode);
 
     SceneNode* panel = menuNode->FindChild("ItemSettings");

@@ -68,7 +68,7 @@ TEST_F(ShopFixture, ATapOnALockedEntryAsksToBuyOnlyWhenBothBalancesSuffice) {
     item->Buy();
     EXPECT_EQ(Shown(), "PopUp");
     EXPECT_EQ(popup->state, r.state);
-    EXPECT_EQ(popup->Item.Get(), &item->node());
+    EXPECT_EQ(popup->Item.Get(), item);
     EXPECT_EQ(popup->messageText, r.message);
     EXPECT_EQ(message->text, r.message);
     EXPECT_EQ(LabelOf(yes), "Yes");
