@@ -321,6 +321,60 @@ TEST_F(SceneFiles, TemplatesThatCopyThemselvesCannotStallAFrame) {
       << errors[0];
 }
 
+TEST_F(SceneFiles, TemplatesThatMultiplyStopAtTheFramesBudgetUntilTheScenesChange) {
+  // "Grow": the copies go under the copier, whose reference to its template
+  // points at itself in a copy, so every copy takes along the ones made before
+  // it: six copies at a start make 63 times the copier's tree, and each copy
+  // does the same when it starts. "Spread": every copy makes three more at
+  // its start, at the root, frame after frame.
+  struct Case {
+    const char* label;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {"grows inside one frame", R"("count": 6, "underItself": true)"},
+      {"spreads frame after frame", R"("count": 3)"},
+  };
+  const int budget = Engine::kMaxInstantiatedNodesPerFrame;
+  for (const Case& c : cases) {
+    LogCapture log;
+    const std::string probe = std::string(R"({"type": "CopyProbe", "fields": {"piece": {"template": "Copier"}, )") +
+                              c.fields + "}}";
+    Scene* scene = LoadOnly(R"({"nodes": [{"name": "Seed", "components": [)" + probe +
+                            R"(]}], "templates": [{"name": "Copier", "components": [)" + probe + "]}]}");
+    ASSERT_NE(scene, nullptr) << c.label;
+    auto nodes = [&] {
+      int n = 0;
+      engine.ForEachNode(true, [&](SceneNode&) { return ++n; });
+      return n;
+    };
+    int before = nodes();
+    int stoppedAt = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+      engine.Step(0.02f);
+      const int now = nodes();
+      EXPECT_LE(now - before, budget) << c.label << ", frame " << frame;
+      if (!stoppedAt && !log.Texts(LogLevel::Error).empty()) stoppedAt = frame;
+      if (stoppedAt && frame > stoppedAt) {
+        EXPECT_EQ(now, before) << c.label << ": nothing copied after the stop, frame " << frame;
+      }
+      before = now;
+    }
+    EXPECT_GT(stoppedAt, 0) << c.label;
+    EXPECT_GT(before, budget / 2) << c.label << ": copies are made up to the budget";
+    auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << c.label << ": " << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("Instantiate: a copy of '"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("past 5000 copied nodes"), std::string::npos) << errors[0];
+
+    // Another scene brings copies back.
+    auto plain = SceneNode::CreateDetached("Plain");
+    EXPECT_EQ(engine.Instantiate(*plain), nullptr) << c.label;
+    engine.CreateScene("Next");
+    EXPECT_NE(engine.Instantiate(*plain), nullptr) << c.label;
+  }
+}
+
 struct BadCase {
   const char* label;
   const char* json;
