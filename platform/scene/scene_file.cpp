@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,6 +15,18 @@ namespace {
 
 // Scene files are small; anything this big is not one.
 constexpr std::streamoff kMaxFileBytes = 64 << 20;
+
+// What stands at a path that is there but is not a file to read.
+const char* NotAFile(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::directory: return "a folder";
+    case std::filesystem::file_type::fifo: return "a pipe";
+    case std::filesystem::file_type::socket: return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character: return "a device";
+    default: return "not a file";
+  }
+}
 
 }  // namespace
 
@@ -30,7 +43,17 @@ SceneFileText ParseSceneText(std::string file, std::string_view text) {
 }
 
 SceneFileText ReadSceneFile(const std::string& assetsRoot, const std::string& file) {
-  std::ifstream in(assetsRoot + "/" + file, std::ios::binary);
+  const std::string path = assetsRoot + "/" + file;
+  // Opening a pipe would wait for a writer, and a folder "opens" with no size.
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    SceneFileText out;
+    out.file = file;
+    out.error = fmt::format("{}: not a regular file ({}) under '{}'", file, NotAFile(status.type()), assetsRoot);
+    return out;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     SceneFileText out;
     out.file = file;
@@ -43,7 +66,8 @@ SceneFileText ReadSceneFile(const std::string& assetsRoot, const std::string& fi
   if (size < 0 || size > kMaxFileBytes) {
     SceneFileText out;
     out.file = file;
-    out.error = fmt::format("{}: the file is too large ({} bytes)", file, size);
+    out.error = size < 0 ? fmt::format("{}: the file cannot be read under '{}'", file, assetsRoot)
+                         : fmt::format("{}: the file is too large ({} bytes)", file, size);
     return out;
   }
   std::string text(size_t(size), '\0');

@@ -375,6 +375,41 @@ TEST_F(SceneFiles, TemplatesThatMultiplyStopAtTheFramesBudgetUntilTheScenesChang
   }
 }
 
+TEST_F(SceneFiles, AScenePastTheDeepestNestingIsRefusedWhole) {
+  // A chain of `levels` nodes below a root, in the scene or in a template.
+  auto chain = [](int levels) {
+    std::string node = R"({"name": "Leaf", "components": [{"type": "StartProbe"}]})";
+    for (int i = 0; i < levels; ++i) node = R"({"name": "N", "children": [)" + node + "]}";
+    return node;
+  };
+  struct Case {
+    const char* label;
+    std::string json;
+    bool loads;
+  };
+  const int most = SceneBuilder::kMaxDepth;
+  const Case cases[] = {
+      {"nodes as deep as may be", R"({"nodes": [)" + chain(most) + "]}", true},
+      {"nodes one level deeper", R"({"nodes": [)" + chain(most + 1) + "]}", false},
+      {"a template one level deeper", R"({"nodes": [], "templates": [)" + chain(most + 1) + "]}", false},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    StartProbe::Reset();
+    Scene* scene = LoadOnly(c.json);
+    auto errors = log.Texts(LogLevel::Error);
+    if (c.loads) {
+      EXPECT_NE(scene, nullptr) << c.label;
+      EXPECT_TRUE(errors.empty()) << c.label << ": " << ::testing::PrintToString(errors);
+      EXPECT_EQ(StartProbe::awakes, 1) << c.label << ": the deepest node is built";
+    } else {
+      EXPECT_EQ(scene, nullptr) << c.label;
+      ASSERT_EQ(errors.size(), 1u) << c.label << ": " << ::testing::PrintToString(errors);
+      EXPECT_EQ(errors[0], "scenes/Probe.json: nodes nest deeper than 64") << c.label;
+    }
+  }
+}
+
 struct BadCase {
   const char* label;
   const char* json;
@@ -449,7 +484,16 @@ INSTANTIATE_TEST_SUITE_P(
             "CallTarget.setInt needs int 'arg'"},
         BadCase{"unknown node entry", R"({"name": "X", "colour": "#FFFFFF"})",
                 "node 'Panel/X': colour: unknown node entry"},
-        BadCase{"not a node", R"(42)", "node 'Panel/?': expected a node object, found number"}),
+        BadCase{"not a node", R"(42)", "node 'Panel/?': expected a node object, found number"},
+        BadCase{"position past a float", R"({"name": "X", "position": [0, 1e39, 0]})",
+                "node 'Panel/X': position: y 1e+39 is out of a float's range"},
+        BadCase{"scale past a float", R"({"name": "X", "scale": {"x": 1, "y": 1, "z": 1e300}})",
+                "node 'Panel/X': scale: z 1e+300 is out of a float's range"},
+        BadCase{"rotation past a float", R"({"name": "X", "rotation": [0, 0, 0, -1e39]})",
+                "node 'Panel/X': rotation: w -1e+39 is out of a float's range"},
+        BadCase{"number field past a float",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"speed": 3.5e38}}]})",
+                "node 'Panel/X': ValueProbe.speed: 3.5e+38 is out of a float's range"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
       std::string n = info.param.label;
       for (char& ch : n)
