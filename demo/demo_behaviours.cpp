@@ -33,9 +33,9 @@ class SceneDemoDirector : public Behaviour {
       count = std::clamp(count, 0, kMaxPieces);
       int placed = 0;
       // A copy the engine refuses (too many this frame) ends the row.
-      while (placed < count &&
-             Engine::Current().Instantiate(*piece, transform().position() + glm::vec3(spacing * float(placed), 0, 0),
-                                           glm::quat(1, 0, 0, 0), &node()))
+      while (placed < count && Engine::Current().Instantiate(
+                                   *piece, transform().position() + glm::vec3(spacing * float(placed), 0, 0),
+                                   glm::quat(1, 0, 0, 0), &node()))
         ++placed;
       Log::Info("SceneDemoDirector: placed {} copies of template '{}' under '{}'", placed, piece->name(),
                 node().path());

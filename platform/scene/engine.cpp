@@ -506,9 +506,10 @@ class Engine::InstantiateScope {
     const int nodes = CountNodes(original, left);
     if (nodes > left) {
       e_.instantiateStopped_ = true;
-      Log::Error("Instantiate: a copy of '{}' would take one frame past {} copied nodes (templates that copy "
-                 "themselves); nothing more is copied until a scene is loaded or unloaded",
-                 original.name(), kMaxInstantiatedNodesPerFrame);
+      Log::Error(
+          "Instantiate: a copy of '{}' would take one frame past {} copied nodes (templates that copy "
+          "themselves); nothing more is copied until a scene is loaded or unloaded",
+          original.name(), kMaxInstantiatedNodesPerFrame);
       return true;
     }
     e_.instantiatedThisFrame_ += nodes;

@@ -203,7 +203,7 @@ class Engine {
   class InstantiateScope;
   int instantiateDepth_ = 0;
   bool deepInstantiateReported_ = false;
-  int instantiatedThisFrame_ = 0;  // nodes copied by Instantiate since the frame began
+  int instantiatedThisFrame_ = 0;    // nodes copied by Instantiate since the frame began
   bool instantiateStopped_ = false;  // a frame went past the budget: no copies until the scenes change
   void RunHookList(int list);
   template <void (Component::*Hook)()>

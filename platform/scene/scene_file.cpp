@@ -19,12 +19,17 @@ constexpr std::streamoff kMaxFileBytes = 64 << 20;
 // What stands at a path that is there but is not a file to read.
 const char* NotAFile(std::filesystem::file_type type) {
   switch (type) {
-    case std::filesystem::file_type::directory: return "a folder";
-    case std::filesystem::file_type::fifo: return "a pipe";
-    case std::filesystem::file_type::socket: return "a socket";
+    case std::filesystem::file_type::directory:
+      return "a folder";
+    case std::filesystem::file_type::fifo:
+      return "a pipe";
+    case std::filesystem::file_type::socket:
+      return "a socket";
     case std::filesystem::file_type::block:
-    case std::filesystem::file_type::character: return "a device";
-    default: return "not a file";
+    case std::filesystem::file_type::character:
+      return "a device";
+    default:
+      return "not a file";
   }
 }
 
@@ -50,7 +55,8 @@ SceneFileText ReadSceneFile(const std::string& assetsRoot, const std::string& fi
   if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     SceneFileText out;
     out.file = file;
-    out.error = fmt::format("{}: not a regular file ({}) under '{}'", file, NotAFile(status.type()), assetsRoot);
+    out.error =
+        fmt::format("{}: not a regular file ({}) under '{}'", file, NotAFile(status.type()), assetsRoot);
     return out;
   }
   std::ifstream in(path, std::ios::binary);

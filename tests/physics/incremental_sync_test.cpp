@@ -115,7 +115,9 @@ TEST_F(IncrementalSync, FieldsSetByNameOnStillCollidersAreSeenByTheNextFrame) {
     Frames(1);
     hit = Physics::Raycast(c.from, dir);
     EXPECT_TRUE(hit) << c.label;
-    if (hit) EXPECT_NEAR(hit->distance, c.after, 1e-2f) << c.label;
+    if (hit) {
+      EXPECT_NEAR(hit->distance, c.after, 1e-2f) << c.label;
+    }
   }
   Physics::queriesHitTriggers = hitTriggers;
 }

@@ -338,8 +338,9 @@ TEST_F(SceneFiles, TemplatesThatMultiplyStopAtTheFramesBudgetUntilTheScenesChang
   const int budget = Engine::kMaxInstantiatedNodesPerFrame;
   for (const Case& c : cases) {
     LogCapture log;
-    const std::string probe = std::string(R"({"type": "CopyProbe", "fields": {"piece": {"template": "Copier"}, )") +
-                              c.fields + "}}";
+    const std::string probe =
+        std::string(R"({"type": "CopyProbe", "fields": {"piece": {"template": "Copier"}, )") + c.fields +
+        "}}";
     Scene* scene = LoadOnly(R"({"nodes": [{"name": "Seed", "components": [)" + probe +
                             R"(]}], "templates": [{"name": "Copier", "components": [)" + probe + "]}]}");
     ASSERT_NE(scene, nullptr) << c.label;
