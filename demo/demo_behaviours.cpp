@@ -31,10 +31,13 @@ class SceneDemoDirector : public Behaviour {
     } else {
       // Scene data sets the count; a runaway value must not stall the frame.
       count = std::clamp(count, 0, kMaxPieces);
-      for (int i = 0; i < count; ++i)
-        Engine::Current().Instantiate(*piece, transform().position() + glm::vec3(spacing * float(i), 0, 0),
-                                      glm::quat(1, 0, 0, 0), &node());
-      Log::Info("SceneDemoDirector: placed {} copies of template '{}' under '{}'", count, piece->name(),
+      int placed = 0;
+      // A copy the engine refuses (too many this frame) ends the row.
+      while (placed < count && Engine::Current().Instantiate(
+                                   *piece, transform().position() + glm::vec3(spacing * float(placed), 0, 0),
+                                   glm::quat(1, 0, 0, 0), &node()))
+        ++placed;
+      Log::Info("SceneDemoDirector: placed {} copies of template '{}' under '{}'", placed, piece->name(),
                 node().path());
     }
     Invoke("Announce", announceAfter);

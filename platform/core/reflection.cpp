@@ -110,11 +110,25 @@ bool FieldCodec<int>::Read(const Json& j, int& out, FieldContext& ctx) {
   return false;
 }
 
-bool FieldCodec<float>::Read(const Json& j, float& out, FieldContext& ctx) {
-  if (j.is_number()) {
-    out = j.get<float>();
-    return true;
+namespace {
+
+// A number of the file as a float; past the float's range it would be
+// infinity, which nothing downstream expects, so it is refused.
+bool ToFloat(const Json& j, float& out, FieldContext& ctx, std::string_view name = {}) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max())) {
+    ctx.Error(fmt::format("{}{}{} is out of a float's range (at most {:g})", name, name.empty() ? "" : " ",
+                          j.dump(), double(std::numeric_limits<float>::max())));
+    return false;
   }
+  out = float(d);
+  return true;
+}
+
+}  // namespace
+
+bool FieldCodec<float>::Read(const Json& j, float& out, FieldContext& ctx) {
+  if (j.is_number()) return ToFloat(j, out, ctx);
   ctx.Error(fmt::format("expected a number, found {}", KindOf(j)));
   return false;
 }
@@ -149,7 +163,10 @@ bool ReadFloats(const Json& j, float* out, FieldContext& ctx, const char* what) 
         return false;
       }
     }
-    for (int i = 0; i < N; ++i) out[i] = j[i].get<float>();
+    float tmp[N];
+    for (int i = 0; i < N; ++i)
+      if (!ToFloat(j[i], tmp[i], ctx, names[i])) return false;
+    std::copy(tmp, tmp + N, out);
     return true;
   }
   if (j.is_object()) {
@@ -160,7 +177,7 @@ bool ReadFloats(const Json& j, float* out, FieldContext& ctx, const char* what) 
         ctx.Error(fmt::format("a {} needs a number '{}'", what, names[i]));
         return false;
       }
-      tmp[i] = it->get<float>();
+      if (!ToFloat(*it, tmp[i], ctx, names[i])) return false;
     }
     std::copy(tmp, tmp + N, out);
     return true;

@@ -102,9 +102,13 @@ bool TerrainCollider::SetHeights(int newResolution, std::vector<float> samples) 
   if (newResolution < 2 || samples.size() != size_t(newResolution) * size_t(newResolution)) return false;
   resolution = newResolution;
   heights = std::move(samples);
-  ++version_;
   MarkChanged();
   return true;
+}
+
+void TerrainCollider::MarkChanged() {
+  ++version_;
+  Collider::MarkChanged();
 }
 
 float TerrainCollider::SampleHeight(const glm::vec3& worldPosition) const {

@@ -75,8 +75,10 @@ class Collider : public Component {
   // After changing a field of a collider that neither moves nor belongs to a
   // body or controller: the physics describes it anew at its next
   // synchronisation. New and moved colliders, and those of bodies and
-  // controllers, are described anew without it.
-  void MarkChanged();
+  // controllers, are described anew without it. A field set by name (a play
+  // script's set-field) announces itself.
+  virtual void MarkChanged();
+  void OnFieldSet() override { MarkChanged(); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -136,6 +138,8 @@ class TerrainCollider : public Collider {
 
   // Replaces the samples (resolution x resolution values); a wrong count is refused.
   bool SetHeights(int newResolution, std::vector<float> samples);
+  // The samples may have changed in place: they are read again.
+  void MarkChanged() override;
   // Surface height above the node at world (x, z), bilinear between samples (0 outside).
   float SampleHeight(const glm::vec3& worldPosition) const;
   ColliderShapeDesc Describe() const override;

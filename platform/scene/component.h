@@ -58,6 +58,11 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  // A field of the type's table was set by name (scene data, overrides, play
+  // scripts). Scene files set their values before the component wakes; a
+  // value set later must take effect as that one would, so a component whose
+  // fields a service keeps a copy of (a collider's shape) passes it on here.
+  virtual void OnFieldSet() {}
 
  protected:
   SceneNode* node_ = nullptr;
@@ -111,7 +116,9 @@ class TypeBuilder {
     info_.fields.push_back(FieldInfo{
         std::move(name),
         [member](void* o, const Json& j, FieldContext& ctx) {
-          return FieldCodec<V>::Read(j, Self(o)->*member, ctx);
+          const bool ok = FieldCodec<V>::Read(j, Self(o)->*member, ctx);
+          static_cast<Component*>(o)->OnFieldSet();
+          return ok;
         },
         [member](const void* o) {
           return FieldCodec<V>::Write(static_cast<const T*>(static_cast<const Component*>(o))->*member);

@@ -23,6 +23,16 @@ constexpr int kMaxRounds = 64;
 // twice would otherwise double without end inside one frame.
 constexpr int kMaxLateStarts = 2000;
 
+// The nodes of a tree, counted up to `limit` + 1: a tree past the limit is not walked to its end.
+int CountNodes(const SceneNode& node, int limit) {
+  int n = 1;
+  for (auto& c : node.children()) {
+    if (n > limit) break;
+    n += CountNodes(*c, limit - n);
+  }
+  return n;
+}
+
 void CollectSubtree(SceneNode& node, std::vector<SceneNode*>& out) {
   out.push_back(&node);
   for (auto& c : node.children()) CollectSubtree(*c, out);
@@ -95,6 +105,8 @@ void Engine::Step(float frameSeconds) {
   prefs_->CommitFrame();
   RunStage(Stage::Commit);
   RunStage(Stage::Render);
+  // Copies made between frames (commands, the front end) count towards the next one.
+  instantiatedThisFrame_ = 0;
   if (quitRequested_) Shutdown();
 }
 
@@ -349,6 +361,7 @@ bool Engine::OwnerCanRun(ObjectId id) const {
 Scene& Engine::CreateScene(std::string name, int buildIndex) {
   SOLVANE_MAIN_THREAD_ONLY("CreateScene");
   scenes_.push_back(std::make_unique<Scene>(std::move(name), buildIndex));
+  instantiateStopped_ = false;  // the scenes changed: copies are made again
   Scene& s = *scenes_.back();
   if (!active_) active_ = &s;
   return s;
@@ -365,6 +378,7 @@ void Engine::UnloadScene(Scene& scene) {
   it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
   std::unique_ptr<Scene> dead = std::move(*it);
   scenes_.erase(it);
+  instantiateStopped_ = false;
   if (active_ == dead.get()) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
 }
 
@@ -479,13 +493,29 @@ class Engine::InstantiateScope {
  public:
   explicit InstantiateScope(Engine& e) : e_(e) { ++e_.instantiateDepth_; }
   ~InstantiateScope() { --e_.instantiateDepth_; }
-  bool tooDeep(const SceneNode& original) {
-    if (e_.instantiateDepth_ <= kMaxInstantiateDepth) return false;
-    if (!e_.deepInstantiateReported_)
-      Log::Error("Instantiate: copies of '{}' made while copies wake nest deeper than {}; not copied",
-                 original.name(), kMaxInstantiateDepth);
-    e_.deepInstantiateReported_ = true;
-    return true;
+  // True (with one error line the first time) when `original` must not be
+  // copied; otherwise its nodes are counted into the frame's budget.
+  bool refused(const SceneNode& original) {
+    if (e_.instantiateDepth_ > kMaxInstantiateDepth) {
+      if (!e_.deepInstantiateReported_)
+        Log::Error("Instantiate: copies of '{}' made while copies wake nest deeper than {}; not copied",
+                   original.name(), kMaxInstantiateDepth);
+      e_.deepInstantiateReported_ = true;
+      return true;
+    }
+    if (e_.instantiateStopped_) return true;
+    const int left = kMaxInstantiatedNodesPerFrame - e_.instantiatedThisFrame_;
+    const int nodes = CountNodes(original, left);
+    if (nodes > left) {
+      e_.instantiateStopped_ = true;
+      Log::Error(
+          "Instantiate: a copy of '{}' would take one frame past {} copied nodes (templates that copy "
+          "themselves); nothing more is copied until a scene is loaded or unloaded",
+          original.name(), kMaxInstantiatedNodesPerFrame);
+      return true;
+    }
+    e_.instantiatedThisFrame_ += nodes;
+    return false;
   }
 
  private:
@@ -494,7 +524,7 @@ class Engine::InstantiateScope {
 
 SceneNode* Engine::Instantiate(const SceneNode& original, SceneNode* parent) {
   InstantiateScope scope(*this);
-  if (scope.tooDeep(original)) return nullptr;
+  if (scope.refused(original)) return nullptr;
   auto copy = CloneDetached(original);
   if (parent) return Attach(std::move(copy), *parent, false);
   Scene* s = active_ ? active_ : &CreateScene("Untitled");
@@ -504,7 +534,7 @@ SceneNode* Engine::Instantiate(const SceneNode& original, SceneNode* parent) {
 SceneNode* Engine::Instantiate(const SceneNode& original, const glm::vec3& position, const glm::quat& rotation,
                                SceneNode* parent) {
   InstantiateScope scope(*this);
-  if (scope.tooDeep(original)) return nullptr;
+  if (scope.refused(original)) return nullptr;
   auto copy = CloneDetached(original);
   copy->transform().SetLocalPosition(position);
   copy->transform().SetLocalRotation(rotation);

@@ -106,8 +106,16 @@ class Engine {
   // active scene, or under `parent`; position and rotation are world values.
   // A copy made while copies wake (an Awake that copies its own template)
   // nests; past kMaxInstantiateDepth levels nothing is copied and the result
-  // is null, with one error line.
+  // is null, with one error line. One frame copies at most
+  // kMaxInstantiatedNodesPerFrame nodes in all. No scene of the game comes
+  // near it: a frame that would go past it holds templates that copy
+  // themselves (a copy of one that copies itself under its own node doubles
+  // with every copy, so a bound on starts or depth alone still lets one frame
+  // fill the memory; one that copies itself at its start multiplies frame
+  // after frame). That copy is refused (null) with one error line, and so is
+  // every copy after it until a scene is loaded or unloaded.
   static constexpr int kMaxInstantiateDepth = 32;
+  static constexpr int kMaxInstantiatedNodesPerFrame = 5000;
   SceneNode* Instantiate(const SceneNode& original, SceneNode* parent = nullptr);
   SceneNode* Instantiate(const SceneNode& original, const glm::vec3& position, const glm::quat& rotation,
                          SceneNode* parent = nullptr);
@@ -213,6 +221,8 @@ class Engine {
   class InstantiateScope;
   int instantiateDepth_ = 0;
   bool deepInstantiateReported_ = false;
+  int instantiatedThisFrame_ = 0;    // nodes copied by Instantiate since the frame began
+  bool instantiateStopped_ = false;  // a frame went past the budget: no copies until the scenes change
   void RunHookList(int list);
   template <void (Component::*Hook)()>
   void RunHooks(int list);

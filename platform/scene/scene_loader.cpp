@@ -193,6 +193,23 @@ bool SceneBuilder::Step(int budget) {
   return phase_ == Phase::Done;
 }
 
+bool SceneBuilder::NestsTooDeep(const Json& document) {
+  if (!document.is_object()) return false;
+  std::vector<std::pair<const Json*, int>> stack;
+  for (const char* key : {"nodes", "templates"})
+    if (auto list = document.find(key); list != document.end()) stack.push_back({&*list, 0});
+  while (!stack.empty()) {
+    auto [list, depth] = stack.back();
+    stack.pop_back();
+    if (!list->is_array()) continue;
+    if (depth > kMaxDepth && !list->empty()) return true;
+    for (auto& node : *list)
+      if (node.is_object())
+        if (auto c = node.find("children"); c != node.end()) stack.push_back({&*c, depth + 1});
+  }
+  return false;
+}
+
 void SceneBuilder::ReadHeader() {
   // Counts nodes up front so that progress moves evenly.
   auto count = [](const Json& list) {

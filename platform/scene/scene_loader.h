@@ -50,6 +50,10 @@ class SceneBuilder {
   int componentCount() const { return componentCount_; }
 
   static constexpr int kMaxDepth = 64;
+  // True when a scene document's nodes or templates nest deeper than
+  // kMaxDepth. Such a scene is refused whole: built, it would lose whatever
+  // lies below, its way back out included.
+  static bool NestsTooDeep(const Json& document);
 
  private:
   struct PendingNode;

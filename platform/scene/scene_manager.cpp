@@ -26,11 +26,14 @@ constexpr float kReadyProgress = 0.9f;
 // Even a tiny scene takes this many frames to build, so a progress bar moves.
 constexpr int kMinBuildFrames = 2;
 
-// A file that is not a scene at all opens nothing, like one that is not JSON.
+// A file that is not a scene at all opens nothing, like one that is not JSON;
+// so does one nested too deep to be built whole.
 SceneFileText CheckShape(SceneFileText file) {
   if (file.ok() && !file.json.is_object())
     file.error = fmt::format("{}: a scene file holds an object {{\"nodes\": [...]}}, found {}", file.file,
                              file.json.type_name());
+  else if (file.ok() && SceneBuilder::NestsTooDeep(file.json))
+    file.error = fmt::format("{}: nodes nest deeper than {}", file.file, SceneBuilder::kMaxDepth);
   return file;
 }
 

@@ -274,7 +274,9 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view text) {
       bool closed = false;
       while (i < text.size()) {
         char c = text[i++];
-        if (c == '\\' && i < text.size()) {
+        // Only \" and \\ are escapes; any other backslash is itself, so a
+        // regular expression such as "^\d+$" reads as written.
+        if (c == '\\' && i < text.size() && (text[i] == '"' || text[i] == '\\')) {
           w += text[i++];
         } else if (c == '"') {
           closed = true;

@@ -115,8 +115,9 @@ std::optional<std::vector<Param>> ParseUsage(std::string_view usage);
 // signature; nothing when they fit, or when the command checks its own words.
 std::optional<std::string> CheckWords(const CommandInfo& command, const std::vector<std::string>& words);
 
-// Splits a line into words ("quoted text" with \" and \\ escapes is one word).
-// Nothing when the quotes do not close.
+// Splits a line into words ("quoted text" is one word). Inside quotes \" is a
+// quote and \\ a backslash; any other backslash is kept as it is (regular
+// expressions). Nothing when the quotes do not close.
 std::optional<std::vector<std::string>> SplitWords(std::string_view text);
 
 #define SOLVANE_SCRIPT_COMMAND(id, usage, help)                                                 \

@@ -104,6 +104,7 @@ void LevelSceneManager::PlaceRandomCoin() {
   const float h = ground->SampleHeight(glm::vec3(x, 0, z));
   const float y = h + coinHeightAboveGround;
   SceneNode* coin = Engine::Current().Instantiate(*stamp, glm::vec3(x, y, z), glm::quat(1, 0, 0, 0));
+  if (!coin) return;  // the engine refused the copy (too many this frame) and said so
   ++coinCounter;
   coin->SetName(std::string(kCoinNamePrefix) + std::to_string(coinCounter));
   if (SceneNode* parent = coinsParent.Get()) coin->SetParent(parent, true);

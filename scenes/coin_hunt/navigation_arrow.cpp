@@ -50,11 +50,13 @@ void NavigationArrow::Initialize() {
     if (SceneNode* stamp = arrowStamp.Get()) {
       const Transform& eye = cam->transform();
       const glm::vec3 at = eye.position() + eye.forward() * distanceFromCamera + eye.up() * verticalOffset;
-      SceneNode* arrow = engine.Instantiate(*stamp, at, glm::quat(1, 0, 0, 0));
-      arrow->SetParent(&cam->node(), true);
-      // Only its position serves, as the line's start: the model stays hidden.
-      arrow->SetActive(false);
-      arrowInstance = arrow;
+      // Null when the engine refuses the copy (it says why): then no line is drawn.
+      if (SceneNode* arrow = engine.Instantiate(*stamp, at, glm::quat(1, 0, 0, 0))) {
+        arrow->SetParent(&cam->node(), true);
+        // Only its position serves, as the line's start: the model stays hidden.
+        arrow->SetActive(false);
+        arrowInstance = arrow;
+      }
     }
   } else {
     Log::Error("NavigationArrow: no camera tagged 'MainCamera' in the scene");

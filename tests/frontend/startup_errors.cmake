@@ -19,6 +19,18 @@ file(WRITE ${w}/bad-header.play "recorded-session 1 1280 720 0.016 \"2026-02-30 
 file(COPY ${ASSETS}/scenes/build.json DESTINATION ${w}/cut-scene/scenes)
 file(READ ${ASSETS}/scenes/Start.json start_scene LIMIT 3000)
 file(WRITE ${w}/cut-scene/scenes/Start.json "${start_scene}")
+# A scene whose nodes nest one level deeper than a scene may (65), a folder where
+# the scene file should be, and a pipe there (opening it would wait for ever).
+set(deep_scene "{\"name\": \"Leaf\"}")
+foreach(level RANGE 1 65)
+  set(deep_scene "{\"name\": \"N${level}\", \"children\": [${deep_scene}]}")
+endforeach()
+foreach(kind deep-scene dir-scene)
+  file(MAKE_DIRECTORY ${w}/${kind}/scenes)
+  file(COPY ${ASSETS}/scenes/build.json DESTINATION ${w}/${kind}/scenes)
+endforeach()
+file(WRITE ${w}/deep-scene/scenes/Start.json "{\"nodes\": [${deep_scene}]}")
+file(MAKE_DIRECTORY ${w}/dir-scene/scenes/Start.json)
 file(WRITE ${w}/open-quote.play "wait 1\nclick \"Canvas/Menu\nquit\n")
 string(ASCII 1 2 127 binary)
 file(WRITE ${w}/binary.play "${binary}\n")
@@ -93,6 +105,8 @@ set(cases
   "viewer profile a folder|--frames 3|0|is damaged (not a regular file but a folder)|folder:viewer_profile.json"
   "log a link to elsewhere|--frames 3|2|solvane.log' is a link or not a file|link:solvane.log"
   "log a FIFO|--frames 3|2|solvane.log' is a link or not a file|fifo-log:solvane.log"
+  "scene nested too deep|--assets ${w}/deep-scene --frames 5|2|scenes/Start.json: nodes nest deeper than 64|none"
+  "folder for a scene file|--assets ${w}/dir-scene --frames 5|2|scenes/Start.json: not a regular file but a folder|none"
   "damaged store and a refused script|--script ${w}/negative-wait.play|2|'-5' is not SECONDS|damaged"
   "damaged store|--frames 3|0|is unusable (not valid JSON|damaged")
 

@@ -70,6 +70,58 @@ TEST_F(IncrementalSync, StillCollidersAreNotSynchronisedAndChangesAreSeenByTheNe
   EXPECT_EQ(SyncedOver(10), 0u) << "still again";
 }
 
+TEST_F(IncrementalSync, FieldsSetByNameOnStillCollidersAreSeenByTheNextFrame) {
+  // Each collider stands 10 units down the z ray from the origin at its x; a
+  // field is set through the type's table, as scene data and play scripts set it.
+  auto* sphere = Node("Ball", {-10, 0, 10}).AddComponent<SphereCollider>();
+  auto* capsule = Node("Pill", {-20, 0, 10}).AddComponent<CapsuleCollider>();
+  auto* terrain = Node("Ground", {-40, 0, -10}).AddComponent<TerrainCollider>();
+  terrain->size = {20, 10, 20};
+  ASSERT_TRUE(terrain->SetHeights(2, {0, 0, 0, 0}));
+  BoxCollider* trigger = posts[11];
+  trigger->isTrigger = true;
+  trigger->MarkChanged();
+  Frames(1);
+  struct Case {
+    const char* label;
+    Component* collider;
+    const char* field;
+    Json value;
+    glm::vec3 from;  // the ray, down +z (or -y for the terrain)
+    float before, after;
+  };
+  const Case cases[] = {
+      {"box size", posts[9], "size", Json::array({1, 1, 6}), {18, 0, 0}, 9.5f, 7.0f},
+      {"box centre", posts[10], "center", Json::array({0, 0, -2}), {20, 0, 0}, 9.5f, 7.5f},
+      {"sphere radius", sphere, "radius", 3, {-10, 0, 0}, 9.5f, 7.0f},
+      {"capsule direction", capsule, "direction", 2, {-20, 0, 0}, 9.5f, 9.0f},
+      {"trigger made solid", trigger, "isTrigger", false, {22, 0, 0}, -1, 9.5f},
+      {"terrain heights", terrain, "heights", Json::array({0.5, 0.5, 0.5, 0.5}), {-30, 20, 0}, 20, 15},
+  };
+  const bool hitTriggers = Physics::queriesHitTriggers;
+  Physics::queriesHitTriggers = false;
+  for (const Case& c : cases) {
+    const glm::vec3 dir = c.from.y > 0 ? glm::vec3(0, -1, 0) : glm::vec3(0, 0, 1);
+    auto hit = Physics::Raycast(c.from, dir);
+    if (c.before < 0) {
+      EXPECT_FALSE(hit) << c.label;
+    } else {
+      ASSERT_TRUE(hit) << c.label;
+      EXPECT_NEAR(hit->distance, c.before, 1e-2f) << c.label;
+    }
+    SimpleFieldContext ctx;
+    ASSERT_TRUE(c.collider->GetType().FindField(c.field)->read(static_cast<void*>(c.collider), c.value, ctx))
+        << c.label;
+    Frames(1);
+    hit = Physics::Raycast(c.from, dir);
+    EXPECT_TRUE(hit) << c.label;
+    if (hit) {
+      EXPECT_NEAR(hit->distance, c.after, 1e-2f) << c.label;
+    }
+  }
+  Physics::queriesHitTriggers = hitTriggers;
+}
+
 TEST_F(IncrementalSync, ABodyAddedRemovedOrReparentedCarriesTheRightColliders) {
   SceneNode& cart = Node("Cart", {100, 5, 0});
   auto* body = cart.AddComponent<Rigidbody>();

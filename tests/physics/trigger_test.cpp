@@ -197,6 +197,29 @@ TEST_F(Triggers, SwitchingAColliderOffInsideGivesItsExit) {
   EXPECT_EQ(playerLog.events.size(), 3u) << "a hidden node hears nothing";
 }
 
+// A field set by name while the collider takes part, as a play script's set-field does.
+void SetByName(Component& c, const char* field, const Json& value) {
+  SimpleFieldContext ctx;
+  const FieldInfo* f = c.GetType().FindField(field);
+  ASSERT_NE(f, nullptr) << field;
+  ASSERT_TRUE(f->read(static_cast<void*>(&c), value, ctx)) << field;
+}
+
+TEST_F(Triggers, ATriggerGrownByNameReachesThePlayerAtTheNextStep) {
+  TriggerLog& zone = Coin({100, 1, 0});
+  CharacterController& player = Player({0, 0, 0});
+  Frames(3);
+  ASSERT_TRUE(zone.events.empty());
+  SetByName(*zone.node().GetComponent<SphereCollider>(), "radius", 300);
+  Frames(1);
+  EXPECT_EQ(zone.events, (Events{"enter PlayerCapsule"}));
+  // And back: shrunk by name, the player is outside again.
+  SetByName(*zone.node().GetComponent<SphereCollider>(), "radius", 0.5);
+  Frames(1);
+  EXPECT_EQ(zone.events, (Events{"enter PlayerCapsule", "exit PlayerCapsule"}));
+  (void)player;
+}
+
 TEST_F(Triggers, StaticTriggerAgainstStaticColliderStaysSilent) {
   TriggerLog& zone = Coin({0, 0, 0});
   auto& wall = Box("Wall", {0, 0, 0});

@@ -321,6 +321,96 @@ TEST_F(SceneFiles, TemplatesThatCopyThemselvesCannotStallAFrame) {
       << errors[0];
 }
 
+TEST_F(SceneFiles, TemplatesThatMultiplyStopAtTheFramesBudgetUntilTheScenesChange) {
+  // "Grow": the copies go under the copier, whose reference to its template
+  // points at itself in a copy, so every copy takes along the ones made before
+  // it: six copies at a start make 63 times the copier's tree, and each copy
+  // does the same when it starts. "Spread": every copy makes three more at
+  // its start, at the root, frame after frame.
+  struct Case {
+    const char* label;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {"grows inside one frame", R"("count": 6, "underItself": true)"},
+      {"spreads frame after frame", R"("count": 3)"},
+  };
+  const int budget = Engine::kMaxInstantiatedNodesPerFrame;
+  for (const Case& c : cases) {
+    LogCapture log;
+    const std::string probe =
+        std::string(R"({"type": "CopyProbe", "fields": {"piece": {"template": "Copier"}, )") + c.fields +
+        "}}";
+    Scene* scene = LoadOnly(R"({"nodes": [{"name": "Seed", "components": [)" + probe +
+                            R"(]}], "templates": [{"name": "Copier", "components": [)" + probe + "]}]}");
+    ASSERT_NE(scene, nullptr) << c.label;
+    auto nodes = [&] {
+      int n = 0;
+      engine.ForEachNode(true, [&](SceneNode&) { return ++n; });
+      return n;
+    };
+    int before = nodes();
+    int stoppedAt = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+      engine.Step(0.02f);
+      const int now = nodes();
+      EXPECT_LE(now - before, budget) << c.label << ", frame " << frame;
+      if (!stoppedAt && !log.Texts(LogLevel::Error).empty()) stoppedAt = frame;
+      if (stoppedAt && frame > stoppedAt) {
+        EXPECT_EQ(now, before) << c.label << ": nothing copied after the stop, frame " << frame;
+      }
+      before = now;
+    }
+    EXPECT_GT(stoppedAt, 0) << c.label;
+    EXPECT_GT(before, budget / 2) << c.label << ": copies are made up to the budget";
+    auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << c.label << ": " << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("Instantiate: a copy of '"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("past 5000 copied nodes"), std::string::npos) << errors[0];
+
+    // Another scene brings copies back.
+    auto plain = SceneNode::CreateDetached("Plain");
+    EXPECT_EQ(engine.Instantiate(*plain), nullptr) << c.label;
+    engine.CreateScene("Next");
+    EXPECT_NE(engine.Instantiate(*plain), nullptr) << c.label;
+  }
+}
+
+TEST_F(SceneFiles, AScenePastTheDeepestNestingIsRefusedWhole) {
+  // A chain of `levels` nodes below a root, in the scene or in a template.
+  auto chain = [](int levels) {
+    std::string node = R"({"name": "Leaf", "components": [{"type": "StartProbe"}]})";
+    for (int i = 0; i < levels; ++i) node = R"({"name": "N", "children": [)" + node + "]}";
+    return node;
+  };
+  struct Case {
+    const char* label;
+    std::string json;
+    bool loads;
+  };
+  const int most = SceneBuilder::kMaxDepth;
+  const Case cases[] = {
+      {"nodes as deep as may be", R"({"nodes": [)" + chain(most) + "]}", true},
+      {"nodes one level deeper", R"({"nodes": [)" + chain(most + 1) + "]}", false},
+      {"a template one level deeper", R"({"nodes": [], "templates": [)" + chain(most + 1) + "]}", false},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    StartProbe::Reset();
+    Scene* scene = LoadOnly(c.json);
+    auto errors = log.Texts(LogLevel::Error);
+    if (c.loads) {
+      EXPECT_NE(scene, nullptr) << c.label;
+      EXPECT_TRUE(errors.empty()) << c.label << ": " << ::testing::PrintToString(errors);
+      EXPECT_EQ(StartProbe::awakes, 1) << c.label << ": the deepest node is built";
+    } else {
+      EXPECT_EQ(scene, nullptr) << c.label;
+      ASSERT_EQ(errors.size(), 1u) << c.label << ": " << ::testing::PrintToString(errors);
+      EXPECT_EQ(errors[0], "scenes/Probe.json: nodes nest deeper than 64") << c.label;
+    }
+  }
+}
+
 struct BadCase {
   const char* label;
   const char* json;
@@ -395,7 +485,16 @@ INSTANTIATE_TEST_SUITE_P(
             "CallTarget.setInt needs int 'arg'"},
         BadCase{"unknown node entry", R"({"name": "X", "colour": "#FFFFFF"})",
                 "node 'Panel/X': colour: unknown node entry"},
-        BadCase{"not a node", R"(42)", "node 'Panel/?': expected a node object, found number"}),
+        BadCase{"not a node", R"(42)", "node 'Panel/?': expected a node object, found number"},
+        BadCase{"position past a float", R"({"name": "X", "position": [0, 1e39, 0]})",
+                "node 'Panel/X': position: y 1e+39 is out of a float's range"},
+        BadCase{"scale past a float", R"({"name": "X", "scale": {"x": 1, "y": 1, "z": 1e300}})",
+                "node 'Panel/X': scale: z 1e+300 is out of a float's range"},
+        BadCase{"rotation past a float", R"({"name": "X", "rotation": [0, 0, 0, -1e39]})",
+                "node 'Panel/X': rotation: w -1e+39 is out of a float's range"},
+        BadCase{"number field past a float",
+                R"({"name": "X", "components": [{"type": "ValueProbe", "fields": {"speed": 3.5e38}}]})",
+                "node 'Panel/X': ValueProbe.speed: 3.5e+38 is out of a float's range"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
       std::string n = info.param.label;
       for (char& ch : n)

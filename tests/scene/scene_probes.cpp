@@ -69,13 +69,14 @@ int CopyProbe::made = 0;
 
 void CopyProbe::Copy() {
   for (int i = 0; i < count && piece; ++i)
-    if (Engine::Current().Instantiate(*piece)) ++made;
+    if (Engine::Current().Instantiate(*piece, underItself ? &node() : nullptr)) ++made;
 }
 
 SOLVANE_REGISTER(CopyProbe) {
   t.Field("piece", &CopyProbe::piece);
   t.Field("count", &CopyProbe::count);
   t.Field("inAwake", &CopyProbe::inAwake);
+  t.Field("underItself", &CopyProbe::underItself);
 }
 
 }  // namespace solvane::test

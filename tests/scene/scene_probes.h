@@ -90,6 +90,7 @@ class CopyProbe : public Behaviour {
   Ref<SceneNode> piece;
   int count = 1;
   bool inAwake = false;
+  bool underItself = false;  // the copies go under the probe's own node
   void Awake() override {
     if (inAwake) Copy();
   }

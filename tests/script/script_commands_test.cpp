@@ -63,6 +63,33 @@ class ScriptCommands : public ::testing::Test {
 
 }  // namespace
 
+TEST(ScriptWords, QuotedWordsKeepTheirBackslashesButTheTwoEscapes) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;  // empty: the quotes do not close
+  };
+  const Case cases[] = {
+      {R"(expect-text-matches A "^\d$")", {"expect-text-matches", "A", R"(^\d$)"}},
+      {R"(m "[0-9]+\.[0-9]{2} m")", {"m", R"([0-9]+\.[0-9]{2} m)"}},
+      {R"(m "say \"hi\"")", {"m", R"(say "hi")"}},
+      {R"(m "a\\b" "c\\\\d")", {"m", R"(a\b)", R"(c\\d)"}},
+      {R"(m "\w\s\\" x)", {"m", R"(\w\s\)", "x"}},
+      {R"(m "ends in \\")", {"m", R"(ends in \)"}},
+      {R"(m "\")", {}},
+      {R"(m "open \" still)", {}},
+      {R"(m bare\d "x y")", {"m", R"(bare\d)", "x y"}},
+  };
+  for (const Case& c : cases) {
+    auto words = script::SplitWords(c.line);
+    if (c.words.empty()) {
+      EXPECT_FALSE(words) << c.line;
+    } else {
+      ASSERT_TRUE(words) << c.line;
+      EXPECT_EQ(*words, c.words) << c.line;
+    }
+  }
+}
+
 TEST(ScriptNumbers, OnlyFiniteWholeWordsInRange) {
   struct Case {
     const char* word;
