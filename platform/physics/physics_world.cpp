@@ -59,11 +59,11 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   return (uint64_t(a) << 32) | b;
 }
 
-// Never destroyed: an engine held in a static may end after the usual statics.
-std::unordered_map<const Engine*, std::unique_ptr<World>>& Worlds() {
-  static auto* worlds = new std::unordered_map<const Engine*, std::unique_ptr<World>>();
-  return *worlds;
-}
+// The engine's physics world, owned by the engine: made with the first
+// collider or body, gone with the last one or with the engine.
+struct WorldSlot {
+  std::unique_ptr<World> world;
+};
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
@@ -158,11 +158,13 @@ struct PassCollector : btCollisionWorld::ConvexResultCallback {
 // ---- world lifetime ----------------------------------------------------------
 
 World* World::For(Engine& engine, bool create) {
-  auto& worlds = Worlds();
-  auto it = worlds.find(&engine);
-  if (it != worlds.end()) return it->second.get();
-  if (!create) return nullptr;
-  return worlds.emplace(&engine, std::make_unique<World>(engine)).first->second.get();
+  if (!create) {
+    const WorldSlot* slot = engine.FindService<WorldSlot>();
+    return slot ? slot->world.get() : nullptr;
+  }
+  WorldSlot& slot = engine.Service<WorldSlot>();
+  if (!slot.world) slot.world = std::make_unique<World>(engine);
+  return slot.world.get();
 }
 
 World* World::ForCurrent(bool create) {
@@ -312,16 +314,15 @@ World::World(Engine& engine)
 }
 
 World::~World() {
-  // Bodies first: their compound shapes point at the colliders' shapes.
+  // The proxies go with their lists, bodies first: their compound shapes
+  // point at the colliders' shapes.
   for (BodyProxy* b : bodies_) {
     if (b->body) world_.removeRigidBody(b->body.get());
     if (b->owner) b->owner->proxy_ = nullptr;
-    delete b;
   }
   for (ColliderProxy* p : colliders_) {
     if (p->inWorld) world_.removeCollisionObject(&p->object);
     if (p->owner) p->owner->proxy_ = nullptr;
-    delete p;
   }
   for (auto& [node, proxies] : watched_) const_cast<SceneNode*>(node)->transform().SetObserver(nullptr);
   engine_.RemoveSystem(system_);
@@ -330,14 +331,14 @@ World::~World() {
 // A world with nothing in it goes away, so an engine that ends leaves none behind.
 void World::MaybeDispose() {
   if (busy_ > 0 || !colliders_.empty() || !bodies_.empty()) return;
-  Worlds().erase(&engine_);  // destroys this
+  engine_.Service<WorldSlot>().world.reset();  // destroys this
 }
 
 // ---- colliders -----------------------------------------------------------------
 
 void World::Add(Collider& c) {
   if (c.proxy_) return;
-  auto* p = new ColliderProxy();
+  ColliderProxy* p = colliders_.Add(std::make_unique<ColliderProxy>());
   p->owner = &c;
   p->world = this;
   p->serial = nextSerial_++;
@@ -345,7 +346,6 @@ void World::Add(Collider& c) {
   p->object.setUserIndex(kColliderTag);
   p->object.setUserPointer(p);
   c.proxy_ = p;
-  colliders_.Add(p);
   fresh_.Add(p);
   Watch(*p);
   BuildShape(*p);
@@ -428,13 +428,12 @@ void World::Remove(Collider& c, bool deliverExits) {
   }
   Attach(*p, nullptr);
   RemoveObject(*p);
-  colliders_.Remove(p);
   fresh_.Remove(p);
   dirty_.Remove(p);
   movers_.Remove(p);
   Unwatch(*p);
   c.proxy_ = nullptr;
-  delete p;
+  colliders_.Remove(p);
   // The collider still exists during its disable hook: both sides hear the exit.
   if (deliverExits)
     for (auto& pair : exits) DeliverPair(pair.a, pair.b, false);
@@ -644,11 +643,10 @@ Bounds World::BoundsOf(const ColliderProxy& p) {
 
 void World::Add(Rigidbody& rb) {
   if (rb.proxy_) return;
-  auto* b = new BodyProxy();
+  BodyProxy* b = bodies_.Add(std::make_unique<BodyProxy>());
   b->owner = &rb;
   b->world = this;
   rb.proxy_ = b;
-  bodies_.Add(b);
   // The colliders on its node and below it that no nearer body carries.
   std::vector<SceneNode*> stack{&rb.node()};
   while (!stack.empty()) {
@@ -665,7 +663,6 @@ void World::Remove(Rigidbody& rb) {
   BodyProxy* b = rb.proxy_;
   if (!b) return;
   if (b->body) world_.removeRigidBody(b->body.get());
-  bodies_.Remove(b);
   rb.proxy_ = nullptr;
   // Its colliders go to the next body up, or become static obstacles.
   std::vector<ColliderProxy*> carried = b->attached;
@@ -674,7 +671,7 @@ void World::Remove(Rigidbody& rb) {
     p->body = nullptr;
     Attach(*p, NearestBody(*p->owner));
   }
-  delete b;
+  bodies_.Remove(b);
   MaybeDispose();
 }
 

@@ -53,6 +53,43 @@ class SlotList {
   std::vector<T*> items_;
 };
 
+// The same for the list that owns its items: an item lives from Add to Remove.
+template <class T, int T::*Slot>
+class OwningSlotList {
+ public:
+  T* Add(std::unique_ptr<T> t) {
+    T* raw = t.get();
+    raw->*Slot = int(items_.size());
+    items_.push_back(std::move(t));
+    return raw;
+  }
+  // Destroys the item.
+  void Remove(T* t) {
+    const int i = t->*Slot;
+    if (i < 0) return;
+    std::swap(items_[size_t(i)], items_.back());
+    items_[size_t(i)].get()->*Slot = i;
+    items_.pop_back();
+  }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+
+  struct Iterator {
+    typename std::vector<std::unique_ptr<T>>::const_iterator at;
+    T* operator*() const { return at->get(); }
+    Iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at != other.at; }
+  };
+  Iterator begin() const { return {items_.begin()}; }
+  Iterator end() const { return {items_.end()}; }
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+};
+
 // Bullet's tree broadphase with its per-step work on still proxies taken out:
 // the tree of still ones is not re-optimised a little in every step after it
 // changed (the world rebuilds it whole after bulk additions), and a proxy that
@@ -229,12 +266,12 @@ class World final : public TransformObserver {
   btSequentialImpulseConstraintSolver solver_;
   SimulationWorld world_;
   PairFilter pairFilter_;
-  SlotList<ColliderProxy, &ColliderProxy::slot> colliders_;
+  OwningSlotList<ColliderProxy, &ColliderProxy::slot> colliders_;
   SlotList<ColliderProxy, &ColliderProxy::freshSlot> fresh_;  // registered since the last sync
   SlotList<ColliderProxy, &ColliderProxy::dirtySlot> dirty_;  // moved or changed since the last sync
   // Controllers and colliders of bodies: synchronised every step; they start trigger contacts.
   SlotList<ColliderProxy, &ColliderProxy::moverSlot> movers_;
-  SlotList<BodyProxy, &BodyProxy::slot> bodies_;
+  OwningSlotList<BodyProxy, &BodyProxy::slot> bodies_;  // after the colliders: destroyed first
   std::unordered_map<const SceneNode*, std::vector<ColliderProxy*>> watched_;  // node: its colliders
   std::unordered_map<uint64_t, Pair> pairs_;
   uint32_t nextSerial_ = 1;
