@@ -22,6 +22,7 @@
 
 #include "bench/compare.h"
 #include "bench/game_services.h"
+#include "bench/scene_check.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/input/input.h"
@@ -78,14 +79,17 @@ struct ShippedHunt {
     const int frames = int((level->initializationDelay + 1) / kFrame);
     for (int i = 0; i < frames; ++i) engine.Step(kFrame);
     if (level->coinCounter < coins) problem = fmt::format("{} of {} coins placed", level->coinCounter, coins);
+    problem = bench::JoinProblems(problem, errors.Problem());
   }
   ~ShippedHunt() { engine.Shutdown(); }
 
   // The frames of one batch, each on its own.
   void Batch(std::vector<double>& frameNs) {
     for (int i = 0; i < kFramesPerBatch; ++i) frameNs.push_back(bench::TimeNs([&] { engine.Step(kFrame); }));
+    problem = errors.Problem();
   }
 
+  bench::ErrorWatch errors;  // a store that cannot write, a scene that lost a file
   DataFolder data;
   Prefs prefs{data.path / "prefs.json"};
   Engine engine;
@@ -117,6 +121,10 @@ void BM_CoinHuntShippedFrame10000Over20Coins(benchmark::State& state) {
         std::vector<double>& frames = coins == kManyCoins ? many : few;
         const size_t from = frames.size();
         hunt.Batch(frames);
+        if (!hunt.problem.empty()) {
+          problem = hunt.problem;
+          break;
+        }
         double ns = 0;
         for (size_t i = from; i < frames.size(); ++i) ns += frames[i];
         if (coins == kManyCoins)

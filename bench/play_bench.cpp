@@ -107,14 +107,19 @@ Launch PlayOnce(const char* place) {
         const double start = NowMs();
         last = start;
         hub->LoadSceneAdditive();
+        // The frame whose scene-loading stage finished the load drew the place in its render stage.
         bool drawn = false;
         for (int i = 0; i < kMaxLoadFrames && !drawn; ++i) {
           frame();
-          const Scene* s = scenes.GetSceneByName(place);
-          drawn = s && scenes.pendingLoads() == 0 && presenter.stats().drawCalls > 0;
+          drawn = scenes.GetSceneByName(place) && scenes.pendingLoads() == 0;
         }
         out.firstFrameMs = NowMs() - start;
+        const RenderStats firstFrame = presenter.stats();
         if (!drawn) out.problem = std::string(place) + " was never drawn";
+        // Checked out of the timing: that frame held the place, not the hub alone.
+        if (drawn)
+          if (const std::string p = bench::CheckDrawn(engine, bench::FloorOf(engine), firstFrame, 1); !p.empty())
+            out.problem = "its first frame: " + p;
         std::vector<double> after;
         for (int i = 0; drawn && i < kFramesAfter; ++i) after.push_back(frame());
         if (!after.empty()) {
@@ -134,9 +139,9 @@ Launch PlayOnce(const char* place) {
           }
           for (size_t i = 0; i < from; ++i) at += after[i];
           out.steadyMs = run >= kSteadyRun ? at : out.firstFrameMs + std::accumulate(after.begin(), after.end(), 0.0);
-          const bench::SceneFloor floor = bench::FloorOf(engine);
-          if (const std::string p = bench::CheckDrawn(engine, floor, presenter.stats(), 1); !p.empty())
-            out.problem = p;
+          if (const std::string p = bench::CheckDrawn(engine, bench::FloorOf(engine), presenter.stats(), 1);
+              !p.empty())
+            out.problem = bench::JoinProblems(out.problem, "its last frame: " + p);
         }
       }
       engine.Shutdown();
