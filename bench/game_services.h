@@ -2,7 +2,8 @@
 // The platform services the game's runner starts beside its engine (ads,
 // consent, analytics, input), for benchmarks that load shipped scenes as the
 // game does: without them the hub's components log that nothing is running.
-// Their files go to the data folder in force when they are made.
+// The consent state and the analytics events stay in memory: a benchmark
+// never writes into the player's data folder.
 
 #include "platform/ads/network.h"
 #include "platform/analytics/analytics.h"
@@ -15,8 +16,8 @@ namespace solvane::bench {
 struct GameServices {
   explicit GameServices(Engine& engine)
       : ads(engine),
-        consent(engine, consent::Settings{}, consent::DefaultStateFile()),
-        analytics(analytics::Options{analytics::DefaultEventsFile(), {}, {}}) {
+        consent(engine, consent::Settings{}, {}),
+        analytics(analytics::Options{{}, {}, {}}) {
     input::Input::Bind(engine);
   }
   ads::Network ads;
