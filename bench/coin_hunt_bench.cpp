@@ -45,8 +45,7 @@ constexpr double kGoal = 3;  // 500 times the coins, at most 3 times the frame
 
 // The game's data folder for one hunt, removed with it.
 struct DataFolder {
-  DataFolder()
-      : path(fs::temp_directory_path() / ("solvane-coin-hunt-bench-" + std::to_string(::getpid()))) {
+  DataFolder() : path(fs::temp_directory_path() / ("solvane-coin-hunt-bench-" + std::to_string(::getpid()))) {
     fs::remove_all(path);
     fs::create_directories(path);
     SetDataDirectory(path);

@@ -15,9 +15,7 @@ namespace solvane::bench {
 
 struct GameServices {
   explicit GameServices(Engine& engine)
-      : ads(engine),
-        consent(engine, consent::Settings{}, {}),
-        analytics(analytics::Options{{}, {}, {}}) {
+      : ads(engine), consent(engine, consent::Settings{}, {}), analytics(analytics::Options{{}, {}, {}}) {
     input::Input::Bind(engine);
   }
   ads::Network ads;

@@ -89,7 +89,8 @@ void BM_PlaceFrame(benchmark::State& state) {
   // The place's stderr lines are quiet; its error lines are still watched.
   bench::ErrorWatch errors;
   if (!view.Open(name)) {
-    state.SkipWithError(("place render benchmark failed: " + bench::JoinProblems(view.skip, errors.Problem())).c_str());
+    state.SkipWithError(
+        ("place render benchmark failed: " + bench::JoinProblems(view.skip, errors.Problem())).c_str());
     view.Close();
     Log::SetStderrEnabled(true);
     return;

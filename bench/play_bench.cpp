@@ -47,13 +47,14 @@ namespace fs = std::filesystem;
 constexpr const char* kPlaceNames[] = {"AutumnDemo1",  "AutumnDemo2",     "AutumnDemo3",
                                        "AutumnDemo4",  "AutumnDemo5",     "MedievalEnv1",
                                        "MedievalEnv4", "TropicalNature1", "QnQ"};
-constexpr double kGoalMs = 300;     // Play to the place's first frame
-constexpr int kSteadyRun = 30;      // frames in a row under twice the median: the rate is steady
-constexpr int kFramesAfter = 180;   // drawn after the first, to find the median and the steady point
+constexpr double kGoalMs = 300;    // Play to the place's first frame
+constexpr int kSteadyRun = 30;     // frames in a row under twice the median: the rate is steady
+constexpr int kFramesAfter = 180;  // drawn after the first, to find the median and the steady point
 constexpr int kMaxLoadFrames = 3000;
 
 double NowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 struct Launch {
@@ -118,7 +119,8 @@ Launch PlayOnce(const char* place) {
         if (!drawn) out.problem = std::string(place) + " was never drawn";
         // Checked out of the timing: that frame held the place, not the hub alone.
         if (drawn)
-          if (const std::string p = bench::CheckDrawn(engine, bench::FloorOf(engine), firstFrame, 1); !p.empty())
+          if (const std::string p = bench::CheckDrawn(engine, bench::FloorOf(engine), firstFrame, 1);
+              !p.empty())
             out.problem = "its first frame: " + p;
         std::vector<double> after;
         for (int i = 0; drawn && i < kFramesAfter; ++i) after.push_back(frame());
@@ -138,7 +140,8 @@ Launch PlayOnce(const char* place) {
             }
           }
           for (size_t i = 0; i < from; ++i) at += after[i];
-          out.steadyMs = run >= kSteadyRun ? at : out.firstFrameMs + std::accumulate(after.begin(), after.end(), 0.0);
+          out.steadyMs =
+              run >= kSteadyRun ? at : out.firstFrameMs + std::accumulate(after.begin(), after.end(), 0.0);
           if (const std::string p = bench::CheckDrawn(engine, bench::FloorOf(engine), presenter.stats(), 1);
               !p.empty())
             out.problem = bench::JoinProblems(out.problem, "its last frame: " + p);
@@ -195,7 +198,11 @@ void BM_PlayToFirstFrame(benchmark::State& state) {
   state.counters["ratio"] = first / n / kGoalMs;
   state.counters["goal"] = 1;
 }
-BENCHMARK(BM_PlayToFirstFrame)->DenseRange(0, 8)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayToFirstFrame)
+    ->DenseRange(0, 8)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace play_bench
 }  // namespace solvane

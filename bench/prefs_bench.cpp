@@ -65,8 +65,8 @@ void BM_PrefsCommitFrameOf20Keys(benchmark::State& state) {
 BENCHMARK(BM_PrefsCommitFrameOf20Keys)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 constexpr int kFewKeys = 100, kManyKeys = 10000;
-constexpr double kKeysGoal = 120;   // 100 times the keys: at most 120 times the cost
-constexpr double kGoalMs = 20;  // and a 10,000-key commit under 20 ms
+constexpr double kKeysGoal = 120;  // 100 times the keys: at most 120 times the cost
+constexpr double kGoalMs = 20;     // and a 10,000-key commit under 20 ms
 
 // A frame that changes one key of each store, committed as the engine does
 // at the frame's end: encoding, the file write and sync, the renames. The

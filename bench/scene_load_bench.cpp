@@ -98,7 +98,8 @@ void BM_LoadSceneNodeCostAsTheSceneGrows(benchmark::State& state) {
   Engine engine;
   double ns100 = 0, ns1000 = 0, ns10000 = 0;
   for (auto _ : state) {
-    const double a = LoadSceneNs(engine, s100), b = LoadSceneNs(engine, s1000), c = LoadSceneNs(engine, s10000);
+    const double a = LoadSceneNs(engine, s100), b = LoadSceneNs(engine, s1000),
+                 c = LoadSceneNs(engine, s10000);
     ns100 += a;
     ns1000 += b;
     ns10000 += c;
