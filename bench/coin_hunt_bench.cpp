@@ -1,150 +1,154 @@
-// The coin hunt's logic and physics per frame, headless: a level with its
-// coins placed, the navigation arrow choosing the nearest coin every frame,
-// and the player walking by auto-move through them (collecting what it meets),
-// against a frame of an empty scene. 20 coins (the level's default) and
-// 10,000. Only one engine is current at a time, so the two sides alternate in
-// rounds: a world is built, warmed, then measured for a batch of frames.
+// A frame of the shipped coin hunt (scenes/CoinHunt.json loaded as the game
+// loads it: its event system, player input, canvas raycaster, coin meshes and
+// arrow, the level manager placing the coins) with its store in a file of a
+// fresh data folder, committed at each frame's end as the game does, the
+// player walking by auto-move through the coins and collecting what it meets.
+// 10,000 coins against the scene's own 20, headless. Only one engine is
+// current at a time, so the sizes alternate in rounds: a hunt is loaded, its
+// coins placed, warmed, then measured for a batch of frames frame by frame.
 //
-// An empty frame is some 30 to 50 ns, so the goals say in its units what the
-// code claims: the 20-coin frame, mostly the character controller's sweeps
-// against the terrain, stays near a tenth of a millisecond (3,000 empty
-// frames), the 10,000-coin one below a millisecond, a sixteenth of a 60 Hz
-// frame (25,000 empty frames), where the arrow's look at every coin's world
-// position each frame is the main cost.
+// `ratio` is the 10,000-coin frame over the 20-coin one, `goal` what the
+// frame may grow by when the coins are 500 times as many: a coin nobody is
+// near must not cost the frame; `p99_*_us` are the 99th percentiles.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/game_services.h"
+#include "bench/scene_check.h"
 #include "platform/core/log.h"
-#include "platform/actions/starter_assets_inputs.h"
-#include "platform/physics/character_controller.h"
-#include "platform/physics/collider.h"
+#include "platform/core/paths.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/camera.h"
-#include "platform/render/terrain.h"
+#include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/text.h"
+#include "platform/scene/scene_manager.h"
 #include "scenes/coin_hunt/coin_hunt.h"
-#include "scenes/coin_hunt/navigation_arrow.h"
-#include "scenes/walk/first_person_controller.h"
-#include "scenes/walk/player_body.h"
 
 namespace solvane {
 namespace coin_hunt_bench {
 
+namespace fs = std::filesystem;
+
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerBatch = 240;
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
+constexpr int kShippedCoins = 20, kManyCoins = 10000;
+constexpr double kGoal = 3;  // 500 times the coins, at most 3 times the frame
 
-// The coin hunt as its scene builds it, in code: a 100 x 100 terrain at the
-// origin, the capsule rig walking by auto-move from the middle, the labels,
-// and the level manager with its templates.
-struct Hunt {
-  explicit Hunt(int coins) {
-    Scene& scene = engine.CreateScene("CoinHunt", 0);
-    engine.prefs()->SetInt("VRMode", 0);
-    engine.prefs()->SetInt("Automove", 1);
-    auto* terrain = engine.CreateNode("Terrain", &scene)->AddComponent<Terrain>();
-    terrain->size = {100, 6, 100};
-    terrain->heightmapResolution = 129;
-    terrain->seed = 3;
-    terrain->Generate();
+// The game's data folder for one hunt, removed with it.
+struct DataFolder {
+  DataFolder() : path(fs::temp_directory_path() / ("solvane-coin-hunt-bench-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+    SetDataDirectory(path);
+  }
+  ~DataFolder() {
+    SetDataDirectory({});
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
 
-    SceneNode* capsule = engine.CreateNode("PlayerCapsule", &scene);
-    capsule->SetTag("Player");
-    capsule->SetLayer(2);
-    capsule->transform().SetPosition({50, terrain->SampleHeight({50, 0, 46}) + 0.1f, 46});
-    capsule->AddComponent<CharacterController>()->center = {0, 1, 0};
-    capsule->AddComponent<input::StarterAssetsInputs>();
-    SceneNode* root = engine.CreateNode("PlayerCameraRoot", &scene);
-    root->SetParent(capsule, false);
-    root->transform().SetLocalPosition({0, 2.2f, 0});
-    capsule->AddComponent<FirstPersonController>()->CameraTarget = root;
-    capsule->AddComponent<PlayerCapsuleRotation>();
-    SceneNode* rig = engine.CreateNode("CameraRig", &scene);
-    rig->AddComponent<UpdateTransformPosition>();
-    SceneNode* eye = engine.CreateNode("Main Camera VR", &scene);
-    eye->SetParent(rig, false);
-    eye->SetTag("MainCamera");
-    eye->AddComponent<Camera>();
-    engine.CreateNode("CoinsValueFromPrefs", &scene)
-        ->AddComponent<ui::Text>()
-        ->node()
-        .AddComponent<CoinUIUpdater>();
-    engine.CreateNode("Distance", &scene)->AddComponent<ui::Text>();
-
-    coin = SceneNode::CreateDetached("Coin");
-    auto* trigger = coin->AddComponent<SphereCollider>();
-    trigger->isTrigger = true;
-    trigger->radius = 0.6f;
-    coin->AddComponent<CoinCollectible>();
-    arrowModel = SceneNode::CreateDetached("Arrow");
-    arrow = SceneNode::CreateDetached("NavigationArrow");
-    arrow->AddComponent<NavigationArrow>()->arrowStamp = arrowModel.get();
-    auto* level = engine.CreateNode("LevelSceneManager", &scene)->AddComponent<LevelSceneManager>();
+struct ShippedHunt {
+  explicit ShippedHunt(int coins) {
+    engine.SetPrefs(&prefs);
+    prefs.SetInt("VRMode", 0);
+    prefs.SetInt("Automove", 1);
+    if (!scenes.LoadSceneNow("CoinHunt")) {
+      problem = "CoinHunt could not be loaded from '" + AssetsRoot() + "'";
+      return;
+    }
+    const auto levels = engine.FindObjectsOfType<LevelSceneManager>();
+    if (levels.size() != 1) {
+      problem = "the scene has no level manager";
+      return;
+    }
+    level = levels.front();
     level->numberOfCoins = coins;
-    level->initializationDelay = 0;
-    level->terrain = terrain;
-    level->coinStamp = coin.get();
-    level->navigationArrowStamp = arrow.get();
-    for (int i = 0; i < 30; ++i) engine.Step(kFrame);  // placed, started, warm
+    // The coins come after the level's own wait; then a second to settle.
+    const int frames = int((level->initializationDelay + 1) / kFrame);
+    for (int i = 0; i < frames; ++i) engine.Step(kFrame);
+    if (level->coinCounter < coins) problem = fmt::format("{} of {} coins placed", level->coinCounter, coins);
+    problem = bench::JoinProblems(problem, errors.Problem());
+  }
+  ~ShippedHunt() { engine.Shutdown(); }
+
+  // The frames of one batch, each on its own.
+  void Batch(std::vector<double>& frameNs) {
+    for (int i = 0; i < kFramesPerBatch; ++i) frameNs.push_back(bench::TimeNs([&] { engine.Step(kFrame); }));
+    problem = errors.Problem();
   }
 
+  bench::ErrorWatch errors;  // a store that cannot write, a scene that lost a file
+  DataFolder data;
+  Prefs prefs{data.path / "prefs.json"};
   Engine engine;
-  std::unique_ptr<SceneNode> coin, arrowModel, arrow;
+  bench::GameServices services{engine};
+  SceneManager scenes{engine, AssetsRoot()};
+  LevelSceneManager* level = nullptr;
+  std::string problem;
 };
 
-struct Empty {
-  Empty() {
-    engine.CreateScene("Empty", 0);
-    for (int i = 0; i < 30; ++i) engine.Step(kFrame);
-  }
-  Engine engine;
-};
-
-double BatchNs(Engine& engine) {
-  return bench::TimeNs([&] {
-    for (int i = 0; i < kFramesPerBatch; ++i) engine.Step(kFrame);
-  });
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-void FrameOverEmptyScene(benchmark::State& state, int coins, double goal) {
+void BM_CoinHuntShippedFrame10000Over20Coins(benchmark::State& state) {
   Log::SetStderrEnabled(false);
   for (auto _ : state) {
     bench::Comparison cmp;
-    for (int round = 0; round < kRounds; ++round) {
-      {
-        Hunt hunt(coins);
-        cmp.AddCost(BatchNs(hunt.engine), kFramesPerBatch);
-        benchmark::DoNotOptimize(hunt.engine.prefs()->GetInt("Coins", 0));
-      }
-      {
-        Empty empty;
-        cmp.AddBaseline(BatchNs(empty.engine), kFramesPerBatch);
+    std::vector<double> few, many;
+    std::string problem;
+    for (int round = 0; round < kRounds && problem.empty(); ++round) {
+      for (const int coins : {kShippedCoins, kManyCoins}) {
+        ShippedHunt hunt(coins);
+        if (!hunt.problem.empty()) {
+          problem = hunt.problem;
+          break;
+        }
+        std::vector<double>& frames = coins == kManyCoins ? many : few;
+        const size_t from = frames.size();
+        hunt.Batch(frames);
+        if (!hunt.problem.empty()) {
+          problem = hunt.problem;
+          break;
+        }
+        double ns = 0;
+        for (size_t i = from; i < frames.size(); ++i) ns += frames[i];
+        if (coins == kManyCoins)
+          cmp.AddCost(ns, kFramesPerBatch);
+        else
+          cmp.AddBaseline(ns, kFramesPerBatch);
+        benchmark::DoNotOptimize(hunt.prefs.GetInt("Coins", 0));
       }
     }
+    if (!problem.empty()) {
+      Log::SetStderrEnabled(true);
+      state.SkipWithError(("coin hunt benchmark failed: " + problem).c_str());
+      return;
+    }
     state.SetIterationTime(cmp.costNsPerUnit() * 1e-9);
-    cmp.Report(state, goal, "hunt_frame", "empty_frame");
+    cmp.Report(state, kGoal, "coins10000", "coins20");
+    state.counters["p99_coins10000_us"] = Percentile(many, 0.99) / 1000;
+    state.counters["p99_coins20_us"] = Percentile(few, 0.99) / 1000;
   }
   Log::SetStderrEnabled(true);
 }
 
-void BM_CoinHuntFrameOverEmptyFrame20Coins(benchmark::State& state) { FrameOverEmptyScene(state, 20, 3000); }
-void BM_CoinHuntFrameOverEmptyFrame10000Coins(benchmark::State& state) {
-  FrameOverEmptyScene(state, 10000, 25000);
-}
-
 }  // namespace coin_hunt_bench
 
-BENCHMARK(coin_hunt_bench::BM_CoinHuntFrameOverEmptyFrame20Coins)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(coin_hunt_bench::BM_CoinHuntFrameOverEmptyFrame10000Coins)
+BENCHMARK(coin_hunt_bench::BM_CoinHuntShippedFrame10000Over20Coins)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

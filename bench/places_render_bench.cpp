@@ -1,6 +1,14 @@
 // Frames of each walkable place of the shop, as shipped, at 1280x720, flat and
-// stereo, at "Medium" (the level in force until a player chooses) and "High", each against a window that only clears and swaps (the same hidden
-// window as the environment benchmark). Needs an X display (or Xvfb).
+// stereo, at "Medium" (the level in force until a player chooses) and "High",
+// each against a window that only clears and swaps (the same hidden window as
+// the environment benchmark). Needs an X display (or Xvfb).
+//
+// The scene and every file it names (height maps, textures) come from the one
+// assets folder the game's lookups use (AssetsRoot(): $SOLVANE_ASSETS, else
+// the folder beside the program or of its source tree), so the benchmark draws
+// the same place wherever it is started from. A run that logs an error line or
+// draws less than the place has (bench/scene_check.h) fails instead of
+// reporting the rate of a frame that lost its scene.
 
 #include <benchmark/benchmark.h>
 
@@ -9,16 +17,14 @@
 
 #include "bench/compare.h"
 #include "bench/presenter.h"
+#include "bench/scene_check.h"
 #include "frontend/render/gl_presenter.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
+#include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
-
-#ifndef SOLVANE_SOURCE_DIR
-#define SOLVANE_SOURCE_DIR "."
-#endif
 
 namespace solvane {
 namespace {
@@ -33,6 +39,7 @@ struct PlaceView {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<SceneManager> scenes;
   std::string skip;
+  bench::SceneFloor floor;
 
   bool Open(const char* name) {
     presenter = bench::SharedPresenter(&skip);
@@ -40,13 +47,12 @@ struct PlaceView {
     if (scenes) scenes.reset();
     if (engine) engine->Shutdown();
     engine = std::make_unique<Engine>();
-    // The repository's assets, wherever the program is started from.
-    scenes = std::make_unique<SceneManager>(*engine, std::string(SOLVANE_SOURCE_DIR) + "/assets");
-    scenes->SetBuildList(BuildList::Load(std::string(SOLVANE_SOURCE_DIR) + "/assets"));
+    scenes = std::make_unique<SceneManager>(*engine, AssetsRoot());
     if (!scenes->LoadSceneNow(name)) {
-      skip = std::string("could not load ") + name;
+      skip = std::string("could not load ") + name + " from '" + AssetsRoot() + "'";
       return false;
     }
+    floor = bench::FloorOf(*engine);
     // Four seconds at 60 frames a second: the adaptive view has opened out.
     for (int i = 0; i < 240; ++i) engine->Step(1.0f / 60);
     return true;
@@ -80,20 +86,35 @@ void BM_PlaceFrame(benchmark::State& state) {
   const std::string levelName = QualitySettings::current().name;
   state.SetLabel(std::string(name) + (stereo ? " stereo " : " flat ") + levelName);
   PlaceView& view = Places();
+  // The place's stderr lines are quiet; its error lines are still watched.
+  bench::ErrorWatch errors;
   if (!view.Open(name)) {
-    state.SkipWithError(("place render benchmark skipped: " + view.skip).c_str());
+    state.SkipWithError(
+        ("place render benchmark failed: " + bench::JoinProblems(view.skip, errors.Problem())).c_str());
+    view.Close();
     Log::SetStderrEnabled(true);
     return;
   }
   view.Frame(stereo);  // warm-up: uploads and caches
   view.presenter->PresentEmpty();
   bench::Comparison cmp;
+  std::string undrawn;
+  RenderStats drawn;
   for (auto _ : state) {
     cmp.Baseline([&] { view.presenter->PresentEmpty(); });
     cmp.Cost([&] { view.Frame(stereo); });
+    drawn = view.presenter->stats();
+    if (undrawn.empty()) undrawn = bench::CheckDrawn(*view.engine, view.floor, drawn, 1);
   }
   view.Close();
   QualitySettings::Reset();
+  state.counters["draw_calls"] = double(drawn.drawCalls);
+  state.counters["triangles"] = double(drawn.triangles);
+  if (const std::string problem = bench::JoinProblems(errors.Problem(), undrawn); !problem.empty()) {
+    Log::SetStderrEnabled(true);
+    state.SkipWithError(fmt::format("{} {} did not draw its scene: {}", name, levelName, problem).c_str());
+    return;
+  }
   state.counters["ratio"] = cmp.ratio();
   state.counters["fps"] = 1e9 / cmp.costNsPerUnit();
   state.counters["clear_fps"] = 1e9 / cmp.baselineNsPerUnit();

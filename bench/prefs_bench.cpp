@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,11 +65,15 @@ void BM_PrefsCommitFrameOf20Keys(benchmark::State& state) {
 BENCHMARK(BM_PrefsCommitFrameOf20Keys)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 constexpr int kFewKeys = 100, kManyKeys = 10000;
-constexpr double kKeysGoal = 120;   // 100 times the keys: at most 120 times the cost
-constexpr double kGoalMs = 20;  // and a 10,000-key commit under 20 ms
+constexpr double kKeysGoal = 120;  // 100 times the keys: at most 120 times the cost
+constexpr double kGoalMs = 20;     // and a 10,000-key commit under 20 ms
 
 // A frame that changes one key of each store, committed as the engine does
-// at the frame's end: encoding, the file write and sync, the renames.
+// at the frame's end: encoding, the file write and sync, the renames. The
+// syncs take most of a small commit and vary with the disk, so a ratio of the
+// two sizes would mostly compare two syncs: `ratio` here is the 10,000-key
+// commit's wall time over the 20 ms it may take (`goal` 1); the part that
+// grows with the keys is BM_PrefsWriteAsTheStoreGrows.
 void BM_PrefsCommitAsTheStoreGrows(benchmark::State& state) {
   TempDir dir("prefs-bench-grow");
   Prefs small(dir.path / "small.json"), large(dir.path / "large.json");
@@ -85,26 +90,67 @@ void BM_PrefsCommitAsTheStoreGrows(benchmark::State& state) {
     cmp.Cost([&] { ok &= large.CommitFrame(); });
     if (!ok) state.SkipWithError("commit failed");
   }
-  cmp.Report(state, kKeysGoal, "keys10000", "keys100");
+  cmp.Report(state, 1, "keys10000", "keys100");
+  state.counters["ratio"] = cmp.costNsPerUnit() / 1e6 / kGoalMs;
   state.counters["ms_10k"] = cmp.costNsPerUnit() / 1e6;
   state.counters["goal_ms"] = kGoalMs;
 }
 BENCHMARK(BM_PrefsCommitAsTheStoreGrows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same entries as Fill, as the store holds them.
+PrefsEntries Entries(int keys) {
+  PrefsEntries e;
+  for (int i = 0; i < keys; ++i) {
+    const std::string key = "Item" + std::to_string(i) + (i % 2 ? "LastTime" : "Unlocked");
+    if (i % 2)
+      e.emplace(key, "30.12.2026 01:45:" + std::to_string(i % 60));
+    else
+      e.emplace(key, std::int32_t(i));
+  }
+  return e;
+}
+
+// What a commit does that grows with the store, without the syncs and renames:
+// the text encoded and written to the file. Opening and closing a file costs
+// more than encoding 100 keys and does not grow, and a write of an empty store
+// taken off both sides left the small side in the noise, so the growth is
+// measured per key from the difference of two sizes, where the fixed cost
+// drops out: (10,000 keys - 1,000) / 9,000 over (1,000 keys - 100) / 900. A
+// store whose writes grow linearly keeps it near 1 (`fixed_us`: the 100-key
+// write, what the file alone costs about).
+void BM_PrefsWriteAsTheStoreGrows(benchmark::State& state) {
+  TempDir dir("prefs-bench-write");
+  PrefsEntries s100 = Entries(100), s1000 = Entries(1000), s10000 = Entries(10000);
+  auto write = [](const PrefsEntries& entries, const fs::path& file) {
+    const std::string text = EncodePrefsFile(entries);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return (f ? std::fclose(f) == 0 : false) && ok;
+  };
+  double ns100 = 0, ns1000 = 0, ns10000 = 0;
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    bool ok = true;
+    for (PrefsEntries* e : {&s100, &s1000, &s10000}) (*e)["Coins"] = round;
+    ns100 += bench::TimeNs([&] { ok &= write(s100, dir.path / "s100.json"); });
+    ns1000 += bench::TimeNs([&] { ok &= write(s1000, dir.path / "s1000.json"); });
+    ns10000 += bench::TimeNs([&] { ok &= write(s10000, dir.path / "s10000.json"); });
+    if (!ok) state.SkipWithError("the file could not be written");
+  }
+  const double n = double(state.iterations());
+  bench::Comparison cmp;
+  cmp.AddCost(ns10000 - ns1000, 9000 * n);
+  cmp.AddBaseline(ns1000 - ns100, 900 * n);
+  cmp.Report(state, 1.5, "key_in_10000", "key_in_1000");
+  state.counters["fixed_us"] = n > 0 ? ns100 / 1000 / n : 0;
+  state.counters["write_10000_keys_us"] = n > 0 ? ns10000 / 1000 / n : 0;
+}
+BENCHMARK(BM_PrefsWriteAsTheStoreGrows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The file's text alone, without the disk.
 void BM_PrefsEncodeAsTheStoreGrows(benchmark::State& state) {
-  auto entries = [](int keys) {
-    PrefsEntries e;
-    for (int i = 0; i < keys; ++i) {
-      const std::string key = "Item" + std::to_string(i) + (i % 2 ? "LastTime" : "Unlocked");
-      if (i % 2)
-        e.emplace(key, "30.12.2026 01:45:" + std::to_string(i % 60));
-      else
-        e.emplace(key, std::int32_t(i));
-    }
-    return e;
-  };
-  const PrefsEntries small = entries(kFewKeys), large = entries(kManyKeys);
+  const PrefsEntries small = Entries(kFewKeys), large = Entries(kManyKeys);
   bench::Comparison cmp;
   for (auto _ : state) {
     cmp.Baseline([&] { benchmark::DoNotOptimize(EncodePrefsFile(small).size()); });

@@ -6,6 +6,10 @@
 //
 // Counters: `fps` (scene frames a second) and `vs_clear` (a scene frame's time
 // over a clear-and-swap frame's time; lower is better).
+//
+// The shipped scenes come from the game's assets folder (AssetsRoot()), wherever
+// the program starts; an error line while they load or draw, or a frame drawing
+// less than the scene has (bench/scene_check.h), fails the benchmark.
 
 #include <benchmark/benchmark.h>
 
@@ -13,28 +17,29 @@
 #include <string>
 
 #include "bench/compare.h"
+#include "bench/game_services.h"
 #include "bench/presenter.h"
+#include "bench/scene_check.h"
 #include "demo/render_demo_scene.h"
 #include "frontend/render/gl_presenter.h"
 #include "frontend/window/window.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
+#include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
-
-#ifndef SOLVANE_SOURCE_DIR
-#define SOLVANE_SOURCE_DIR "."
-#endif
 
 namespace solvane {
 namespace {
 
 struct RenderedScene {
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<bench::GameServices> services;  // the hub's banner, consent and launch ask for them
   std::unique_ptr<SceneManager> scenes;
   Camera* camera = nullptr;
   std::string skip;
+  bench::SceneFloor floor;
 };
 
 GlPresenter* RenderPresenter(std::string* why) {
@@ -56,6 +61,7 @@ RenderedScene& Environment() {
     d.shadows = LightShadows::Soft;
     r.camera = BuildDemoScene(*r.engine, scene, d).camera;
     r.engine->Step(1.0f / 60);
+    r.floor = bench::FloorOf(*r.engine);
     return r;
   }();
   return w;
@@ -64,16 +70,21 @@ RenderedScene& Environment() {
 // A shipped scene loaded as the game loads it.
 RenderedScene LoadShipped(const char* name) {
   RenderedScene r;
+  bench::ErrorWatch errors;
   r.engine = std::make_unique<Engine>();
-  r.scenes = std::make_unique<SceneManager>(*r.engine, std::string(SOLVANE_SOURCE_DIR) + "/assets");
-  r.scenes->SetBuildList(BuildList::Load(std::string(SOLVANE_SOURCE_DIR) + "/assets"));
+  r.services = std::make_unique<bench::GameServices>(*r.engine);
+  r.scenes = std::make_unique<SceneManager>(*r.engine, AssetsRoot());
   if (!r.scenes->LoadSceneNow(name)) {
-    r.skip = std::string("cannot load ") + name;
+    r.skip = bench::JoinProblems(std::string("cannot load ") + name + " from '" + AssetsRoot() + "'",
+                                 errors.Problem());
     return r;
   }
   r.engine->Step(1.0f / 60);
   r.engine->Step(1.0f / 60);
   r.camera = Camera::main();
+  r.floor = bench::FloorOf(*r.engine);
+  if (const std::string problem = errors.Problem(); !problem.empty())
+    r.skip = std::string(name) + " did not load cleanly: " + problem;
   return r;
 }
 
@@ -114,12 +125,15 @@ void RenderScene(benchmark::State& state, RenderCase c) {
   }
   p->ResizeWindow(c.width, c.height);
   p->SetStereo(c.stereo);
+  bench::ErrorWatch errors;
   for (int i = 0; i < 3; ++i) RenderSceneFrame(*p, w, c);  // warm-up: uploads and caches
   p->PresentEmpty();
   bench::Comparison cmp;
+  std::string undrawn;
   for (auto _ : state) {
     cmp.Baseline([&] { p->PresentEmpty(); });
     cmp.Cost([&] { RenderSceneFrame(*p, w, c); });
+    if (undrawn.empty()) undrawn = bench::CheckDrawn(*w.engine, w.floor, p->stats(), 1);
   }
   state.counters["fps"] = 1e9 / cmp.costNsPerUnit();
   state.counters["vs_clear"] = cmp.ratio();
@@ -131,6 +145,8 @@ void RenderScene(benchmark::State& state, RenderCase c) {
   state.counters["grass"] = double(st.grassInstances);
   p->SetStereo(false);
   p->ResizeWindow(1280, 720);
+  if (const std::string problem = bench::JoinProblems(errors.Problem(), undrawn); !problem.empty())
+    state.SkipWithError(("the frame did not draw its scene: " + problem).c_str());
 }
 
 #define SOLVANE_RENDER_CASE(name, world, stereo, w, h, turn)                                     \

@@ -1,0 +1,208 @@
+// Play to a place's first drawn frame, in the game's own path: the start hub is
+// loaded and drawn in a fresh hidden window (so no shader form or upload of an
+// earlier benchmark is reused; the hub's own are, as in the game), the launch
+// is started as the hub starts it once the ad step is over (no ad, no fill:
+// StartSceneManager::LoadSceneAdditive, its loading bar, the place loaded
+// beside the hub, the hub unloaded), and every frame is stepped on the clock
+// and drawn through the game's renderer, as the window's loop does.
+//
+// `first_frame_ms`: from the launch to the end of the first frame that drew the
+// place (its load, shader forms, uploads, the grass laid out). `steady_ms`:
+// from the launch to the first frame after which kSteadyRun frames in a row
+// stay under twice the median frame of the place; `worst_after_first_ms` the
+// longest frame after the first. `ratio` is first_frame_ms over kGoalMs.
+// Needs an X display (or Xvfb).
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "bench/game_services.h"
+#include "bench/presenter.h"
+#include "bench/scene_check.h"
+#include "frontend/render/gl_presenter.h"
+#include "hub/start_scene_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/quality_settings.h"
+#include "platform/scene/asset_ref.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_manager.h"
+
+namespace solvane {
+namespace play_bench {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPlaceNames[] = {"AutumnDemo1",  "AutumnDemo2",     "AutumnDemo3",
+                                       "AutumnDemo4",  "AutumnDemo5",     "MedievalEnv1",
+                                       "MedievalEnv4", "TropicalNature1", "QnQ"};
+constexpr double kGoalMs = 300;    // Play to the place's first frame
+constexpr int kSteadyRun = 30;     // frames in a row under twice the median: the rate is steady
+constexpr int kFramesAfter = 180;  // drawn after the first, to find the median and the steady point
+constexpr int kMaxLoadFrames = 3000;
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+struct Launch {
+  double firstFrameMs = 0, steadyMs = 0, worstAfterMs = 0;
+  std::string problem;
+};
+
+// One launch in its own window, engine, store and data folder.
+Launch PlayOnce(const char* place) {
+  Launch out;
+  const fs::path data = fs::temp_directory_path() / ("solvane-play-bench-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  fs::create_directories(data);
+  SetDataDirectory(data);
+  {
+    PresenterOptions o;
+    o.window.hidden = true;
+    o.window.vsync = false;
+    o.window.resizable = false;
+    o.showFrameTime = false;
+    o.audio = false;
+    GlPresenter presenter(o);
+    bench::ErrorWatch errors;
+    Prefs prefs(data / "prefs.json");
+    {
+      Engine engine;
+      engine.SetPrefs(&prefs);
+      bench::GameServices services(engine);
+      SceneManager scenes(engine, AssetsRoot());
+      engine.AddSystem(Stage::Render, "presenter", [&] { presenter.Present(engine); });
+      double last = NowMs();
+      auto frame = [&] {
+        const double now = NowMs();
+        engine.Step(float(std::clamp((now - last) / 1000.0, 0.0, 0.25)));
+        last = now;
+        return NowMs() - now;
+      };
+      StartSceneManager* hub = nullptr;
+      if (!presenter.ok()) {
+        out.problem = "no OpenGL 3.3 window";
+      } else if (!scenes.LoadSceneNow("Start")) {
+        out.problem = "the hub could not be loaded from '" + AssetsRoot() + "'";
+      } else {
+        for (int i = 0; i < 30; ++i) frame();  // the hub shown a while: its forms and uploads done
+        const auto managers = engine.FindObjectsOfType<StartSceneManager>();
+        hub = managers.empty() ? nullptr : managers.front();
+        if (!hub) out.problem = "the hub has no StartSceneManager";
+      }
+      if (hub) {
+        hub->currentItem = place;
+        const double start = NowMs();
+        last = start;
+        hub->LoadSceneAdditive();
+        // The frame whose scene-loading stage finished the load drew the place in its render stage.
+        bool drawn = false;
+        for (int i = 0; i < kMaxLoadFrames && !drawn; ++i) {
+          frame();
+          drawn = scenes.GetSceneByName(place) && scenes.pendingLoads() == 0;
+        }
+        out.firstFrameMs = NowMs() - start;
+        const RenderStats firstFrame = presenter.stats();
+        if (!drawn) out.problem = std::string(place) + " was never drawn";
+        // Checked out of the timing: that frame held the place, not the hub alone.
+        if (drawn)
+          if (const std::string p = bench::CheckDrawn(engine, bench::FloorOf(engine), firstFrame, 1);
+              !p.empty())
+            out.problem = "its first frame: " + p;
+        std::vector<double> after;
+        for (int i = 0; drawn && i < kFramesAfter; ++i) after.push_back(frame());
+        if (!after.empty()) {
+          std::vector<double> sorted = after;
+          std::sort(sorted.begin(), sorted.end());
+          const double median = sorted[sorted.size() / 2];
+          out.worstAfterMs = sorted.back();
+          // The first frame from which kSteadyRun frames stay under twice the median.
+          double at = out.firstFrameMs;
+          size_t run = 0, from = 0;
+          for (size_t i = 0; i < after.size() && run < kSteadyRun; ++i) {
+            if (after[i] < 2 * median) {
+              if (run++ == 0) from = i;
+            } else {
+              run = 0;
+            }
+          }
+          for (size_t i = 0; i < from; ++i) at += after[i];
+          out.steadyMs =
+              run >= kSteadyRun ? at : out.firstFrameMs + std::accumulate(after.begin(), after.end(), 0.0);
+          if (const std::string p = bench::CheckDrawn(engine, bench::FloorOf(engine), presenter.stats(), 1);
+              !p.empty())
+            out.problem = bench::JoinProblems(out.problem, "its last frame: " + p);
+        }
+      }
+      engine.Shutdown();
+    }
+    out.problem = bench::JoinProblems(out.problem, errors.Problem());
+  }
+  SetDataDirectory({});
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  return out;
+}
+
+void BM_PlayToFirstFrame(benchmark::State& state) {
+  const char* place = kPlaceNames[state.range(0)];
+  state.SetLabel(place);
+  std::string why;
+  GlPresenter* shared = bench::SharedPresenter(&why);
+  if (!shared) {
+    state.SkipWithError(("play benchmark skipped: " + why).c_str());
+    return;
+  }
+  // The launches draw in windows of their own; the shared window's context is current again after.
+  SDL_Window* sharedWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext sharedContext = SDL_GL_GetCurrentContext();
+  Log::SetStderrEnabled(false);
+  QualitySettings::Reset();
+  double first = 0, steady = 0, worst = 0;
+  int n = 0;
+  std::string problem;
+  for (auto _ : state) {
+    const Launch l = PlayOnce(place);
+    if (!l.problem.empty()) {
+      problem = l.problem;
+      break;
+    }
+    first += l.firstFrameMs;
+    steady += l.steadyMs;
+    worst = std::max(worst, l.worstAfterMs);
+    ++n;
+    state.SetIterationTime(l.firstFrameMs / 1000);
+  }
+  SDL_GL_MakeCurrent(sharedWindow, sharedContext);
+  Log::SetStderrEnabled(true);
+  if (!problem.empty()) {
+    state.SkipWithError(fmt::format("{}: {}", place, problem).c_str());
+    return;
+  }
+  state.counters["first_frame_ms"] = first / n;
+  state.counters["steady_ms"] = steady / n;
+  state.counters["worst_after_first_ms"] = worst;
+  state.counters["ratio"] = first / n / kGoalMs;
+  state.counters["goal"] = 1;
+}
+BENCHMARK(BM_PlayToFirstFrame)
+    ->DenseRange(0, 8)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace play_bench
+}  // namespace solvane
