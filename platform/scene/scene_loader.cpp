@@ -210,32 +210,71 @@ bool SceneBuilder::NestsTooDeep(const Json& document) {
   return false;
 }
 
-void SceneBuilder::ReadHeader() {
-  // Counts nodes up front so that progress moves evenly.
-  auto count = [](const Json& list) {
-    int n = 0;
-    std::vector<std::pair<const Json*, int>> stack;
-    stack.push_back({&list, 0});
-    while (!stack.empty()) {
-      auto [j, depth] = stack.back();
-      stack.pop_back();
-      if (!j->is_array() || depth > kMaxDepth) continue;
-      for (auto& node : *j) {
-        ++n;
-        if (!node.is_object()) continue;
-        if (auto c = node.find("children"); c != node.end()) stack.push_back({&*c, depth + 1});
-      }
-    }
-    return n;
-  };
+namespace {
 
+// Counts the node entries of a list, children included, up front so that
+// progress moves evenly.
+int CountNodeEntries(const Json& list) {
+  int n = 0;
+  std::vector<std::pair<const Json*, int>> stack;
+  stack.push_back({&list, 0});
+  while (!stack.empty()) {
+    auto [j, depth] = stack.back();
+    stack.pop_back();
+    if (!j->is_array() || depth > SceneBuilder::kMaxDepth) continue;
+    for (auto& node : *j) {
+      ++n;
+      if (!node.is_object()) continue;
+      if (auto c = node.find("children"); c != node.end()) stack.push_back({&*c, depth + 1});
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+// Its own step because the file's layer names are set before any node reads
+// one, each wrong entry one error line.
+void SceneBuilder::ReadLayerNames(const Json& v) {
+  if (!v.is_object()) {
+    Report("layers", "", "expected {\"INDEX\": \"NAME\", ...}");
+    return;
+  }
+  for (auto l = v.begin(); l != v.end(); ++l) {
+    int index = -1;
+    try {
+      size_t used = 0;
+      index = std::stoi(l.key(), &used);
+      if (used != l.key().size()) index = -1;
+    } catch (const std::exception&) {
+      index = -1;
+    }
+    if (index < 0 || index >= LayerMask::kLayerCount) {
+      Report("layers", l.key(), "not a layer index 0..31");
+    } else if (!l.value().is_string() || l.value().get<std::string>().empty()) {
+      Report("layers", l.key(), "a layer name must be a non-empty text");
+    } else if (IsBuiltInLayer(index) && LayerMask::LayerToName(index) != l.value().get<std::string>()) {
+      Report("layers", l.key(),
+             fmt::format("layer {} is the built-in '{}'", index, LayerMask::LayerToName(index)));
+    } else {
+      int other = LayerMask::NameToLayer(l.value().get<std::string>());
+      if (other >= 0 && other != index)
+        Report("layers", l.key(),
+               fmt::format("'{}' already names layer {}", l.value().get<std::string>(), other));
+      else
+        LayerMask::SetLayerName(index, l.value().get<std::string>());
+    }
+  }
+}
+
+void SceneBuilder::ReadHeader() {
   if (kind_ == Kind::Template) {
     if (!doc_.is_object()) {
       Report("", "", fmt::format("a template file holds one node object, found {}", doc_.type_name()));
       return;
     }
     templateQueue_.push_back({&doc_, nullptr, kNewTemplate, 0, "", ""});
-    if (auto c = doc_.find("children"); c != doc_.end()) estimatedNodes_ = 1 + count(*c);
+    if (auto c = doc_.find("children"); c != doc_.end()) estimatedNodes_ = 1 + CountNodeEntries(*c);
     return;
   }
   if (!doc_.is_object()) {
@@ -248,41 +287,13 @@ void SceneBuilder::ReadHeader() {
     const std::string& key = it.key();
     const Json& v = it.value();
     if (key == "layers") {
-      if (!v.is_object()) {
-        Report("layers", "", "expected {\"INDEX\": \"NAME\", ...}");
-        continue;
-      }
-      for (auto l = v.begin(); l != v.end(); ++l) {
-        int index = -1;
-        try {
-          size_t used = 0;
-          index = std::stoi(l.key(), &used);
-          if (used != l.key().size()) index = -1;
-        } catch (const std::exception&) {
-          index = -1;
-        }
-        if (index < 0 || index >= LayerMask::kLayerCount) {
-          Report("layers", l.key(), "not a layer index 0..31");
-        } else if (!l.value().is_string() || l.value().get<std::string>().empty()) {
-          Report("layers", l.key(), "a layer name must be a non-empty text");
-        } else if (IsBuiltInLayer(index) && LayerMask::LayerToName(index) != l.value().get<std::string>()) {
-          Report("layers", l.key(),
-                 fmt::format("layer {} is the built-in '{}'", index, LayerMask::LayerToName(index)));
-        } else {
-          int other = LayerMask::NameToLayer(l.value().get<std::string>());
-          if (other >= 0 && other != index)
-            Report("layers", l.key(),
-                   fmt::format("'{}' already names layer {}", l.value().get<std::string>(), other));
-          else
-            LayerMask::SetLayerName(index, l.value().get<std::string>());
-        }
-      }
+      ReadLayerNames(v);
     } else if (key == "templates" || key == "nodes") {
       if (!v.is_array()) {
         Report(key, "", fmt::format("expected a list of nodes, found {}", v.type_name()));
         continue;
       }
-      estimatedNodes_ += count(v);
+      estimatedNodes_ += CountNodeEntries(v);
     } else {
       Report("", "", fmt::format("unknown entry '{}' (nodes, templates, layers)", key));
     }

@@ -65,6 +65,7 @@ class SceneBuilder {
   enum class Phase { Header, TemplateNodes, TemplateFields, Nodes, Fields, Done };
 
   void ReadHeader();
+  void ReadLayerNames(const Json& layers);
   // A node entry in steps: what it says of itself, the node made, its entries
   // (own fields, components, children, overrides), and where it is put.
   void BuildNode(PendingNode& item);
