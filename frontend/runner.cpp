@@ -112,13 +112,17 @@ bool Runner::CheckPaths(const Options& options) {
   return true;
 }
 
-int Runner::Run() {
-  if (!CheckPaths(options_)) return 2;
-  if (!options_.dataDir.empty()) SetDataDirectory(options_.dataDir);
-  const std::filesystem::path dataDir = DataDirectory();
+namespace {
+
+// Its own step because the data folder is the first thing a run holds and the
+// last it lets go: its log, opened and locked for this game alone. Null after
+// one error line when the folder cannot be used.
+std::shared_ptr<FileLogSink> OpenDataFolder(const Options& options, std::filesystem::path& dataDir) {
+  if (!options.dataDir.empty()) SetDataDirectory(options.dataDir);
+  dataDir = DataDirectory();
   // A data directory that could not be made has been reported already.
   std::error_code dirError;
-  if (!std::filesystem::is_directory(dataDir, dirError)) return 2;
+  if (!std::filesystem::is_directory(dataDir, dirError)) return nullptr;
   auto logFile = std::make_shared<FileLogSink>((dataDir / "solvane.log").string());
   if (!logFile->ok()) {
     if (const int e = logFile->openError(); e == ELOOP || e == EINVAL || e == ENXIO)
@@ -126,66 +130,265 @@ int Runner::Run() {
                  (dataDir / "solvane.log").string());
     else
       Log::Error("The data directory '{}' cannot be written (--data-dir)", dataDir.string());
-    return 2;
+    return nullptr;
   }
   // Two games on one store would overwrite each other's saves.
   if (!logFile->TryLock()) {
     Log::Error("The data directory '{}' is in use by another running game (--data-dir)", dataDir.string());
-    return 2;
+    return nullptr;
   }
-  Log::AddSink(logFile);
-  struct SinkGuard {
-    std::shared_ptr<FileLogSink> sink;
-    ~SinkGuard() { Log::RemoveSink(sink); }
-  } sinkGuard{logFile};
+  return logFile;
+}
 
-  // The script is checked whole before anything runs.
-  std::optional<PlayScript> script;
-  if (!options_.script.empty()) {
-    std::string error;
-    script = PlayScript::Load(options_.script, error);
-    if (!script) {
-      Log::Error("{}", error);
-      return 2;
-    }
+// Takes the data folder's log out of the log when the run ends, however it ends.
+struct RunLogSinkGuard {
+  std::shared_ptr<FileLogSink> sink;
+  ~RunLogSinkGuard() { Log::RemoveSink(sink); }
+};
+
+// Its own step because the script is checked whole before anything runs:
+// false after its one error line.
+bool LoadRunScript(const std::string& file, std::optional<PlayScript>& script) {
+  if (file.empty()) return true;
+  std::string error;
+  script = PlayScript::Load(file, error);
+  if (!script) {
+    Log::Error("{}", error);
+    return false;
   }
+  return true;
+}
 
-  // A recorded session, replayed: its seed, screen, frame lengths and clock.
-  // A recording: a seed of its own if none is given, and the clock from now
-  // on moved by the frames. Either way the clock is the session's.
+// Its own step because the session decides the seed, screen and clock every
+// later step reads. A recorded session, replayed: its seed, screen, frame
+// lengths and clock. A recording: a seed of its own if none is given, and the
+// clock from now on moved by the frames. Either way the clock is the
+// session's. Returns the replayed session, or null.
+const record::Session* StartSession(Options& options, const std::optional<PlayScript>& script,
+                                    std::optional<record::Session>& recording) {
   record::SetFrameStep(std::nullopt);
   const record::Session* replayed = script && script->session() ? &*script->session() : nullptr;
-  std::optional<record::Session> recording;
   if (replayed) {
-    options_.seed = replayed->seed;
-    options_.width = replayed->width;
-    options_.height = replayed->height;
+    options.seed = replayed->seed;
+    options.width = replayed->width;
+    options.height = replayed->height;
     record::SetFrameStep(replayed->firstStep);
     LocalClock::Shared().Set(replayed->clock);
   }
-  if (!options_.record.empty()) {
+  if (!options.record.empty()) {
     // A replay recorded again keeps its session's seed and clock.
-    if (!options_.seed) options_.seed = std::random_device{}() & 0x7fffffff;
+    if (!options.seed) options.seed = std::random_device{}() & 0x7fffffff;
     const DateTime now = LocalClock::Shared().Now();
-    recording = record::Session{*options_.seed, Screen::State().width, Screen::State().height, options_.step,
+    recording = record::Session{*options.seed, Screen::State().width, Screen::State().height, options.step,
                                 now - TimeSpan::FromTicks(now.Ticks() % TimeSpan::TicksPerSecond)};
     LocalClock::Shared().Set(recording->clock);
   }
+  return replayed;
+}
+
+// Its own step because the seed, the screen and the assets are set before any
+// service or scene reads them; false when the build list stops the run.
+bool ApplyRunSettings(const Options& options) {
+  if (options.seed) SetGlobalSeed(*options.seed);
+  // Headless, the screen has the asked size so the UI lays out as in a window of it.
+  if (options.headless) {
+    Screen::State().width = options.width;
+    Screen::State().height = options.height;
+  }
+  SetAssetsRoot(options.assets);
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::path(options.assets) / "build_settings.json", error))
+    os::LoadBuildSettings((std::filesystem::path(options.assets) / "build_settings.json").string());
+  return CheckBuildList(options.assets);
+}
+
+// Its own step because the platform's per-frame work is installed as engine
+// systems, once the services it serves exist.
+void InstallPlatformSystems(Engine& engine, bool replaying) {
+  input::Input::Bind(engine);
+  xr::InstallSystems(engine);
+  viewer::InstallSystems(engine);
+  xr::InitializeOnStartup();
+  if (replaying) viewer::Viewer::Shared().scanTimeout = 0;
+}
+
+// Its own step because these lines are what a run's log opens with: how the
+// run was set up, before any scene speaks.
+void ReportRunStart(Engine& engine, const Options& options, const std::filesystem::path& dataDir,
+                    const record::Session* replayed, record::Recorder* recorder,
+                    const std::optional<record::Session>& recording, const ads::NetworkSettings& adSettings) {
+  Log::Info("Solvane {}: assets '{}', data '{}', step {:.4f} s{}{}", options.headless ? "headless" : "window",
+            options.assets, dataDir.string(), options.step,
+            options.seed ? fmt::format(", seed {}", *options.seed) : "",
+            options.frames >= 0 ? fmt::format(", at most {} frames", options.frames) : "");
+  if (replayed)
+    Log::Info("Replaying a recorded session: seed {}, screen {}x{}, clock from {}", replayed->seed,
+              replayed->width, replayed->height, SortableDateTimeText(replayed->clock));
+  if (recorder) {
+    recorder->Begin(engine, *recording, adSettings);
+    Log::Info("Recording the session to {} (seed {})", recorder->file(), recording->seed);
+  }
+}
+
+// Its own step because a run without its first scene shows nothing and would
+// never end: false after one error line.
+bool LoadFirstScene(const std::string& asked, SceneManager& scenes) {
+  std::string first = asked.empty() ? scenes.buildList().NameAt(0) : asked;
+  if (first.empty()) {
+    Log::Error("No first scene: the build list is empty and --scene is not given");
+    return false;
+  }
+  if (scenes.buildList().IndexOf(first) < 0) {
+    Log::Error("No scene '{}' in the build list ({})", first, fmt::join(scenes.buildList().names(), ", "));
+    return false;
+  }
+  return scenes.LoadSceneNow(first);  // the reason has been reported
+}
+
+// What the frame loop and the end of the run share; the run's systems hold it
+// by reference, so it lives as long as the engine runs.
+struct RunFrames {
+  RunFrames(Engine& e, PlayScript* s, record::Recorder* r) : engine(e), script(s), recorder(r) {}
+  Engine& engine;
+  PlayScript* script;
+  record::Recorder* recorder;
+  std::string openScenes;
+  script::Status scriptStatus = script::Status::Pending;
+  long long frames = 0;
+  bool windowClosed = false;
+  double gameTime = 0;  // noted before the engine shuts down
+};
+
+// Its own step because these systems are the run's own, added after the first
+// scene so that they run after the scene's.
+void AddRunSystems(RunFrames& run, Presenter* presenter) {
+  Engine& engine = run.engine;
+  // Noted every frame: a quitting frame unloads everything before the loop sees it.
+  run.openScenes = OpenScenesText(engine);
+  engine.AddSystem(Stage::Render, "run summary", [&run] { run.openScenes = OpenScenesText(run.engine); });
+  if (presenter)
+    engine.AddSystem(Stage::Render, "presenter", [presenter, &engine] { presenter->Present(engine); });
+  if (run.script) {
+    Log::Info("Running script {} ({} commands)", run.script->file(), run.script->commandCount());
+    // Script commands act as the frame's input.
+    engine.AddSystem(Stage::Input, "play script", [&run] {
+      if (run.scriptStatus == script::Status::Pending) run.scriptStatus = run.script->Tick(run.engine);
+    });
+  }
+  // Right after the script: where a replay's commands run.
+  if (run.recorder) {
+    record::Recorder* recorder = run.recorder;
+    engine.AddSystem(Stage::Input, "recorder", [recorder] { recorder->Tick(); });
+    engine.AddSystem(Stage::Render, "recorder: head", [recorder] { recorder->NoteHead(); });
+  }
+}
+
+// Its own step because it is the run itself: frames until the game quits, the
+// window closes, --frames runs out or the script is over.
+void StepFrames(RunFrames& run, const Options& options, Presenter* presenter, bool sessionClock) {
+  // In a window frames follow the clock (vsync paces them) unless a fixed step
+  // was asked for; headless they run back to back with the fixed step.
+  const bool realTime = presenter && !options.headless && !options.stepGiven;
+  auto last = std::chrono::steady_clock::now();
+  while (!run.engine.quitRequested()) {
+    if (options.frames >= 0 && run.frames >= options.frames) break;
+    if (presenter && !presenter->PumpEvents()) {
+      run.windowClosed = true;
+      run.engine.Quit();
+    }
+    float step = g_scriptStep.value_or(options.step);
+    if (realTime && !g_scriptStep) {
+      auto now = std::chrono::steady_clock::now();
+      step = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
+      last = now;
+    }
+    // A replayed session's frames last what the recorded ones did.
+    if (const auto recorded = record::FrameStep()) step = *recorded;
+    if (run.recorder) run.recorder->EndFrameInput(step);
+    if (sessionClock) LocalClock::Shared().Advance(record::ClockStep(step));
+    run.engine.Step(step);
+    ++run.frames;
+    if (run.script && run.scriptStatus != script::Status::Pending) break;
+  }
+}
+
+// Its own step because what the run leaves behind (the recording, the
+// screenshot, the saved progress) is written and reported before the script's
+// verdict. Returns the exit code without the script: 2 when any of it could not
+// be written.
+int FinishRun(RunFrames& run, const Options& options, Presenter* presenter, Prefs& prefs) {
+  bool recordingFailed = false;
+  if (run.recorder) {
+    recordingFailed = !run.recorder->Finish();
+    if (!recordingFailed) Log::Info("Recorded {} frames to {}", run.recorder->frames(), run.recorder->file());
+  }
+  bool screenshotFailed = false;
+  if (!options.screenshot.empty()) {
+    if (presenter && presenter->Screenshot(options.screenshot)) {
+      Log::Info("Screenshot written to {}", options.screenshot);
+    } else {
+      // The presenter has said why it could not be written.
+      if (!presenter) Log::Error("No screenshot: there is no window to draw in");
+      screenshotFailed = true;
+    }
+  }
+  run.gameTime = run.engine.time().time;
+  Log::Info("Ran {} frames ({:.2f} s of game time); open scenes at the end: {}{}", run.frames, run.gameTime,
+            run.openScenes, run.engine.quitRequested() ? "; quit" : "");
+  run.engine.Shutdown();
+
+  // The run's progress that never reached the disk is a failure of the run, whatever the script says.
+  const bool saveFailed = !prefs.Save();
+  if (saveFailed) Log::Error("The progress of this run could not be saved to '{}'", prefs.File().string());
+  return screenshotFailed || recordingFailed || saveFailed ? 2 : 0;
+}
+
+// Its own step because a script's verdict is the run's exit code: 1 when it
+// failed or the run ended before it was done, else `done`.
+int ScriptVerdict(const RunFrames& run, const Options& options, int done) {
+  const PlayScript* script = run.script;
+  if (!script) return done;
+  if (run.scriptStatus == script::Status::Failed) {
+    Log::Error("{}", script->failure());
+    return 1;
+  }
+  // Passed only when every command is done (quit is the last one when it is there);
+  // the run's own end (--frames, a closed window, the game quitting) is not the script's.
+  if (run.scriptStatus == script::Status::Done) {
+    Log::Info("script {}: passed, {} of {} commands in {} frames ({:.2f} s)", script->file(),
+              script->finishedCommands(), script->commandCount(), run.frames, run.gameTime);
+    return done;
+  }
+  const script::Line* at = script->current();
+  const std::string why = options.frames >= 0 && run.frames >= options.frames
+                              ? fmt::format("--frames {} ran out", options.frames)
+                              : std::string(run.windowClosed ? "the window was closed" : "the game quit");
+  Log::Error("script {}:{}: {}\n  found: the run ended after {} frames ({}) before this command was done",
+             script->file(), at ? at->number : 0, at ? at->text : "", run.frames, why);
+  return 1;
+}
+
+}  // namespace
+
+// The objects a run owns are declared here, in the order they are made: each
+// is let go in the reverse order when the run returns, whichever step stops it.
+int Runner::Run() {
+  if (!CheckPaths(options_)) return 2;
+  std::filesystem::path dataDir;
+  const std::shared_ptr<FileLogSink> logFile = OpenDataFolder(options_, dataDir);
+  if (!logFile) return 2;
+  Log::AddSink(logFile);
+  const RunLogSinkGuard sinkGuard{logFile};
+
+  std::optional<PlayScript> script;
+  if (!LoadRunScript(options_.script, script)) return 2;
+  std::optional<record::Session> recording;
+  const record::Session* replayed = StartSession(options_, script, recording);
   const bool sessionClock = replayed || recording.has_value();
   // The services answer in the frames the recording saw: never alongside the frame (SOLVANE_DISPATCH).
   std::optional<async::Dispatcher::ScopedDefaultMode> sessionDispatch;
   if (sessionClock) sessionDispatch.emplace(async::Dispatcher::Mode::Deterministic);
-
-  if (options_.seed) SetGlobalSeed(*options_.seed);
-  // Headless, the screen has the asked size so the UI lays out as in a window of it.
-  if (options_.headless) {
-    Screen::State().width = options_.width;
-    Screen::State().height = options_.height;
-  }
-  SetAssetsRoot(options_.assets);
-  if (std::filesystem::exists(std::filesystem::path(options_.assets) / "build_settings.json", dirError))
-    os::LoadBuildSettings((std::filesystem::path(options_.assets) / "build_settings.json").string());
-  if (!CheckBuildList(options_.assets)) return 2;
+  if (!ApplyRunSettings(options_)) return 2;
   std::unique_ptr<record::Recorder> recorder;
   if (recording) {
     recorder = std::make_unique<record::Recorder>(options_.record);
@@ -203,7 +406,7 @@ int Runner::Run() {
   // Headless, a shown ad closes itself when its time is up; in a window the player closes it.
   std::string adsError;
   // A replayed window session waits for the player as the window did.
-  auto adSettings =
+  const auto adSettings =
       ads::NetworkSettings::ForRun(options_.ads, options_.headless && !replayed, options_.seed, &adsError);
   if (!adSettings) {
     Log::Error("{}", adsError);
@@ -212,132 +415,19 @@ int Runner::Run() {
   ads::Network adNetwork(engine, *adSettings);
   consent::Service consentService(engine, consent::Settings{}, consent::DefaultStateFile());
   analytics::Service analyticsService(analytics::Options{analytics::DefaultEventsFile(), {}, {}});
-  input::Input::Bind(engine);
-  xr::InstallSystems(engine);
-  viewer::InstallSystems(engine);
-  xr::InitializeOnStartup();
-  if (replayed) viewer::Viewer::Shared().scanTimeout = 0;
-
-  Log::Info("Solvane {}: assets '{}', data '{}', step {:.4f} s{}{}",
-            options_.headless ? "headless" : "window", options_.assets, dataDir.string(), options_.step,
-            options_.seed ? fmt::format(", seed {}", *options_.seed) : "",
-            options_.frames >= 0 ? fmt::format(", at most {} frames", options_.frames) : "");
-  if (replayed)
-    Log::Info("Replaying a recorded session: seed {}, screen {}x{}, clock from {}", replayed->seed,
-              replayed->width, replayed->height, SortableDateTimeText(replayed->clock));
-  if (recorder) {
-    recorder->Begin(engine, *recording, *adSettings);
-    Log::Info("Recording the session to {} (seed {})", recorder->file(), recording->seed);
-  }
+  InstallPlatformSystems(engine, replayed != nullptr);
+  ReportRunStart(engine, options_, dataDir, replayed, recorder.get(), recording, *adSettings);
 
   // The script's log begins before the first scene loads, so that its guard sees that load too.
   g_scriptStep.reset();
   if (script) script->Begin();
+  if (!LoadFirstScene(options_.scene, scenes)) return 2;
 
-  // A run without its first scene shows nothing and would never end.
-  std::string first = options_.scene.empty() ? scenes.buildList().NameAt(0) : options_.scene;
-  if (first.empty()) {
-    Log::Error("No first scene: the build list is empty and --scene is not given");
-    return 2;
-  }
-  if (scenes.buildList().IndexOf(first) < 0) {
-    Log::Error("No scene '{}' in the build list ({})", first, fmt::join(scenes.buildList().names(), ", "));
-    return 2;
-  }
-  if (!scenes.LoadSceneNow(first)) return 2;  // the reason has been reported
-
-  // Noted every frame: a quitting frame unloads everything before the loop sees it.
-  std::string openScenes = OpenScenesText(engine);
-  engine.AddSystem(Stage::Render, "run summary", [&] { openScenes = OpenScenesText(engine); });
-  if (presenter_) {
-    Presenter* p = presenter_;
-    engine.AddSystem(Stage::Render, "presenter", [p, &engine] { p->Present(engine); });
-  }
-
-  script::Status scriptStatus = script::Status::Pending;
-  if (script) {
-    Log::Info("Running script {} ({} commands)", script->file(), script->commandCount());
-    // Script commands act as the frame's input.
-    engine.AddSystem(Stage::Input, "play script", [&] {
-      if (scriptStatus == script::Status::Pending) scriptStatus = script->Tick(engine);
-    });
-  }
-  // Right after the script: where a replay's commands run.
-  if (recorder) {
-    engine.AddSystem(Stage::Input, "recorder", [&] { recorder->Tick(); });
-    engine.AddSystem(Stage::Render, "recorder: head", [&] { recorder->NoteHead(); });
-  }
-
-  // In a window frames follow the clock (vsync paces them) unless a fixed step
-  // was asked for; headless they run back to back with the fixed step.
-  const bool realTime = presenter_ && !options_.headless && !options_.stepGiven;
-  auto last = std::chrono::steady_clock::now();
-  long long frames = 0;
-  bool windowClosed = false;
-  while (!engine.quitRequested()) {
-    if (options_.frames >= 0 && frames >= options_.frames) break;
-    if (presenter_ && !presenter_->PumpEvents()) {
-      windowClosed = true;
-      engine.Quit();
-    }
-    float step = g_scriptStep.value_or(options_.step);
-    if (realTime && !g_scriptStep) {
-      auto now = std::chrono::steady_clock::now();
-      step = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
-      last = now;
-    }
-    // A replayed session's frames last what the recorded ones did.
-    if (const auto recorded = record::FrameStep()) step = *recorded;
-    if (recorder) recorder->EndFrameInput(step);
-    if (sessionClock) LocalClock::Shared().Advance(record::ClockStep(step));
-    engine.Step(step);
-    ++frames;
-    if (script && scriptStatus != script::Status::Pending) break;
-  }
-
-  bool recordingFailed = false;
-  if (recorder) {
-    recordingFailed = !recorder->Finish();
-    if (!recordingFailed) Log::Info("Recorded {} frames to {}", recorder->frames(), recorder->file());
-  }
-  bool screenshotFailed = false;
-  if (!options_.screenshot.empty()) {
-    if (presenter_ && presenter_->Screenshot(options_.screenshot)) {
-      Log::Info("Screenshot written to {}", options_.screenshot);
-    } else {
-      // The presenter has said why it could not be written.
-      if (!presenter_) Log::Error("No screenshot: there is no window to draw in");
-      screenshotFailed = true;
-    }
-  }
-  const double gameTime = engine.time().time;
-  Log::Info("Ran {} frames ({:.2f} s of game time); open scenes at the end: {}{}", frames, gameTime,
-            openScenes, engine.quitRequested() ? "; quit" : "");
-  engine.Shutdown();
-
-  // The run's progress that never reached the disk is a failure of the run, whatever the script says.
-  const bool saveFailed = !prefs.Save();
-  if (saveFailed) Log::Error("The progress of this run could not be saved to '{}'", prefs.File().string());
-  const int done = screenshotFailed || recordingFailed || saveFailed ? 2 : 0;
-  if (!script) return done;
-  if (scriptStatus == script::Status::Failed) {
-    Log::Error("{}", script->failure());
-    return 1;
-  }
-  // Passed only when every command is done (quit is the last one when it is there);
-  // the run's own end (--frames, a closed window, the game quitting) is not the script's.
-  if (scriptStatus == script::Status::Done) {
-    Log::Info("script {}: passed, {} of {} commands in {} frames ({:.2f} s)", script->file(),
-              script->finishedCommands(), script->commandCount(), frames, gameTime);
-    return done;
-  }
-  const script::Line* at = script->current();
-  const std::string why = options_.frames >= 0 && frames >= options_.frames
-                              ? fmt::format("--frames {} ran out", options_.frames)
-                              : std::string(windowClosed ? "the window was closed" : "the game quit");
-  Log::Error("script {}:{}: {}\n  found: the run ended after {} frames ({}) before this command was done",
-             script->file(), at ? at->number : 0, at ? at->text : "", frames, why);
-  return 1;
+  RunFrames run{engine, script ? &*script : nullptr, recorder.get()};
+  AddRunSystems(run, presenter_);
+  StepFrames(run, options_, presenter_, sessionClock);
+  const int done = FinishRun(run, options_, presenter_, prefs);
+  return ScriptVerdict(run, options_, done);
 }
 
 SOLVANE_SCRIPT_COMMAND(frame_time, "frame-time SECONDS|off",

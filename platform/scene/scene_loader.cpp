@@ -210,32 +210,71 @@ bool SceneBuilder::NestsTooDeep(const Json& document) {
   return false;
 }
 
-void SceneBuilder::ReadHeader() {
-  // Counts nodes up front so that progress moves evenly.
-  auto count = [](const Json& list) {
-    int n = 0;
-    std::vector<std::pair<const Json*, int>> stack;
-    stack.push_back({&list, 0});
-    while (!stack.empty()) {
-      auto [j, depth] = stack.back();
-      stack.pop_back();
-      if (!j->is_array() || depth > kMaxDepth) continue;
-      for (auto& node : *j) {
-        ++n;
-        if (!node.is_object()) continue;
-        if (auto c = node.find("children"); c != node.end()) stack.push_back({&*c, depth + 1});
-      }
-    }
-    return n;
-  };
+namespace {
 
+// Counts the node entries of a list, children included, up front so that
+// progress moves evenly.
+int CountNodeEntries(const Json& list) {
+  int n = 0;
+  std::vector<std::pair<const Json*, int>> stack;
+  stack.push_back({&list, 0});
+  while (!stack.empty()) {
+    auto [j, depth] = stack.back();
+    stack.pop_back();
+    if (!j->is_array() || depth > SceneBuilder::kMaxDepth) continue;
+    for (auto& node : *j) {
+      ++n;
+      if (!node.is_object()) continue;
+      if (auto c = node.find("children"); c != node.end()) stack.push_back({&*c, depth + 1});
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+// Its own step because the file's layer names are set before any node reads
+// one, each wrong entry one error line.
+void SceneBuilder::ReadLayerNames(const Json& v) {
+  if (!v.is_object()) {
+    Report("layers", "", "expected {\"INDEX\": \"NAME\", ...}");
+    return;
+  }
+  for (auto l = v.begin(); l != v.end(); ++l) {
+    int index = -1;
+    try {
+      size_t used = 0;
+      index = std::stoi(l.key(), &used);
+      if (used != l.key().size()) index = -1;
+    } catch (const std::exception&) {
+      index = -1;
+    }
+    if (index < 0 || index >= LayerMask::kLayerCount) {
+      Report("layers", l.key(), "not a layer index 0..31");
+    } else if (!l.value().is_string() || l.value().get<std::string>().empty()) {
+      Report("layers", l.key(), "a layer name must be a non-empty text");
+    } else if (IsBuiltInLayer(index) && LayerMask::LayerToName(index) != l.value().get<std::string>()) {
+      Report("layers", l.key(),
+             fmt::format("layer {} is the built-in '{}'", index, LayerMask::LayerToName(index)));
+    } else {
+      int other = LayerMask::NameToLayer(l.value().get<std::string>());
+      if (other >= 0 && other != index)
+        Report("layers", l.key(),
+               fmt::format("'{}' already names layer {}", l.value().get<std::string>(), other));
+      else
+        LayerMask::SetLayerName(index, l.value().get<std::string>());
+    }
+  }
+}
+
+void SceneBuilder::ReadHeader() {
   if (kind_ == Kind::Template) {
     if (!doc_.is_object()) {
       Report("", "", fmt::format("a template file holds one node object, found {}", doc_.type_name()));
       return;
     }
     templateQueue_.push_back({&doc_, nullptr, kNewTemplate, 0, "", ""});
-    if (auto c = doc_.find("children"); c != doc_.end()) estimatedNodes_ = 1 + count(*c);
+    if (auto c = doc_.find("children"); c != doc_.end()) estimatedNodes_ = 1 + CountNodeEntries(*c);
     return;
   }
   if (!doc_.is_object()) {
@@ -248,41 +287,13 @@ void SceneBuilder::ReadHeader() {
     const std::string& key = it.key();
     const Json& v = it.value();
     if (key == "layers") {
-      if (!v.is_object()) {
-        Report("layers", "", "expected {\"INDEX\": \"NAME\", ...}");
-        continue;
-      }
-      for (auto l = v.begin(); l != v.end(); ++l) {
-        int index = -1;
-        try {
-          size_t used = 0;
-          index = std::stoi(l.key(), &used);
-          if (used != l.key().size()) index = -1;
-        } catch (const std::exception&) {
-          index = -1;
-        }
-        if (index < 0 || index >= LayerMask::kLayerCount) {
-          Report("layers", l.key(), "not a layer index 0..31");
-        } else if (!l.value().is_string() || l.value().get<std::string>().empty()) {
-          Report("layers", l.key(), "a layer name must be a non-empty text");
-        } else if (IsBuiltInLayer(index) && LayerMask::LayerToName(index) != l.value().get<std::string>()) {
-          Report("layers", l.key(),
-                 fmt::format("layer {} is the built-in '{}'", index, LayerMask::LayerToName(index)));
-        } else {
-          int other = LayerMask::NameToLayer(l.value().get<std::string>());
-          if (other >= 0 && other != index)
-            Report("layers", l.key(),
-                   fmt::format("'{}' already names layer {}", l.value().get<std::string>(), other));
-          else
-            LayerMask::SetLayerName(index, l.value().get<std::string>());
-        }
-      }
+      ReadLayerNames(v);
     } else if (key == "templates" || key == "nodes") {
       if (!v.is_array()) {
         Report(key, "", fmt::format("expected a list of nodes, found {}", v.type_name()));
         continue;
       }
-      estimatedNodes_ += count(v);
+      estimatedNodes_ += CountNodeEntries(v);
     } else {
       Report("", "", fmt::format("unknown entry '{}' (nodes, templates, layers)", key));
     }
@@ -301,7 +312,27 @@ void SceneBuilder::ReadHeader() {
   estimatedNodes_ = std::max(estimatedNodes_, 1);
 }
 
+// What a node entry says of itself, read before the node is made: its name,
+// where it stands (for the error lines) and the template an instance copies.
+struct SceneBuilder::NodeHead {
+  std::string name;
+  std::string path;
+  std::string where;
+  int scope = kSceneScope;              // the scope its references and children are read in
+  const SceneNode* original = nullptr;  // the template an instance entry copies
+};
+
 void SceneBuilder::BuildNode(PendingNode& item) {
+  NodeHead head;
+  if (!ReadNodeHead(item, head)) return;
+  std::unique_ptr<SceneNode> node = MakeNode(head);
+  ReadNodeEntries(*node, item, head);
+  PlaceNode(std::move(node), item, head.name);
+}
+
+// Its own step because a node entry that cannot be placed or named is left out
+// whole, before anything of it is made: false after its error line.
+bool SceneBuilder::ReadNodeHead(const PendingNode& item, NodeHead& head) {
   const Json& j = *item.json;
   const bool isTemplateRoot = item.scope == kNewTemplate;
   std::string prefix;
@@ -314,176 +345,219 @@ void SceneBuilder::BuildNode(PendingNode& item) {
   const std::string unnamed = item.parentPath.empty() ? "" : item.parentPath + "/";
   if (!j.is_object()) {
     Report(whereOf(unnamed + "?"), "", fmt::format("expected a node object, found {}", j.type_name()));
-    return;
+    return false;
   }
   if (item.depth > kMaxDepth) {
     Report(whereOf(unnamed + "?"), "", fmt::format("nodes nest deeper than {}", kMaxDepth));
-    return;
+    return false;
   }
-  // An instance entry copies a finished template; its own entries then change the copy.
-  const auto instance = j.find("instance");
-  const SceneNode* original = nullptr;
   std::string instanceError;
-  if (instance != j.end()) {
-    if (item.scope != kSceneScope)
-      instanceError = "an instance stands in the scene, not inside a template";
-    else if (!instance->is_string())
-      instanceError = "an instance names its template: {\"instance\": NAME}";
-    else if (!(original = FindTemplate(instance->get<std::string>())))
-      instanceError = fmt::format("no template named '{}'", instance->get<std::string>());
-  }
-  std::string name = original ? original->name()
-                     : instance != j.end() && instance->is_string() ? instance->get<std::string>()
-                                                                    : "Node";
+  head.original = FindInstanceTemplate(item, instanceError);
+  const auto instance = j.find("instance");
+  head.name = head.original                                  ? head.original->name()
+              : instance != j.end() && instance->is_string() ? instance->get<std::string>()
+                                                             : "Node";
   bool nameOk = true;
   if (auto n = j.find("name"); n != j.end()) {
     if (n->is_string())
-      name = n->get<std::string>();
+      head.name = n->get<std::string>();
     else
       nameOk = false;
   }
-  if (isTemplateRoot) prefix = "template '" + name + "', ";
-  const std::string path = item.parentPath.empty() ? name : item.parentPath + "/" + name;
-  const std::string where = whereOf(path);
-  if (!nameOk) Report(where, "name", "a node name must be a text");
+  if (isTemplateRoot) prefix = "template '" + head.name + "', ";
+  head.path = item.parentPath.empty() ? head.name : item.parentPath + "/" + head.name;
+  head.where = whereOf(head.path);
+  if (!nameOk) Report(head.where, "name", "a node name must be a text");
 
-  int scope = item.scope;
-  if (isTemplateRoot) {
-    if (kind_ == Kind::Scene && (!j.contains("name") || !nameOk || name.empty())) {
-      Report(where, "name", "a template needs a name");
-      return;
-    }
-    auto same = std::find_if(templates_.begin(), templates_.end(), [&](auto& t) { return t.first == name; });
-    if (same != templates_.end()) {
-      Report(where, "name", fmt::format("a template named '{}' is declared twice", name));
-      return;
-    }
-    scope = int(templates_.size());
-  }
-
+  head.scope = item.scope;
+  if (isTemplateRoot && !AdmitTemplate(j, nameOk, head)) return false;
   if (!instanceError.empty()) {
-    Report(where, "instance", instanceError);
-    return;
+    Report(head.where, "instance", instanceError);
+    return false;
   }
-  std::unique_ptr<SceneNode> node;
-  if (original) {
-    node = engine_.CloneDetached(*original);
-    node->SetName(name);
-    std::vector<const SceneNode*> stack{node.get()};
-    while (!stack.empty()) {
-      const SceneNode* n = stack.back();
-      stack.pop_back();
-      ++nodeCount_;
-      componentCount_ += int(n->components().size());
-      for (auto& child : n->children()) stack.push_back(child.get());
+  return true;
+}
+
+// Its own step because an instance entry is checked before the node is named:
+// the template it copies gives the node its name unless it has its own. Null
+// (and `error` says why, when there is an instance entry) when it copies none.
+const SceneNode* SceneBuilder::FindInstanceTemplate(const PendingNode& item, std::string& error) const {
+  // An instance entry copies a finished template; its own entries then change the copy.
+  const Json& j = *item.json;
+  const auto instance = j.find("instance");
+  const SceneNode* original = nullptr;
+  if (instance != j.end()) {
+    if (item.scope != kSceneScope)
+      error = "an instance stands in the scene, not inside a template";
+    else if (!instance->is_string())
+      error = "an instance names its template: {\"instance\": NAME}";
+    else if (!(original = FindTemplate(instance->get<std::string>())))
+      error = fmt::format("no template named '{}'", instance->get<std::string>());
+  }
+  return original;
+}
+
+// Its own step because a template's root opens a scope of its own, under a
+// name no other template of the file has: false after its error line.
+bool SceneBuilder::AdmitTemplate(const Json& j, bool nameOk, NodeHead& head) {
+  if (kind_ == Kind::Scene && (!j.contains("name") || !nameOk || head.name.empty())) {
+    Report(head.where, "name", "a template needs a name");
+    return false;
+  }
+  auto same =
+      std::find_if(templates_.begin(), templates_.end(), [&](auto& t) { return t.first == head.name; });
+  if (same != templates_.end()) {
+    Report(head.where, "name", fmt::format("a template named '{}' is declared twice", head.name));
+    return false;
+  }
+  head.scope = int(templates_.size());
+  return true;
+}
+
+// Its own step because an instance is a finished copy, counted node by node,
+// while any other entry starts as one empty node.
+std::unique_ptr<SceneNode> SceneBuilder::MakeNode(const NodeHead& head) {
+  if (!head.original) {
+    ++(head.scope == kSceneScope ? nodeCount_ : templateNodeCount_);
+    return SceneNode::CreateDetached(head.name);
+  }
+  std::unique_ptr<SceneNode> node = engine_.CloneDetached(*head.original);
+  node->SetName(head.name);
+  std::vector<const SceneNode*> stack{node.get()};
+  while (!stack.empty()) {
+    const SceneNode* n = stack.back();
+    stack.pop_back();
+    ++nodeCount_;
+    componentCount_ += int(n->components().size());
+    for (auto& child : n->children()) stack.push_back(child.get());
+  }
+  return node;
+}
+
+namespace {
+
+// A node's own fields: its tag, layer, active flag and local transform. False
+// when `key` is none of them.
+bool ReadNodeOwnField(SceneNode& self, const std::string& key, const Json& v, FieldContext& ctx) {
+  if (key == "tag") {
+    std::string tag;
+    if (FieldCodec<std::string>::Read(v, tag, ctx)) self.SetTag(std::move(tag));
+  } else if (key == "layer") {
+    int layer = 0;
+    if (ReadLayer(v, layer, ctx)) self.SetLayer(layer);
+  } else if (key == "active") {
+    bool active = true;
+    if (FieldCodec<bool>::Read(v, active, ctx)) self.SetActive(active);
+  } else if (key == "position") {
+    glm::vec3 p(0);
+    if (FieldCodec<glm::vec3>::Read(v, p, ctx)) self.transform().SetLocalPosition(p);
+  } else if (key == "scale") {
+    glm::vec3 s(1);
+    if (FieldCodec<glm::vec3>::Read(v, s, ctx)) self.transform().SetLocalScale(s);
+  } else if (key == "rotation") {
+    if (v.is_array() && v.size() == 4) {
+      glm::vec4 q(0);
+      if (FieldCodec<glm::vec4>::Read(v, q, ctx)) {
+        if (glm::dot(q, q) > 1e-12f)
+          self.transform().SetLocalRotation(glm::quat(q.w, q.x, q.y, q.z));
+        else
+          ctx.Error("a rotation quaternion [x, y, z, w] must not be zero");
+      }
+    } else {
+      glm::vec3 e(0);
+      if (FieldCodec<glm::vec3>::Read(v, e, ctx)) self.transform().SetLocalEulerAngles(e);
     }
   } else {
-    node = SceneNode::CreateDetached(name);
-    ++(scope == kSceneScope ? nodeCount_ : templateNodeCount_);
+    return false;
   }
-  SceneNode* self = node.get();
+  return true;
+}
+
+}  // namespace
+
+// Its own step because the entries are read in the file's order, each one
+// error line at most, whatever else the node has.
+void SceneBuilder::ReadNodeEntries(SceneNode& self, const PendingNode& item, const NodeHead& head) {
+  const Json& j = *item.json;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const Json& v = it.value();
-    Context ctx(*this, where, key, scope);
+    Context ctx(*this, head.where, key, head.scope);
     if (key == "name" || key == "instance") continue;
     if (key == "overrides") {
-      if (original)
-        ApplyOverrides(*self, v, path);
+      if (head.original)
+        ApplyOverrides(self, v, head.path);
       else
         ctx.Error("overrides change the copy of an instance entry; this node has no 'instance'");
-      continue;
-    }
-    if (key == "tag") {
-      std::string tag;
-      if (FieldCodec<std::string>::Read(v, tag, ctx)) self->SetTag(std::move(tag));
-    } else if (key == "layer") {
-      int layer = 0;
-      if (ReadLayer(v, layer, ctx)) self->SetLayer(layer);
-    } else if (key == "active") {
-      bool active = true;
-      if (FieldCodec<bool>::Read(v, active, ctx)) self->SetActive(active);
-    } else if (key == "position") {
-      glm::vec3 p(0);
-      if (FieldCodec<glm::vec3>::Read(v, p, ctx)) self->transform().SetLocalPosition(p);
-    } else if (key == "scale") {
-      glm::vec3 s(1);
-      if (FieldCodec<glm::vec3>::Read(v, s, ctx)) self->transform().SetLocalScale(s);
-    } else if (key == "rotation") {
-      if (v.is_array() && v.size() == 4) {
-        glm::vec4 q(0);
-        if (FieldCodec<glm::vec4>::Read(v, q, ctx)) {
-          if (glm::dot(q, q) > 1e-12f)
-            self->transform().SetLocalRotation(glm::quat(q.w, q.x, q.y, q.z));
-          else
-            ctx.Error("a rotation quaternion [x, y, z, w] must not be zero");
-        }
-      } else {
-        glm::vec3 e(0);
-        if (FieldCodec<glm::vec3>::Read(v, e, ctx)) self->transform().SetLocalEulerAngles(e);
-      }
     } else if (key == "components") {
       if (!v.is_array()) {
         ctx.Error(fmt::format("expected a list of components, found {}", v.type_name()));
         continue;
       }
-      for (size_t i = 0; i < v.size(); ++i) {
-        const Json& c = v[i];
-        Context cctx(*this, where, fmt::format("components[{}]", i), scope);
-        if (!c.is_object()) {
-          cctx.Error(
-              fmt::format("expected {{\"type\": NAME, \"fields\": {{...}}}}, found {}", c.type_name()));
-          continue;
-        }
-        auto type = c.find("type");
-        if (type == c.end() || !type->is_string()) {
-          cctx.Error("a component needs a text 'type'");
-          continue;
-        }
-        const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
-        if (!info) {
-          cctx.Error(fmt::format("unknown component type '{}'", type->get<std::string>()));
-          continue;
-        }
-        if (!info->create) {
-          cctx.Error(fmt::format("component type '{}' cannot be created from a scene", info->name));
-          continue;
-        }
-        bool entriesOk = true;
-        for (auto e = c.begin(); e != c.end(); ++e) {
-          if (e.key() != "type" && e.key() != "fields") {
-            cctx.Error(fmt::format("a component has no entry '{}' (type, fields)", e.key()));
-            entriesOk = false;
-          }
-        }
-        auto fields = c.find("fields");
-        if (fields != c.end() && !fields->is_object()) {
-          cctx.Error(
-              fmt::format("{}: 'fields' must be an object, found {}", info->name, fields->type_name()));
-          entriesOk = false;
-        }
-        Component* added = self->AddComponent(*info);
-        if (!added) continue;
-        ++componentCount_;
-        if (entriesOk && fields != c.end())
-          FieldQueueOf(scope).push_back({Ref<Component>(added), &*fields, where, scope});
-      }
+      for (size_t i = 0; i < v.size(); ++i) AddComponentEntry(self, v[i], i, head);
     } else if (key == "children") {
       if (!v.is_array()) {
         ctx.Error(fmt::format("expected a list of nodes, found {}", v.type_name()));
         continue;
       }
-      for (auto& child : v) NodeQueueOf(scope).push_back({&child, self, scope, item.depth + 1, path, ""});
-    } else {
+      for (auto& child : v)
+        NodeQueueOf(head.scope).push_back({&child, &self, head.scope, item.depth + 1, head.path, ""});
+    } else if (!ReadNodeOwnField(self, key, v, ctx)) {
       ctx.Error(
           "unknown node entry (name, tag, layer, active, position, rotation, scale, components, children, "
           "instance, overrides)");
     }
   }
+}
 
+// Its own step because a component is added now and its fields are queued for
+// later, once every node exists, so that references may point forward.
+void SceneBuilder::AddComponentEntry(SceneNode& self, const Json& c, size_t index, const NodeHead& head) {
+  Context cctx(*this, head.where, fmt::format("components[{}]", index), head.scope);
+  if (!c.is_object()) {
+    cctx.Error(fmt::format("expected {{\"type\": NAME, \"fields\": {{...}}}}, found {}", c.type_name()));
+    return;
+  }
+  auto type = c.find("type");
+  if (type == c.end() || !type->is_string()) {
+    cctx.Error("a component needs a text 'type'");
+    return;
+  }
+  const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
+  if (!info) {
+    cctx.Error(fmt::format("unknown component type '{}'", type->get<std::string>()));
+    return;
+  }
+  if (!info->create) {
+    cctx.Error(fmt::format("component type '{}' cannot be created from a scene", info->name));
+    return;
+  }
+  bool entriesOk = true;
+  for (auto e = c.begin(); e != c.end(); ++e) {
+    if (e.key() != "type" && e.key() != "fields") {
+      cctx.Error(fmt::format("a component has no entry '{}' (type, fields)", e.key()));
+      entriesOk = false;
+    }
+  }
+  auto fields = c.find("fields");
+  if (fields != c.end() && !fields->is_object()) {
+    cctx.Error(fmt::format("{}: 'fields' must be an object, found {}", info->name, fields->type_name()));
+    entriesOk = false;
+  }
+  Component* added = self.AddComponent(*info);
+  if (!added) return;
+  ++componentCount_;
+  if (entriesOk && fields != c.end())
+    FieldQueueOf(head.scope).push_back({Ref<Component>(added), &*fields, head.where, head.scope});
+}
+
+// Its own step because a built node goes one of three places: under its
+// parent, among the file's templates, or among the scene's roots.
+void SceneBuilder::PlaceNode(std::unique_ptr<SceneNode> node, const PendingNode& item,
+                             const std::string& name) {
   if (item.parent)
     engine_.Attach(std::move(node), *item.parent);
-  else if (isTemplateRoot)
+  else if (item.scope == kNewTemplate)
     templates_.emplace_back(name, std::move(node));
   else
     roots_.push_back(std::move(node));
@@ -516,8 +590,9 @@ void SceneBuilder::ApplyOverrides(SceneNode& instance, const Json& list, const s
   const std::string where = "node '" + path + "'";
   if (!list.is_array()) {
     Report(where, "overrides",
-           fmt::format("expected a list of {{\"node\": PATH, \"component\": TYPE, \"fields\": {{...}}}}, found {}",
-                       list.type_name()));
+           fmt::format(
+               "expected a list of {{\"node\": PATH, \"component\": TYPE, \"fields\": {{...}}}}, found {}",
+               list.type_name()));
     return;
   }
   for (size_t i = 0; i < list.size(); ++i) {
@@ -561,8 +636,9 @@ void SceneBuilder::ApplyOverrides(SceneNode& instance, const Json& list, const s
     const TypeInfo* type = TypeRegistry::Find(c->get<std::string>());
     Component* component = type ? target->GetComponent(*type) : nullptr;
     if (!component) {
-      Report(where, label, type ? fmt::format("node '{}' has no {}", targetPath, type->name)
-                                : fmt::format("no component type '{}'", c->get<std::string>()));
+      Report(where, label,
+             type ? fmt::format("node '{}' has no {}", targetPath, type->name)
+                  : fmt::format("no component type '{}'", c->get<std::string>()));
       continue;
     }
     auto fields = o.find("fields");

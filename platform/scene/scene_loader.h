@@ -58,16 +58,29 @@ class SceneBuilder {
  private:
   struct PendingNode;
   struct PendingFields;
+  struct NodeHead;
   class Context;
   // Templates are built and filled in before the scene's nodes, so that an
   // instance entry copies a finished template.
   enum class Phase { Header, TemplateNodes, TemplateFields, Nodes, Fields, Done };
 
   void ReadHeader();
+  void ReadLayerNames(const Json& layers);
+  // A node entry in steps: what it says of itself, the node made, its entries
+  // (own fields, components, children, overrides), and where it is put.
   void BuildNode(PendingNode& item);
+  bool ReadNodeHead(const PendingNode& item, NodeHead& head);
+  const SceneNode* FindInstanceTemplate(const PendingNode& item, std::string& error) const;
+  bool AdmitTemplate(const Json& entry, bool nameOk, NodeHead& head);
+  std::unique_ptr<SceneNode> MakeNode(const NodeHead& head);
+  void ReadNodeEntries(SceneNode& self, const PendingNode& item, const NodeHead& head);
+  void AddComponentEntry(SceneNode& self, const Json& entry, size_t index, const NodeHead& head);
+  void PlaceNode(std::unique_ptr<SceneNode> node, const PendingNode& item, const std::string& name);
   void ApplyFields(PendingFields& item);
   void ApplyOverrides(SceneNode& instance, const Json& overrides, const std::string& path);
-  std::vector<PendingNode>& NodeQueueOf(int scope) { return scope == kSceneScopeId ? nodeQueue_ : templateQueue_; }
+  std::vector<PendingNode>& NodeQueueOf(int scope) {
+    return scope == kSceneScopeId ? nodeQueue_ : templateQueue_;
+  }
   std::vector<PendingFields>& FieldQueueOf(int scope) {
     return scope == kSceneScopeId ? fieldQueue_ : templateFieldQueue_;
   }

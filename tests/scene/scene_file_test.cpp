@@ -502,6 +502,45 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// A scene file names its own layers; each wrong entry is one error line, and
+// the scene and the right names are kept.
+TEST_F(SceneFiles, LayerNamesOfTheFileGiveOneErrorLineEachAndTheRestAreKept) {
+  struct Case {
+    const char* layers;
+    const char* expected;  // the one error line; empty: none
+  };
+  const Case cases[] = {
+      {R"({"8": "Coins"})", ""},
+      {R"(["Coins"])", R"(scenes/Probe.json: layers: expected {"INDEX": "NAME", ...})"},
+      {R"({"32": "Coins"})", "scenes/Probe.json: layers: 32: not a layer index 0..31"},
+      {R"({"8x": "Coins"})", "scenes/Probe.json: layers: 8x: not a layer index 0..31"},
+      {R"({"-1": "Coins"})", "scenes/Probe.json: layers: -1: not a layer index 0..31"},
+      {R"({"9": ""})", "scenes/Probe.json: layers: 9: a layer name must be a non-empty text"},
+      {R"({"9": 7})", "scenes/Probe.json: layers: 9: a layer name must be a non-empty text"},
+      {R"({"5": "Lava"})", "scenes/Probe.json: layers: 5: layer 5 is the built-in 'UI'"},
+      {R"({"5": "UI"})", ""},
+      {R"({"9": "Coins", "10": "Coins"})", "scenes/Probe.json: layers: 9: 'Coins' already names layer 10"},
+  };
+  for (const Case& c : cases) {
+    LayerMask::ResetNames();
+    LogCapture log;
+    const std::string layers = c.layers;
+    Scene* scene = LoadOnly(R"({"layers": )" + layers + R"(, "nodes": [{"name": "Holder"}]})");
+    ASSERT_NE(scene, nullptr) << layers;
+    EXPECT_NE(scene->FindByPath("Holder"), nullptr) << layers;
+    const auto errors = log.Texts(LogLevel::Error);
+    if (*c.expected) {
+      ASSERT_EQ(errors.size(), 1u) << layers << ": " << ::testing::PrintToString(errors);
+      EXPECT_EQ(errors[0], c.expected) << layers;
+    } else {
+      EXPECT_TRUE(errors.empty()) << layers << ": " << ::testing::PrintToString(errors);
+    }
+    engine.UnloadScene(*scene);
+  }
+  EXPECT_EQ(LayerMask::NameToLayer("Coins"), 10) << "a name already given keeps its layer";
+  LayerMask::ResetNames();
+}
+
 TEST_F(SceneFiles, UnreadableFilesAndUnknownScenesLoadNothing) {
   assets.Scene("Good", R"({"nodes": [{"name": "Keep", "components": [{"type": "StartProbe"}]}]})");
   assets.Scene("Broken", R"({"nodes": [{"name": )");
