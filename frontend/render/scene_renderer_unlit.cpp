@@ -9,6 +9,7 @@
 #include "frontend/render/scene_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
+#include "platform/scene/transform.h"
 
 namespace solvane {
 

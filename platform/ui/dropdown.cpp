@@ -4,6 +4,7 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 SOLVANE_RECORD(DropdownOptionData) {
   r.Field("text", &DropdownOptionData::text);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/ui/rect_transform.h"
+
 namespace solvane::ui {
 
 SOLVANE_REGISTER(RichLabel) {
