@@ -79,6 +79,9 @@ class Prefs {
   bool Persistent() const { return !file_.empty(); }
   const std::filesystem::path& File() const { return file_; }
   bool HasUnsavedChanges() const { return dirty_; }
+  // The last commit failed (a full disk, a folder that cannot be written):
+  // what was written since is not on the disk yet.
+  bool LastCommitFailed() const { return failing_; }
 
  private:
   void Load();

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/os/url_opener.h"
+#include "platform/prefs/prefs.h"
 
 namespace solvane::ui {
 
@@ -11,6 +12,15 @@ SOLVANE_REGISTER(NoticeLine) {
   t.Field("seconds", &NoticeLine::seconds);
   t.Method("Show", &NoticeLine::Show);
   t.Method("Hide", &NoticeLine::Hide);
+}
+
+void NoticeLine::Update() {
+  // The store commits at the end of a frame; a commit that failed is told the
+  // next frame, once, until a commit succeeds again.
+  const Prefs* prefs = Engine::Current().prefs();
+  const bool failing = prefs && prefs->LastCommitFailed();
+  if (failing && !toldNotSaved_) Show(kProgressNotSaved);
+  toldNotSaved_ = failing;
 }
 
 void NoticeLine::Show(const std::string& text) {

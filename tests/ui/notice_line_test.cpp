@@ -4,10 +4,16 @@
 #include "platform/ui/notice_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "platform/core/log.h"
 #include "platform/os/url_opener.h"
+#include "platform/prefs/prefs.h"
 #include "platform/ui/text.h"
+#include "testing/file_faults.h"
 
 namespace solvane::test {
 namespace {
@@ -86,6 +92,35 @@ TEST_F(NoticeLineTest, ANoticeGoesAfterItsSecondsAndANewerOneKeepsItsOwn) {
   engine.Step(0.1f);
   EXPECT_FALSE(ui::NoticeLine::Post("nobody"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "No notice line in the scene to tell the player: nobody"));
+}
+
+TEST_F(NoticeLineTest, ProgressThatCannotBeSavedIsToldOnceUntilASaveSucceeds) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("solvane-notice-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Prefs store(folder / "prefs.json");
+  engine.SetPrefs(&store);
+  {
+    ScopedFileFault full(FileStep::CreateTemp, ENOSPC);
+    store.SetInt("Coins", 5);
+    engine.Step(0.1f);  // the frame's commit fails
+    engine.Step(0.1f);
+    EXPECT_TRUE(boxNode->activeSelf());
+    EXPECT_EQ(label->text, ui::kProgressNotSaved);
+    notice->Hide();
+    store.SetInt("Coins", 6);
+    Seconds(1);
+    EXPECT_FALSE(boxNode->activeSelf()) << "told once, not at every failing commit";
+  }
+  store.SetInt("Coins", 7);
+  Seconds(0.3);  // the commit succeeds
+  ScopedFileFault full(FileStep::CreateTemp, ENOSPC);
+  store.SetInt("Coins", 8);
+  Seconds(0.3);
+  EXPECT_TRUE(boxNode->activeSelf()) << "a new failure after a good save is told again";
+  engine.SetPrefs(nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
