@@ -19,6 +19,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/core/log.h"
+#include "platform/core/stored_file.h"
 
 namespace solvane {
 
@@ -49,8 +50,9 @@ uint32_t BakedFont::NextCodepoint(std::string_view t, size_t& i) {
 }
 
 bool BakedFont::Load(const std::string& path, float pixelHeight) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Through the bounded reader: a FIFO or a device at the font's name is refused, not waited on.
+  const StoredFileRead read = ReadStoredFile(path);
+  std::vector<unsigned char> ttf(read.bytes.begin(), read.bytes.end());
   stbtt_fontinfo info;
   if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
     Log::Error("BakedFont: cannot read '{}'", path);

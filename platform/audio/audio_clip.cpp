@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/core/stored_file.h"
 #include "platform/scene/asset_ref.h"
 
 namespace solvane {
@@ -28,6 +29,8 @@ bool AudioClip::ReadWavLayout(const std::string& path, WavLayout& out) {
     Log::Error("Cannot read sound '{}': {}", path, why);
     return false;
   };
+  // Opening a FIFO would wait for a writer.
+  if (const std::string notAFile = NotARegularFile(path); !notAFile.empty()) return fail(notAFile.c_str());
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("no such file");
   in.seekg(0, std::ios::end);

@@ -195,6 +195,12 @@ static std::string NotRegularText(mode_t mode) {
   return "not a regular file";
 }
 
+std::string NotARegularFile(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return NotRegularText(st.st_mode);
+}
+
 StoredFileRead ReadStoredFile(const fs::path& path, std::size_t maxBytes, bool followLinks) {
   StoredFileRead result;
   using State = StoredFileRead::State;

@@ -37,6 +37,11 @@ struct StoredFileRead {
 // memory, and never more than `maxBytes`. A missing file (or a missing folder
 // on the way) is Missing, not Unreadable. With `followLinks` false a symbolic
 // link at `path` itself is Unreadable too.
+// What stands at `path` when it is there but is not a regular file ("not a
+// regular file but a FIFO", a folder, a device...): a reader that streams a file
+// itself asks this first, so that it never waits on a FIFO. Empty otherwise.
+std::string NotARegularFile(const std::filesystem::path& path);
+
 StoredFileRead ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxStoredFileSize,
                               bool followLinks = true);
 

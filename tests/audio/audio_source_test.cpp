@@ -2,6 +2,7 @@
 #include "platform/audio/wav_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -139,6 +140,13 @@ TEST(AudioClipTest, LoadsPcmWavAndRefusesOtherFiles) {
   EXPECT_FALSE(AudioClip::LoadWav(path));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "not a WAV file"));
   EXPECT_FALSE(AudioClip::LoadWav(path + ".missing"));
+  // A FIFO at the sound's name is refused at once: opening it would wait for a writer.
+  const std::string fifo = path + ".fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(AudioClip::LoadWav(fifo));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file but a FIFO"));
+  std::remove(fifo.c_str());
 }
 
 }  // namespace
