@@ -33,7 +33,10 @@ std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec
     return a.second < 2 && distance(a.first) > distance(b.first);
   });
   std::vector<DrawItem> out;
-  for (const auto& [canvas, kind] : sorted) {
+  for (const auto& entry : sorted) {
+    // Named copies: a lambda may not capture a structured binding before C++20's last compilers.
+    const Canvas* canvas = entry.first;
+    const int kind = entry.second;
     const bool world = kind < 2;
     const glm::mat4 toWorld = world ? canvas->node().transform().localToWorldMatrix() : glm::mat4(1);
     canvas->node().Visit(false, [&](const SceneNode& n) {
