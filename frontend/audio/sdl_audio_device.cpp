@@ -187,16 +187,51 @@ void SdlAudioDevice::MixStream(Voice& v, float* out, int frames) {
   const double length = double(c.length());
   const float gain[2] = {v.gainLeft, v.gainRight};
   constexpr size_t kRead = 2048;
+  const double step = 1.0 / double(rate_);
+  const bool loop = v.loop;
   size_t have = v.block.size() / channels;  // frames in the block
-  for (int i = 0; i < frames; ++i) {
-    size_t k = size_t(v.cursor);
+  double cursor = v.cursor, position = v.position;
+  int i = 0;
+  for (;;) {
+    // Frames while k and k + 1 both lie in the block: no refill, no checks
+    // but the one bound, the source's channels resolved once.
+    const float* block = v.block.data();
+    if (channels == 1) {
+      for (; i < frames; ++i) {
+        const size_t k = size_t(cursor);
+        if (k + 1 >= have) break;
+        const float t = float(cursor - double(k));
+        const float a = block[k], s = a + (block[k + 1] - a) * t;
+        out[i * 2] += s * gain[0];
+        out[i * 2 + 1] += s * gain[1];
+        cursor += ratio;
+        position += step;
+        if (loop && position >= length) position = std::fmod(position, length);
+      }
+    } else {
+      for (; i < frames; ++i) {
+        const size_t k = size_t(cursor);
+        if (k + 1 >= have) break;
+        const float t = float(cursor - double(k));
+        const float* a = block + k * channels;
+        const float* b = a + channels;
+        out[i * 2] += (a[0] + (b[0] - a[0]) * t) * gain[0];
+        out[i * 2 + 1] += (a[1] + (b[1] - a[1]) * t) * gain[1];
+        cursor += ratio;
+        position += step;
+        if (loop && position >= length) position = std::fmod(position, length);
+      }
+    }
+    if (i >= frames) break;
     // Frames k and k + 1 must be in the block; the stream hands them over in order.
+    size_t k = size_t(cursor);
+    bool held = false;
     while (k + 1 >= have) {
       if (k > 0) {  // what lies before frame k is heard already
         const size_t drop = std::min(k, have);
         v.block.erase(v.block.begin(), v.block.begin() + std::ptrdiff_t(drop * channels));
         have -= drop;
-        v.cursor -= double(drop);
+        cursor -= double(drop);
         k -= drop;
       }
       v.block.resize((have + kRead) * channels);
@@ -204,25 +239,32 @@ void SdlAudioDevice::MixStream(Voice& v, float* out, int frames) {
       have += got;
       v.block.resize(have * channels);
       if (got > 0) continue;
-      if (!v.stream->ended()) return;  // the decoder is behind: silence until it catches up
-      if (k >= have) {
-        v.done = true;  // past the last frame
+      const bool behind = !v.stream->ended();  // silence until the decoder catches up
+      if (behind || k >= have) {
+        v.done = !behind;  // or past the last frame
+        v.cursor = cursor;
+        v.position = position;
         return;
       }
-      break;  // the last frame: held
+      held = true;  // the last frame: held
+      break;
     }
+    if (!held) continue;
     const size_t k2 = std::min(k + 1, have - 1);
-    const float t = float(v.cursor - double(k));
+    const float t = float(cursor - double(k));
     const float* a = v.block.data() + k * channels;
     const float* b = v.block.data() + k2 * channels;
     for (size_t ch = 0; ch < 2; ++ch) {
       const size_t src = std::min(ch, channels - 1);
       out[i * 2 + int(ch)] += (a[src] + (b[src] - a[src]) * t) * gain[ch];
     }
-    v.cursor += ratio;
-    v.position += 1.0 / double(rate_);
-    if (v.loop && v.position >= length) v.position = std::fmod(v.position, length);
+    cursor += ratio;
+    position += step;
+    if (loop && position >= length) position = std::fmod(position, length);
+    ++i;
   }
+  v.cursor = cursor;
+  v.position = position;
 }
 
 }  // namespace solvane

@@ -181,6 +181,55 @@ TEST_F(StreamedClipTest, TheMixerPlaysAStreamedSourceAndFollowsASeek) {
   EXPECT_EQ(AudioStream::TotalBufferedBytes(), before) << "a stopped source lets its stream go";
 }
 
+// The same file, streamed or decoded whole, must sound the same through the
+// mixer at a rate it resamples from: mono and stereo (the channels kept
+// apart), across the stream's blocks and ring, up to the clip's last frame.
+TEST_F(StreamedClipTest, AStreamedClipSoundsAsTheSameClipDecodedWhole) {
+  struct Case {
+    int channels;
+    int rate;
+  } cases[] = {{1, 22050}, {2, 22050}, {2, 44100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+    const std::string path = dir_ + "/same.wav";
+    const uint64_t frames = uint64_t(c.rate) * 5 / 2;
+    {
+      std::ofstream file(path, std::ios::binary);
+      WriteWavHeader(file, c.channels, c.rate, frames);
+      for (uint64_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < c.channels; ++ch) {
+          const int16_t v = ch == 0 ? Saw(i) : int16_t(-Saw(i * 3));
+          file.put(char(uint16_t(v) & 0xFF)).put(char(uint16_t(v) >> 8));
+        }
+    }
+    auto streamed = AudioClip::OpenWavStream(path);
+    auto whole = AudioClip::LoadWav(path);
+    ASSERT_TRUE(streamed && streamed->streamed() && whole && !whole->streamed());
+    Engine streamEngine, wholeEngine;
+    Speaker(streamEngine, streamed)->Play();
+    Speaker(wholeEngine, whole)->Play();
+    SdlAudioDevice streamMixer, wholeMixer;
+    streamMixer.Update(streamEngine);
+    wholeMixer.Update(wholeEngine);
+    // All but the last few frames, where the two may end a frame apart.
+    const int mixed = int(double(frames) / c.rate * streamMixer.sampleRate()) - 8;
+    std::vector<float> a(2 * 1024), b(2 * 1024);
+    int differ = 0, silent = 0;
+    for (int at = 0; at < mixed; at += 1024) {
+      const int n = std::min(1024, mixed - at);
+      AudioStream::WaitDecoderIdle();
+      streamMixer.Mix(a.data(), n);
+      wholeMixer.Mix(b.data(), n);
+      for (int i = 0; i < 2 * n; ++i) {
+        if (std::abs(a[size_t(i)] - b[size_t(i)]) > 1e-4f) ++differ;
+        if (b[size_t(i)] == 0) ++silent;
+      }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_LT(silent, mixed / 50) << "the clip was heard";
+  }
+}
+
 // The sound device mixes on a thread of its own while the main thread plays,
 // seeks and stops: under ThreadSanitizer (CI) any unguarded touch of a voice,
 // a stream or the decoder's buffers from both sides is reported here.
