@@ -79,20 +79,21 @@ bool AudioClip::ReadWavLayout(const std::string& path, WavLayout& out) {
 void AudioClip::DecodeFrames(const WavLayout& layout, const uint8_t* raw, size_t frames, float* out) {
   const size_t bytes = size_t(layout.bitsPerSample / 8);
   const size_t count = frames * size_t(layout.channels);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* s = raw + i * bytes;
-    float v = 0;
-    if (layout.isFloat)
-      std::memcpy(&v, s, 4);
-    else if (bytes == 1)
-      v = (float(s[0]) - 128.0f) / 128.0f;
-    else if (bytes == 2)
-      v = float(int16_t(U16(s))) / 32768.0f;
-    else if (bytes == 3)
-      v = float(int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24) >> 8) / 8388608.0f;
-    else
-      v = float(double(int32_t(U32(s))) / 2147483648.0);
-    out[i] = v;
+  // One loop per format, so each is a plain run over the samples.
+  if (layout.isFloat) {
+    std::memcpy(out, raw, count * sizeof(float));
+  } else if (bytes == 1) {
+    for (size_t i = 0; i < count; ++i) out[i] = (float(raw[i]) - 128.0f) / 128.0f;
+  } else if (bytes == 2) {
+    for (size_t i = 0; i < count; ++i) out[i] = float(int16_t(U16(raw + 2 * i))) / 32768.0f;
+  } else if (bytes == 3) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* s = raw + 3 * i;
+      out[i] =
+          float(int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24) >> 8) / 8388608.0f;
+    }
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = float(double(int32_t(U32(raw + 4 * i))) / 2147483648.0);
   }
 }
 

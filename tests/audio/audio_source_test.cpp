@@ -1,5 +1,4 @@
 #include "platform/audio/audio_source.h"
-#include "platform/audio/wav_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
+#include "platform/audio/wav_file.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 
@@ -115,6 +116,43 @@ TEST(AudioClipTest, GeneratedAndNamedClips) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad tone 'tone:abc'"));
   EXPECT_FALSE(AudioClip::FromSource("/etc/passwd"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Sound '/etc/passwd' is not a path inside the assets folder"));
+}
+
+// Every stored format turns into the same floats: full scale, its negative
+// bound, a half and silence, for each width (and two channels interleaved).
+TEST(AudioClipTest, DecodesEveryStoredFormat) {
+  const float half = 0.5f;
+  uint8_t asFloat[8];
+  const float floats[] = {half, -1.0f};
+  std::memcpy(asFloat, floats, sizeof floats);
+  struct Case {
+    int bits;
+    bool isFloat;
+    std::vector<uint8_t> raw;  // two stereo frames: (half, -1), (0, -1)
+  } cases[] = {
+      {8, false, {192, 0, 128, 0}},
+      {16, false, {0x00, 0x40, 0x00, 0x80, 0x00, 0x00, 0x00, 0x80}},
+      {24, false, {0, 0, 0x40, 0, 0, 0x80, 0, 0, 0, 0, 0, 0x80}},
+      {32, false, {0, 0, 0, 0x40, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0x80}},
+      {32, true, {}},
+  };
+  cases[4].raw.assign(asFloat, asFloat + 8);
+  const float floatZero[] = {0.0f, -1.0f};
+  cases[4].raw.insert(cases[4].raw.end(), reinterpret_cast<const uint8_t*>(floatZero),
+                      reinterpret_cast<const uint8_t*>(floatZero) + 8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits" << (c.isFloat ? " float" : ""));
+    WavLayout layout;
+    layout.channels = 2;
+    layout.bitsPerSample = c.bits;
+    layout.isFloat = c.isFloat;
+    float out[4] = {9, 9, 9, 9};
+    AudioClip::DecodeFrames(layout, c.raw.data(), 2, out);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[1], -1.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.0f);
+    EXPECT_FLOAT_EQ(out[3], -1.0f);
+  }
 }
 
 TEST(AudioClipTest, LoadsPcmWavAndRefusesOtherFiles) {
