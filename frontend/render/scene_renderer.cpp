@@ -443,8 +443,8 @@ void SceneRenderer::PrepareShadows(glm::vec3 eye, glm::vec3 /*forward*/, float d
   // by more than a hand's width.
   glm::quat rot = sun_->transform().rotation();
   constexpr float kSunStepDegrees = 0.25f;
-  if (shadowValid_ && std::abs(glm::dot(rot, shadowSunRotation_)) >=
-                          std::cos(glm::radians(kSunStepDegrees) / 2))
+  if (shadowValid_ &&
+      std::abs(glm::dot(rot, shadowSunRotation_)) >= std::cos(glm::radians(kSunStepDegrees) / 2))
     rot = shadowSunRotation_;
   shadowSunRotation_ = rot;
   const glm::vec3 dir = glm::normalize(rot * glm::vec3(0, 0, 1));

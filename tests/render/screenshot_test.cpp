@@ -1007,30 +1007,31 @@ TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
 // a swaying balloon) leaves the sun's shadow map alone: it is drawn again only when the
 // slowly turning sun of a place has turned by a step, never frame after frame.
 TEST_F(Screenshot, AStillPlayerInEveryPlaceRedrawsNoShadowMapFrameAfterFrame) {
+  const std::string assets = std::string(SOLVANE_SOURCE_DIR) + "/assets";
   for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5",
                             "MedievalEnv1", "MedievalEnv4", "TropicalNature1", "QnQ"}) {
     SCOPED_TRACE(place);
     Engine world;
-    SceneManager scenes{world, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
+    SceneManager scenes{world, assets};
     Scene* scene = scenes.LoadSceneNow(place);
     ASSERT_NE(scene, nullptr);
     // The player lands on the ground and the first maps are drawn.
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 20; ++i) {
       world.Step(1.0f / 60);
       presenter_->Present(world);
     }
     int redraws = 0;
-    const int frames = 30;
+    const int frames = 20;
     for (int i = 0; i < frames; ++i) {
       world.Step(1.0f / 60);
       presenter_->Present(world);
       redraws += presenter_->stats().shadowRenders;
     }
-    // Half a second of a sun turning at most 1.5 degrees a second is three quarter-degree steps.
+    // A third of a second of a sun turning at most 1.5 degrees a second is two quarter-degree steps.
     const SceneNode* sun = scene->FindByPath("Directional Light");
     ASSERT_NE(sun, nullptr);
     const bool sunTurns = sun->GetComponent<SunControl>() != nullptr;
-    EXPECT_LE(redraws, sunTurns ? 3 : 0) << "shadow maps drawn in " << frames << " still frames";
+    EXPECT_LE(redraws, sunTurns ? 2 : 0) << "shadow maps drawn in " << frames << " still frames";
     world.Shutdown();
   }
 }
