@@ -21,6 +21,7 @@
 #include "frontend/render/gl_presenter.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/asset_ref.h"
 #include "platform/scene/engine.h"
@@ -62,6 +63,12 @@ struct PlaceView {
     scenes.reset();
     if (engine) engine->Shutdown();
     engine.reset();
+  }
+  // A frame with the head held still: only what moves by itself in the place moves.
+  void StillFrame(bool stereo) {
+    presenter->SetStereo(stereo);
+    engine->Step(1.0f / 60);
+    presenter->Present(*engine);
   }
   void Frame(bool stereo) {
     presenter->SetStereo(stereo);
@@ -124,6 +131,63 @@ void BM_PlaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}, {2, 3}})
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A still head in each place, stereo at "Medium": the shadow maps drawn a frame (the
+// place's clouds, boat, balloon and slowly turning sun go on), and the frame against the
+// same frame with the sun's shadows off. Once the map holds, what shadows still cost is
+// sampling them; a map drawn anew every frame made it 1.2 to 1.3 times the frame without.
+void BM_PlaceStillShadows(benchmark::State& state) {
+  Log::SetStderrEnabled(false);
+  const char* name = kPlaceNames[state.range(0)];
+  QualitySettings::SetQualityLevel(2);
+  state.SetLabel(std::string(name) + " stereo still " + QualitySettings::current().name);
+  PlaceView& view = Places();
+  bench::ErrorWatch errors;
+  Light* sun = nullptr;
+  if (view.Open(name))
+    for (const auto& scene : view.engine->scenes())
+      if (SceneNode* node = scene->FindByPath("Directional Light")) sun = node->GetComponent<Light>();
+  if (!sun || sun->shadows == LightShadows::None) {
+    state.SkipWithError(
+        ("place shadow benchmark failed: " +
+         bench::JoinProblems(view.skip.empty() ? "no shadowed sun" : view.skip, errors.Problem()))
+            .c_str());
+    view.Close();
+    QualitySettings::Reset();
+    Log::SetStderrEnabled(true);
+    return;
+  }
+  const LightShadows shadows = sun->shadows;
+  for (int i = 0; i < 10; ++i) view.StillFrame(true);  // warm-up: uploads, caches, the first map
+  bench::Comparison cmp;
+  int maps = 0, frames = 0;
+  for (auto _ : state) {
+    sun->shadows = LightShadows::None;
+    cmp.Baseline([&] { view.StillFrame(true); });
+    sun->shadows = shadows;
+    cmp.Cost([&] { view.StillFrame(true); });
+    maps += view.presenter->stats().shadowRenders;
+    ++frames;
+  }
+  const std::string problem = errors.Problem();
+  view.Close();
+  QualitySettings::Reset();
+  Log::SetStderrEnabled(true);
+  if (!problem.empty()) {
+    state.SkipWithError(fmt::format("{} did not draw its scene: {}", name, problem).c_str());
+    return;
+  }
+  state.counters["shadow_renders_per_frame"] = double(maps) / std::max(frames, 1);
+  cmp.Report(state, 1.2, "shadowed_frame", "unshadowed_frame");
+  Log::Info(
+      "still stereo frame {}: {:.2f} shadow maps a frame, {:.1f} ms ({:.2f} times the frame without shadows)",
+      name, double(maps) / std::max(frames, 1), cmp.costNsPerUnit() / 1e6, cmp.ratio());
+}
+BENCHMARK(BM_PlaceStillShadows)
+    ->DenseRange(0, 8, 1)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

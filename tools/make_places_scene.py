@@ -50,12 +50,15 @@ def stones(heights, seed, count, area, color="#8D8478"):
 
 def boat():
     """A rowing boat at anchor on the lake, rocking a little where it lies
-    (CameraShake sways any object about its start point), so it never leaves the water."""
+    (CameraShake sways any object about its start point), so it never leaves the water.
+    It casts no shadow: a caster that moves would have the sun's shadow map drawn anew
+    every frame for all the still ones."""
     return node("Boat", [{"type": "CameraShake", "fields": {"bigRadius": 0.12, "bigSpeed": 0.2,
                                                             "smallRadius": 0.03, "smallSpeed": 0.7}}], [
-        node("Hull", [mesh_renderer(BOX, "#6D4C41"), box_collider((1, 1, 1))], position=[0, 0.15, 0],
-             scale=[1.4, 0.5, 3.6]),
-        node("Seat", [mesh_renderer(BOX, "#8D6E63")], position=[0, 0.45, 0], scale=[1.3, 0.1, 0.4]),
+        node("Hull", [mesh_renderer(BOX, "#6D4C41", shadows=False), box_collider((1, 1, 1))],
+             position=[0, 0.15, 0], scale=[1.4, 0.5, 3.6]),
+        node("Seat", [mesh_renderer(BOX, "#8D6E63", shadows=False)], position=[0, 0.45, 0],
+             scale=[1.3, 0.1, 0.4]),
     ], position=[4, -0.75, 30], rotation=[0, 20, 0])
 
 
@@ -93,12 +96,16 @@ def valley_props(heights):
 
 
 def balloon():
-    """A hot-air balloon hanging far over the hills, swaying on the wind (CameraShake)."""
+    """A hot-air balloon hanging far over the hills, swaying on the wind (CameraShake);
+    like the boat it casts no shadow, so that its sway leaves the shadow map alone."""
     return node("Balloon", [{"type": "CameraShake", "fields": {"bigRadius": 3.0, "bigSpeed": 0.15,
                                                                "smallRadius": 0.4, "smallSpeed": 0.8}}], [
-        node("Envelope", [mesh_renderer(SPHERE, "#C62828")], position=[0, 6, 0], scale=[9, 10, 9]),
-        node("Band", [mesh_renderer(CYLINDER, "#FFD54F")], position=[0, 5, 0], scale=[9.1, 1.2, 9.1]),
-        node("Basket", [mesh_renderer(BOX, "#6D4C41")], position=[0, -0.5, 0], scale=[2, 1.4, 2]),
+        node("Envelope", [mesh_renderer(SPHERE, "#C62828", shadows=False)], position=[0, 6, 0],
+             scale=[9, 10, 9]),
+        node("Band", [mesh_renderer(CYLINDER, "#FFD54F", shadows=False)], position=[0, 5, 0],
+             scale=[9.1, 1.2, 9.1]),
+        node("Basket", [mesh_renderer(BOX, "#6D4C41", shadows=False)], position=[0, -0.5, 0],
+             scale=[2, 1.4, 2]),
     ], position=[25, 34, 70])
 
 

@@ -435,11 +435,19 @@ uint64_t SceneRenderer::CasterSignature() const {
 
 void SceneRenderer::PrepareShadows(glm::vec3 eye, glm::vec3 /*forward*/, float distance) {
   if (shadowMode_ == LightShadows::None || !sun_ || !shadowFbo_) return;
-  const glm::vec3 dir = glm::normalize(sun_->transform().forward());
   // Centred on the eye rather than ahead of it, so that turning the head keeps the map.
   const float radius = std::max(distance, 1.0f) * 0.6f;
   glm::vec3 centre = eye;
+  // A sun that turns slowly (a day passing) redraws the map only once it has turned by a
+  // step: every static caster is drawn again for it, and a quarter degree moves no shadow
+  // by more than a hand's width.
   glm::quat rot = sun_->transform().rotation();
+  constexpr float kSunStepDegrees = 0.25f;
+  if (shadowValid_ &&
+      std::abs(glm::dot(rot, shadowSunRotation_)) >= std::cos(glm::radians(kSunStepDegrees) / 2))
+    rot = shadowSunRotation_;
+  shadowSunRotation_ = rot;
+  const glm::vec3 dir = glm::normalize(rot * glm::vec3(0, 0, 1));
   // Snap the centre to a coarse step of whole texels: the edges do not crawl and
   // the map holds while the eye moves within a step.
   const float texel = 2 * radius / float(shadowSize_);
@@ -448,6 +456,11 @@ void SceneRenderer::PrepareShadows(glm::vec3 eye, glm::vec3 /*forward*/, float d
   inLight.x = std::floor(inLight.x / step) * step;
   inLight.y = std::floor(inLight.y / step) * step;
   inLight.z = std::floor(inLight.z / step) * step;
+  // An eye that rocks about a step's edge (a boat, a swaying basket) keeps the centre it
+  // had until it is a whole step past it.
+  if (shadowValid_ && glm::all(glm::lessThanEqual(glm::abs(inLight - shadowCentre_), glm::vec3(step))))
+    inLight = shadowCentre_;
+  shadowCentre_ = inLight;
   centre = rot * inLight;
   const float back = radius + 200;
   glm::mat4 lightWorld = glm::translate(glm::mat4(1), centre - dir * back) * glm::mat4_cast(rot);

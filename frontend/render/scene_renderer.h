@@ -4,6 +4,7 @@
 // any number of views (one per camera, or one per eye).
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <vector>
@@ -224,6 +225,8 @@ class SceneRenderer {
     bool operator==(const ShadowKey&) const = default;
   } shadowKey_;
   bool shadowValid_ = false;
+  glm::quat shadowSunRotation_{1, 0, 0, 0};  // the sun's turn the map was last placed for
+  glm::vec3 shadowCentre_{0};                // its snapped centre, in the light's axes
   RenderStats stats_;
 };
 

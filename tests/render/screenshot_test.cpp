@@ -45,6 +45,7 @@
 #include "platform/ui/text.h"
 #include "platform/viewer/viewer.h"
 #include "prefs/temp_dir.h"
+#include "scenes/ambient/drift.h"
 
 namespace solvane {
 namespace {
@@ -417,6 +418,52 @@ TEST_F(Screenshot, SunCastsAShadowOnlyWhenShadowsAreOnHardEdgedOrSoft) {
       EXPECT_GE(between, 4) << "a soft shadow's penumbra";
     }
   }
+}
+
+// The shadow map is drawn again for what moves a shadow by more than a trifle (the sun
+// turned past a step, a caster moved, the eye carried into the next step), and not for
+// a sun turning by a hair or an eye rocking to and fro about a step's edge.
+TEST_F(Screenshot, ShadowMapIsRedrawnForWhatMovesAShadowNotForATrifle) {
+  QualitySettings::SetLevels({{"Test", 1.0f, 512, 0, 80, true}}, 0);
+  Camera* cam = AddCamera(60);
+  cam->transform().SetPosition({0, 2, 0});
+  AddMesh(PrimitiveMesh::Plane, {0, 0, 6}, Color::White(), 4);
+  SceneNode* box = AddMesh(PrimitiveMesh::Box, {0, 1, 6}, Color::White());
+  Light* sun = AddSun({0.3f, -1, 0.2f}, LightShadows::Hard);
+  auto redraws = [&] {
+    engine.Step(1.0f / 60);
+    presenter_->Present(engine);
+    return presenter_->stats().shadowRenders;
+  };
+  ASSERT_EQ(redraws(), 1) << "the first frame draws the map";
+  EXPECT_EQ(redraws(), 0) << "nothing moved";
+  Transform& light = sun->transform();
+  light.Rotate({0, 0.1f, 0});
+  EXPECT_EQ(redraws(), 0) << "the sun turned a tenth of a degree";
+  light.Rotate({0, 0.1f, 0});
+  EXPECT_EQ(redraws(), 0) << "and another";
+  light.Rotate({0, 0.2f, 0});
+  EXPECT_EQ(redraws(), 1) << "past a quarter of a degree from where the map was drawn";
+  EXPECT_EQ(redraws(), 0);
+  box->transform().SetPosition({0.5f, 1, 6});
+  EXPECT_EQ(redraws(), 1) << "a caster moved";
+  // The eye walks on in small paces until it enters the next step of the map's centre...
+  int paces = 0;
+  glm::vec3 eye = cam->transform().position();
+  for (; paces < 400; ++paces) {
+    eye.x += 0.05f;
+    cam->transform().SetPosition(eye);
+    if (redraws() > 0) break;
+  }
+  ASSERT_LT(paces, 400) << "walking 20 units never moved the map";
+  // ...then rocks back and forth across that edge: the map holds.
+  int rocking = 0;
+  for (int i = 0; i < 6; ++i) {
+    eye.x += i % 2 ? 0.05f : -0.05f;
+    cam->transform().SetPosition(eye);
+    rocking += redraws();
+  }
+  EXPECT_EQ(rocking, 0) << "an eye rocking about a step's edge";
 }
 
 TEST_F(Screenshot, LineIsDrawnInItsColour) {
@@ -952,6 +999,39 @@ TEST_F(Screenshot, EveryPlaceHasGroundToTheHorizonFromEachCorner) {
         }
       EXPECT_EQ(gaps, 0) << "the water seen from below: " << name;
     }
+    world.Shutdown();
+  }
+}
+
+// With the player standing still in any place, what moves there (clouds, a rocking boat,
+// a swaying balloon) leaves the sun's shadow map alone: it is drawn again only when the
+// slowly turning sun of a place has turned by a step, never frame after frame.
+TEST_F(Screenshot, AStillPlayerInEveryPlaceRedrawsNoShadowMapFrameAfterFrame) {
+  const std::string assets = std::string(SOLVANE_SOURCE_DIR) + "/assets";
+  for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5",
+                            "MedievalEnv1", "MedievalEnv4", "TropicalNature1", "QnQ"}) {
+    SCOPED_TRACE(place);
+    Engine world;
+    SceneManager scenes{world, assets};
+    Scene* scene = scenes.LoadSceneNow(place);
+    ASSERT_NE(scene, nullptr);
+    // The player lands on the ground and the first maps are drawn.
+    for (int i = 0; i < 20; ++i) {
+      world.Step(1.0f / 60);
+      presenter_->Present(world);
+    }
+    int redraws = 0;
+    const int frames = 20;
+    for (int i = 0; i < frames; ++i) {
+      world.Step(1.0f / 60);
+      presenter_->Present(world);
+      redraws += presenter_->stats().shadowRenders;
+    }
+    // A third of a second of a sun turning at most 1.5 degrees a second is two quarter-degree steps.
+    const SceneNode* sun = scene->FindByPath("Directional Light");
+    ASSERT_NE(sun, nullptr);
+    const bool sunTurns = sun->GetComponent<SunControl>() != nullptr;
+    EXPECT_LE(redraws, sunTurns ? 2 : 0) << "shadow maps drawn in " << frames << " still frames";
     world.Shutdown();
   }
 }
