@@ -92,6 +92,10 @@ void Broadphase::AddPairs(btDbvtProxy* proxy) {
 
 void Broadphase::EndBulk() {
   bulk_ = false;
+  PlacePending();
+}
+
+void Broadphase::PlacePending() {
   if (pending_.empty()) return;
   std::vector<btDbvtProxy*> added;
   added.swap(pending_);
@@ -103,19 +107,22 @@ void Broadphase::EndBulk() {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     std::swap(order[i - 1], order[size_t(state >> 33) % i]);
   }
-  for (btDbvtProxy* p : order) p->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
+  for (btDbvtProxy* p : order)
+    p->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
   if (added.size() > 64) m_sets[FIXED_SET].optimizeTopDown(2);
   for (btDbvtProxy* p : added) AddPairs(p);
 }
 
+// A listed proxy that is moved or removed before the bulk ends is placed
+// first, with the others listed so far.
 void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  if (static_cast<btDbvtProxy*>(proxy)->leaf == nullptr) EndBulk(), bulk_ = true;
+  if (static_cast<btDbvtProxy*>(proxy)->leaf == nullptr) PlacePending();
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
 void Broadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax,
                          btDispatcher* dispatcher) {
-  if (static_cast<btDbvtProxy*>(absProxy)->leaf == nullptr) EndBulk(), bulk_ = true;
+  if (static_cast<btDbvtProxy*>(absProxy)->leaf == nullptr) PlacePending();
   if (absProxy->m_collisionFilterMask != 0) {
     btDbvtBroadphase::setAabb(absProxy, aabbMin, aabbMax, dispatcher);
     return;

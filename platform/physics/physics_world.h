@@ -115,6 +115,7 @@ class Broadphase : public btDbvtBroadphase {
   void Rebuild();
 
  private:
+  void PlacePending();
   void AddPairs(btDbvtProxy* proxy);
   bool bulk_ = false;
   std::vector<btDbvtProxy*> pending_;

@@ -101,7 +101,8 @@ namespace solvane::test {
 // before it was ever synchronised leaves nothing behind.
 TEST_F(Bodies, CollidersAddedInBulkAreSolidAtOnce) {
   std::vector<BoxCollider*> posts;
-  for (int i = 0; i < 300; ++i) posts.push_back(&Box("Post", {float(i % 20) * 3, 0.5f, float(i / 20) * 3 + 10}));
+  for (int i = 0; i < 300; ++i)
+    posts.push_back(&Box("Post", {float(i % 20) * 3, 0.5f, float(i / 20) * 3 + 10}));
   Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
   SceneNode& crate = Node("Crate", {0, 0.5f, 0});
   crate.AddComponent<BoxCollider>();
