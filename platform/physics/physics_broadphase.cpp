@@ -37,6 +37,16 @@ void StageRemove(btDbvtProxy* item, btDbvtProxy*& list) {
 
 btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                            void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+  if (bulk_ && group != kGroupSim) {
+    auto* proxy =
+        new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);
+    proxy->stage = STAGECOUNT;
+    proxy->m_uniqueId = ++m_gid;
+    proxy->leaf = nullptr;
+    StageAppend(proxy, m_stageRoots[STAGECOUNT]);
+    pending_.push_back(proxy);
+    return proxy;
+  }
   if (mask != 0)
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
   // As the base does it (freed by its destroyProxy), less the search for pairs.
@@ -49,8 +59,70 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
   return proxy;
 }
 
+namespace {
+
+// The pairs a proxy just put in the trees forms, as the base finds them for a
+// new proxy.
+struct NewPairs : btDbvt::ICollide {
+  btOverlappingPairCache* cache;
+  btDbvtProxy* proxy;
+  int found = 0;
+  void Process(const btDbvtNode* n) override {
+    auto* a = proxy;
+    auto* b = static_cast<btDbvtProxy*>(n->data);
+    if (a == b) return;
+    if (a > b) std::swap(a, b);
+    cache->addOverlappingPair(a, b);
+    ++found;
+  }
+};
+
+}  // namespace
+
+void Broadphase::AddPairs(btDbvtProxy* proxy) {
+  if (proxy->m_collisionFilterMask == 0) return;
+  NewPairs pairs;
+  pairs.cache = m_paircache;
+  pairs.proxy = proxy;
+  const btDbvtVolume volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+  m_sets[DYNAMIC_SET].collideTV(m_sets[DYNAMIC_SET].m_root, volume, pairs);
+  m_sets[FIXED_SET].collideTV(m_sets[FIXED_SET].m_root, volume, pairs);
+  m_newpairs += pairs.found;
+}
+
+void Broadphase::EndBulk() {
+  bulk_ = false;
+  PlacePending();
+}
+
+void Broadphase::PlacePending() {
+  if (pending_.empty()) return;
+  std::vector<btDbvtProxy*> added;
+  added.swap(pending_);
+  // In a scattered order the tree grows about balanced whatever order the
+  // scene listed its colliders in; a large addition is rebuilt whole after.
+  std::vector<btDbvtProxy*> order = added;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (size_t i = order.size(); i > 1; --i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    std::swap(order[i - 1], order[size_t(state >> 33) % i]);
+  }
+  for (btDbvtProxy* p : order)
+    p->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
+  if (added.size() > 64) m_sets[FIXED_SET].optimizeTopDown(2);
+  for (btDbvtProxy* p : added) AddPairs(p);
+}
+
+// A listed proxy that is moved or removed before the bulk ends is placed
+// first, with the others listed so far.
+void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (static_cast<btDbvtProxy*>(proxy)->leaf == nullptr) PlacePending();
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
 void Broadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax,
                          btDispatcher* dispatcher) {
+  if (static_cast<btDbvtProxy*>(absProxy)->leaf == nullptr) PlacePending();
   if (absProxy->m_collisionFilterMask != 0) {
     btDbvtBroadphase::setAabb(absProxy, aabbMin, aabbMax, dispatcher);
     return;
@@ -76,6 +148,10 @@ void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   // which asks for one optimisation pass over that tree in each of the next
   // steps, as many as it has leaves: a cost of every step for the still.
   m_fixedleft = 0;
+}
+
+void Broadphase::Rebuild() {
+  for (btDbvt& set : m_sets) set.optimizeTopDown(2);
 }
 
 namespace {

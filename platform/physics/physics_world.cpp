@@ -320,12 +320,14 @@ void World::SyncPending(bool movers) {
     SyncCollider(*p);
     UpdateRole(*p);
   }
+  broadphase_.BeginBulk();
   while (!fresh_.empty()) {
     ColliderProxy* p = fresh_.Back();
     fresh_.Remove(p);
     SyncCollider(*p);
     UpdateRole(*p);
   }
+  broadphase_.EndBulk();
   if (movers)
     for (ColliderProxy* p : movers_) {
       SyncCollider(*p);
@@ -343,7 +345,7 @@ void World::SyncPending(bool movers) {
   if (n > optimizedAt_ + 64 && n * 4 > optimizedAt_ * 5) {
     broadphase_.calculateOverlappingPairs(&dispatcher_);
     broadphase_.calculateOverlappingPairs(&dispatcher_);
-    broadphase_.optimize();
+    broadphase_.Rebuild();
     optimizedAt_ = n;
   }
   const GameTime& t = engine_.time();

@@ -102,7 +102,23 @@ class Broadphase : public btDbvtBroadphase {
                                  btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+  // Between the two, proxies that are not simulated bodies are only listed;
+  // EndBulk puts them all in the tree of still ones at once, where one by one
+  // they would first go to the tree of moving ones, pass over to the still
+  // one a step later, and grow it unbalanced on the way.
+  void BeginBulk() { bulk_ = true; }
+  void EndBulk();
+  // Rebuilds both trees whole, top down all the way: the base's rebuild
+  // finishes each run of up to 128 leaves bottom up, cubic in their number.
+  void Rebuild();
+
+ private:
+  void PlacePending();
+  void AddPairs(btDbvtProxy* proxy);
+  bool bulk_ = false;
+  std::vector<btDbvtProxy*> pending_;
 };
 
 // The dynamics world with its passes over every collision object replaced by

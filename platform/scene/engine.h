@@ -259,10 +259,11 @@ class Engine {
   int running_ = -1;                 // the list whose hooks are running, or -1
   std::vector<Component*> joining_;  // joined that list while it ran
   RoutineScheduler routines_;
-  std::vector<ScheduledCall> calls_;
-  // Live (not cancelled) scheduled calls by owner, so that destroying one of
-  // many components does not look through every call of the others.
-  std::unordered_map<ObjectId, uint32_t, ObjectIdHash> liveCallsByOwner_;
+  // Each call stays where it was made, so the owners' lists can point at it.
+  std::vector<std::unique_ptr<ScheduledCall>> calls_;
+  // Live (not cancelled) scheduled calls by owner, so that cancelling or
+  // destroying one of many components touches only its own calls.
+  std::unordered_map<ObjectId, std::vector<ScheduledCall*>, ObjectIdHash> liveCallsByOwner_;
   void MarkCancelled(ScheduledCall& call);
   void ForgetCalls(ObjectId owner);
   uint64_t nextCallOrder_ = 1;

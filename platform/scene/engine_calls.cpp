@@ -74,34 +74,47 @@ void Engine::ScheduleCall(Component& owner, std::string_view method, float delay
     Log::Error("Trying to Invoke method: {}.{} couldn't be called.", owner.GetType().name, method);
     return;
   }
-  calls_.push_back({owner.id(), std::string(method), time_.time + std::max(0.0f, delay), interval,
-                    nextCallOrder_++});
-  ++liveCallsByOwner_[owner.id()];
+  calls_.push_back(std::make_unique<ScheduledCall>(ScheduledCall{
+      owner.id(), std::string(method), time_.time + std::max(0.0f, delay), interval, nextCallOrder_++}));
+  liveCallsByOwner_[owner.id()].push_back(calls_.back().get());
 }
 
 void Engine::MarkCancelled(ScheduledCall& call) {
   if (call.cancelled) return;
   call.cancelled = true;
   auto it = liveCallsByOwner_.find(call.owner);
-  if (it != liveCallsByOwner_.end() && --it->second == 0) liveCallsByOwner_.erase(it);
+  if (it == liveCallsByOwner_.end()) return;
+  auto& live = it->second;
+  if (auto at = std::find(live.begin(), live.end(), &call); at != live.end()) {
+    *at = live.back();
+    live.pop_back();
+  }
+  if (live.empty()) liveCallsByOwner_.erase(it);
 }
 
 void Engine::CancelCalls(ObjectId owner, std::string_view method) {
   SOLVANE_MAIN_THREAD_ONLY("CancelCalls");
-  if (!liveCallsByOwner_.contains(owner)) return;
-  for (auto& c : calls_)
-    if (c.owner == owner && (method.empty() || c.method == method)) MarkCancelled(c);
+  auto it = liveCallsByOwner_.find(owner);
+  if (it == liveCallsByOwner_.end()) return;
+  // A copy: cancelling takes the call off the owner's list.
+  const std::vector<ScheduledCall*> live = it->second;
+  for (ScheduledCall* c : live)
+    if (method.empty() || c->method == method) MarkCancelled(*c);
 }
 
-// A destroyed owner's calls are never made: the owner is gone when they come
-// due, and they are dropped then. Only the count goes now, so that destroying
-// many components costs no search through the calls of all the others.
-void Engine::ForgetCalls(ObjectId owner) { liveCallsByOwner_.erase(owner); }
+// A destroyed owner's calls are never made; they go with the next run.
+void Engine::ForgetCalls(ObjectId owner) {
+  auto it = liveCallsByOwner_.find(owner);
+  if (it == liveCallsByOwner_.end()) return;
+  for (ScheduledCall* c : it->second) c->cancelled = true;
+  liveCallsByOwner_.erase(it);
+}
 
 bool Engine::IsCallScheduled(ObjectId owner, std::string_view method) const {
-  if (!liveCallsByOwner_.contains(owner)) return false;
-  for (auto& c : calls_)
-    if (!c.cancelled && c.owner == owner && (method.empty() || c.method == method)) return true;
+  auto it = liveCallsByOwner_.find(owner);
+  if (it == liveCallsByOwner_.end()) return false;
+  for (const ScheduledCall* c : it->second)
+    if (method.empty() || c->method == method) return true;
   return false;
 }
 
@@ -110,25 +123,27 @@ void Engine::RunScheduledCalls() {
   const size_t n = calls_.size();
   std::vector<size_t> due;
   for (size_t i = 0; i < n; ++i)
-    if (!calls_[i].cancelled && calls_[i].due <= now) due.push_back(i);
+    if (!calls_[i]->cancelled && calls_[i]->due <= now) due.push_back(i);
   std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
-    return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due : calls_[a].order < calls_[b].order;
+    const ScheduledCall &ca = *calls_[a], &cb = *calls_[b];
+    return ca.due != cb.due ? ca.due < cb.due : ca.order < cb.order;
   });
   for (size_t i : due) {
+    ScheduledCall& call = *calls_[i];
     // A long frame owes a repeating call several times; each is made.
-    for (int guard = 0; guard < 100000 && !calls_[i].cancelled && calls_[i].due <= now; ++guard) {
-      auto* owner = dynamic_cast<Component*>(ObjectRegistry::Get(calls_[i].owner));
+    for (int guard = 0; guard < 100000 && !call.cancelled && call.due <= now; ++guard) {
+      auto* owner = dynamic_cast<Component*>(ObjectRegistry::Get(call.owner));
       if (!owner || owner->destroyQueued_) {
-        MarkCancelled(calls_[i]);
+        MarkCancelled(call);
         break;
       }
-      if (calls_[i].interval > 0) calls_[i].due += calls_[i].interval;
-      else MarkCancelled(calls_[i]);
-      std::string method = calls_[i].method;
+      if (call.interval > 0) call.due += call.interval;
+      else MarkCancelled(call);
+      std::string method = call.method;
       CallMethod(*owner, method);
     }
   }
-  std::erase_if(calls_, [](const ScheduledCall& c) { return c.cancelled; });
+  std::erase_if(calls_, [](const std::unique_ptr<ScheduledCall>& c) { return c->cancelled; });
 }
 
 }  // namespace solvane

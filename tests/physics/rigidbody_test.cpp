@@ -91,3 +91,34 @@ TEST_F(Bodies, InstantiatedAndDestroyedBodiesComeAndGo) {
 }
 
 }  // namespace solvane::test
+
+namespace solvane::test {
+
+// A scene's still colliders arrive in bulk: each is found by a query before
+// any frame, a body set down on the ground with them stays standing on it
+// (its bounds hardly change, so only the ground's own search finds the pair),
+// and a collider destroyed
+// before it was ever synchronised leaves nothing behind.
+TEST_F(Bodies, CollidersAddedInBulkAreSolidAtOnce) {
+  std::vector<BoxCollider*> posts;
+  for (int i = 0; i < 300; ++i)
+    posts.push_back(&Box("Post", {float(i % 20) * 3, 0.5f, float(i / 20) * 3 + 10}));
+  Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  SceneNode& crate = Node("Crate", {0, 0.5f, 0});
+  crate.AddComponent<BoxCollider>();
+  crate.AddComponent<Rigidbody>();
+  engine.Destroy(posts[21]->node());
+  for (int i = 0; i < 300; ++i) {
+    auto hit = Physics::Raycast({float(i % 20) * 3, 0.5f, float(i / 20) * 3 + 8}, {0, 0, 1}, 2.0f);
+    if (i == 21) continue;
+    ASSERT_TRUE(hit) << "post " << i;
+    EXPECT_EQ(hit->node, &posts[i]->node()) << "post " << i;
+  }
+  for (int i = 0; i < 30; ++i) {
+    Frames(5);
+    ASSERT_NEAR(crate.transform().position().y, 0.5f, 0.02f) << "frame " << i * 5;
+  }
+  EXPECT_FALSE(Physics::Raycast({float(21 % 20) * 3, 0.5f, 3.0f + 8}, {0, 0, 1}, 2.0f));
+}
+
+}  // namespace solvane::test

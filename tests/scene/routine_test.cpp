@@ -186,6 +186,40 @@ TEST_F(ScheduledCalls, CancelledWithTheirOwnerButNotWhenHidden) {
   EXPECT_FALSE(ref);
 }
 
+// Each owner keeps its own list of calls: cancelling, destroying and calls
+// made and dropped in between must leave every other owner's calls as they were.
+TEST_F(ScheduledCalls, EachOwnersCallsAreItsOwn) {
+  Recorder* b = MakeRecorded(engine, scene, "b");
+  Recorder* gone = MakeRecorded(engine, scene, "gone");
+  rec->Invoke("Tick", 0.1f);
+  b->Invoke("Tick", 0.1f);
+  rec->InvokeRepeating("Tick", 0.1f, 0.1f);
+  gone->InvokeRepeating("Tick", 0.05f, 0.1f);
+  b->InvokeRepeating("Tick", 0.3f, 0.1f);
+  rec->Invoke("Tick", 0.2f);
+  const ObjectId goneId = gone->id();
+  engine.Destroy(gone->node());
+  engine.Step(0.02f);
+  EXPECT_FALSE(engine.IsCallScheduled(goneId));
+  rec->CancelInvoke("Tick");
+  EXPECT_FALSE(rec->IsInvoking());
+  EXPECT_TRUE(b->IsInvoking("Tick"));
+  engine.Advance(0.2f, 0.02f);  // t = 0.22: b's first call made and dropped
+  EXPECT_EQ(rec->ticks, 0);
+  EXPECT_EQ(b->ticks, 1);
+  EXPECT_TRUE(b->IsInvoking());
+  rec->Invoke("Tick", 0.1f);
+  EXPECT_TRUE(rec->IsInvoking("Tick"));
+  engine.Advance(0.2f, 0.02f);  // t = 0.42: rec's new call, b's repeating one twice
+  EXPECT_EQ(rec->ticks, 1);
+  EXPECT_FALSE(rec->IsInvoking());
+  EXPECT_EQ(b->ticks, 3);
+  b->CancelInvoke();
+  EXPECT_FALSE(b->IsInvoking());
+  engine.Advance(0.5f, 0.02f);
+  EXPECT_EQ(b->ticks, 3);
+}
+
 TEST_F(ScheduledCalls, CallMethodConvertsArguments) {
   Log::SetStderrEnabled(false);
   LogCapture log;
