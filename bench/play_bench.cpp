@@ -70,13 +70,7 @@ Launch PlayOnce(const char* place) {
   fs::create_directories(data);
   SetDataDirectory(data);
   {
-    PresenterOptions o;
-    o.window.hidden = true;
-    o.window.vsync = false;
-    o.window.resizable = false;
-    o.showFrameTime = false;
-    o.audio = false;
-    GlPresenter presenter(o);
+    GlPresenter presenter(bench::HiddenPresenterOptions());
     bench::ErrorWatch errors;
     Prefs prefs(data / "prefs.json");
     {

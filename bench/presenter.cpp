@@ -7,18 +7,22 @@
 
 namespace solvane::bench {
 
+PresenterOptions HiddenPresenterOptions() {
+  PresenterOptions o;
+  o.window.hidden = true;
+  o.window.vsync = false;
+  o.window.resizable = false;
+  o.showFrameTime = false;
+  o.audio = false;
+  return o;
+}
+
 GlPresenter* SharedPresenter(std::string* why) {
   static std::string skip;
   // Kept to the end of the process, like the engines that draw through it.
   static GlPresenter* presenter = []() -> GlPresenter* {
     if (!EnsureDisplay(&skip)) return nullptr;
-    PresenterOptions o;
-    o.window.hidden = true;
-    o.window.vsync = false;
-    o.window.resizable = false;
-    o.showFrameTime = false;
-    o.audio = false;
-    auto* p = new GlPresenter(o);
+    auto* p = new GlPresenter(HiddenPresenterOptions());
     if (!p->ok()) {
       skip = "no OpenGL 3.3 context";
       delete p;

@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "frontend/render/gl_presenter.h"
+
 namespace solvane {
 
-class GlPresenter;
-
 namespace bench {
+
+// A hidden window without vsync, frame-time line or sound: how every
+// benchmark that draws opens the renderer.
+PresenterOptions HiddenPresenterOptions();
 
 // Null when there is no display or no OpenGL 3.3; `why` then says what is missing.
 GlPresenter* SharedPresenter(std::string* why);
