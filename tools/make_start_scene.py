@@ -35,6 +35,15 @@ MINI_GAMES = [
 DARK = "#1E2A38"
 PANEL = "#263238"
 GOLD = "#F4C542"
+CARD = "#2E3B44"
+# The hub's panels lie over a picture of a place (the backdrop): each tints it
+# dark enough for its text. The main view lets the most of it through.
+VEIL = "#1E2A3880"
+VIEW_TINT = "#1E2A3830"
+DIALOG_TINT = "#1E2A38B0"
+# The build renders these (tools/make_thumbnails.cpp, the viewpoints in
+# tools/thumbnail_views.json); without them the hub falls back to icons/.
+PICTURES = "thumbnails/"
 
 
 MENU = "Canvas/Menu"
@@ -42,7 +51,7 @@ MANAGER = "StartSceneManager"
 
 
 def consent_panel():
-    return node("Consent", [fill_rect(), image(DARK), {"type": "Gdpr", "fields": {}}], [
+    return node("Consent", [fill_rect(), image(DIALOG_TINT), {"type": "Gdpr", "fields": {}}], [
         label("Title", "Welcome to Solvane", (0, 160), (900, 70), 44),
         label("Body", "We use your data to show ads and to improve the game. "
               "Read how in our privacy policy.", (0, 40), (900, 140), 26),
@@ -83,18 +92,21 @@ def bold(n):
 
 
 def shop_entry(i, app):
-    """A card of the shop's grid: the entry's own image is the app's icon and
-    its button buys or opens it. The title and the prices sit on a rounded
-    strip inside the card's top edge, above the lock's shade, so a locked
-    app's price stays readable, and clear of the daily reward strip, which may
-    reach a bottom corner card."""
+    """A card of the shop's grid: a picture of the place or mini-app under a
+    rounded strip with its title and prices, and its button buys or opens it.
+    The strip lies inside the card's top edge, above the lock's shade, so a
+    locked app's price stays readable, and clear of the daily reward strip,
+    which may reach a bottom corner card. The picture has the shape of the
+    card's lower part (thumbnails are 256x176)."""
     name, _, title = app
     path = SHOP + "/" + name
     coins, diamonds = shop_price(name)
     free = name in FREE_APPS
     top = (0.5, 1)
     children = [
-        # The shade has the icon's rounded shape, so no dark corner shows past the card.
+        node("Picture", [rect((0, 63), (172, 118), (0.5, 0)),
+                         image(WHITE, PICTURES + name + ".png", raycast=False, preserveAspect=True)]),
+        # The shade has the card's rounded shape, so no dark corner shows past it.
         node("Lock", [fill_rect(), image("#000000A0", "icons/CardMask.png", raycast=False)],
              [label("Text", "Locked", (0, -30), (160, 36), 24, GOLD)], active=not free),
         node("Caption", [rect((0, -32), (164, 52), top), image("#000000B4", "icons/PriceStrip.png", raycast=False)]),
@@ -109,7 +121,7 @@ def shop_entry(i, app):
     # The shop's GridLayout places and sizes the entries.
     return node(name, [
         rect((0, 0), (180, 200)),
-        image(WHITE, "icons/" + name + ".png"),
+        image(CARD, "icons/CardMask.png"),
         {"type": "Button", "fields": {"onClick": [call(path, "ShopItem", "Buy")]}},
         {"type": "ShopItem", "fields": {
             "coinsCost": coins, "diamondsCost": diamonds, "itemName": name, "unlocked": free,
@@ -119,8 +131,8 @@ def shop_entry(i, app):
 
 
 def main_view(apps):
-    return node("MainView", [fill_rect(), image(DARK)], [
-        node("TopBar", [rect((0, -45), (0, 90), (0, 1), (1, 1)), image("#102027")], [
+    return node("MainView", [fill_rect(), image(VIEW_TINT)], [
+        node("TopBar", [rect((0, -45), (0, 90), (0, 1), (1, 1)), image("#102027E0")], [
             node("CoinIcon", [rect((40, 0), (44, 44), (0, 0.5)), image(WHITE, "icons/CoinHunt.png", raycast=False)]),
             label("Coins", "0", (125, 0), (100, 50), 34, GOLD, "MiddleLeft", (0, 0.5), rich=True),
             node("DiamondIcon", [rect((220, 0), (44, 44), (0, 0.5)), image(WHITE, "icons/Diamond.png", raycast=False)]),
@@ -150,10 +162,10 @@ def main_view(apps):
 
 def item_settings():
     sprites = [{"appName": n, "sprite": "icons/%s.png" % n} for n, _, _ in ENVIRONMENTS + MINI_GAMES]
-    return node("ItemSettings", [fill_rect(), image(PANEL),
+    return node("ItemSettings", [fill_rect(), image(DIALOG_TINT),
                                  {"type": "ItemSettings", "fields": {"StartSceneManager": ref(MANAGER)}}], [
         label("ItemTitle", "", (0, 200), (640, 60), 40, rich=True),
-        node("ItemIcon", [rect((0, 60), (220, 220)), image(WHITE, raycast=False, preserveAspect=True)]),
+        node("ItemIcon", [rect((0, 60), (320, 220)), image(WHITE, raycast=False, preserveAspect=True)]),
         button("Play", "Play", (120, -150), (220, 70), [call(MANAGER, "StartSceneManager", "PlayGame")]),
         back(button("Back", "Back", (-120, -150), (220, 70), [call(MENU, "StartSceneMenu", "LastState")],
                     color="#455A64")),
@@ -280,7 +292,7 @@ def menu_settings():
     """The settings in the start menu, opened from the main view. Back goes to the
     main view by name: the menu remembers one state, which the gamepad test
     (opened from here) would take."""
-    return node("Settings", [fill_rect(), image(DARK)], [
+    return node("Settings", [fill_rect(), image(DIALOG_TINT)], [
         label("Title", "Settings", (0, 205), (600, 44), 36),
         settings_panel(MENU_SETTINGS + "/GameSettings", active=True),
         back(button("Back", "Back", (0, -260), (240, 70), [call(MENU, "StartSceneMenu", "ChangeState", "MainView")],
@@ -295,7 +307,7 @@ def interstitial_loader():
     no switches, so the note says what the box offers instead."""
     panel = settings_panel(SETTINGS)
     panel["children"].append(hidden(label("MiniGameNote", "", (0, 70), (560, 130), 26)))
-    return node("InterstitialLoader", [fill_rect(), image(DARK),
+    return node("InterstitialLoader", [fill_rect(), image(DIALOG_TINT),
                                        {"type": "InterstitialLoader", "fields": {
                                            "GameSettings": ref(SETTINGS),
                                            "NextButton": ref(SCREEN + "/Next"),
@@ -313,16 +325,22 @@ def interstitial_loader():
 
 
 def loader():
-    return node("Loader", [fill_rect(), image(DARK), {"type": "Loader", "fields": {"Debuger": ref("Canvas/Debugger")}}], [
-        label("Text", "Loading...", (0, 60), (600, 60), 34),
-        node("Bar", [rect((0, -20), (600, 28)), image("#37474F")], [
+    """The loading screen: the chosen app's picture and name over the bar."""
+    path = "Canvas/Menu/Loader"
+    return node("Loader", [fill_rect(), image(DIALOG_TINT), {"type": "Loader", "fields": {"Debuger": ref("Canvas/Debugger")}},
+                           {"type": "LoadingPicture", "fields": {
+                               "picture": ref(path + "/Picture"), "title": ref(path + "/Title")}}], [
+        node("Picture", [rect((0, 160), (320, 220)), image(WHITE, raycast=False, preserveAspect=True)]),
+        bold(label("Title", "", (0, 20), (700, 50), 36)),
+        label("Text", "Loading...", (0, -30), (600, 40), 26, "#B0BEC5"),
+        node("Bar", [rect((0, -80), (600, 28)), image("#37474F")], [
             node("Fill", [fill_rect(2), image(ACCENT, type="Filled", fillMethod="Horizontal", fillAmount=0)]),
         ]),
     ], active=False)
 
 
 def gamepad_test():
-    return node("GamepadTest", [fill_rect(), image(DARK)], [
+    return node("GamepadTest", [fill_rect(), image(DIALOG_TINT)], [
         label("Text", "Press any gamepad button", (0, 40), (800, 60), 32),
         back(button("Back", "Back", (0, -120), (220, 64), [call(MENU, "StartSceneMenu", "LastState")],
                     color="#455A64")),
@@ -478,15 +496,17 @@ def fading(panel):
 
 def main():
     apps = ENVIRONMENTS + MINI_GAMES
-    app_list = [{"AppName": n, "SceneName": s, "AppTitle": t, "AppIcon": "icons/%s.png" % n} for n, s, t in apps]
+    app_list = [{"AppName": n, "SceneName": s, "AppTitle": t, "AppIcon": PICTURES + n + ".png"} for n, s, t in apps]
     canvas = node("Canvas", [
         {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 0}},
         {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
                                             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}},
         {"type": "GraphicRaycaster", "fields": {}},
     ], [
-        # The menu's backdrop shows where a panel has moved down below a banner.
-        node("Menu", [fill_rect(), image(DARK, raycast=False),
+        # A place behind the hub: square, so that it covers a wide and a tall screen alike.
+        node("Backdrop", [rect((0, 0), (1600, 1600)), image(WHITE, PICTURES + "HubBackdrop.png", raycast=False)]),
+        # The menu's veil over the place shows where a panel has moved down below a banner.
+        node("Menu", [fill_rect(), image(VEIL, raycast=False),
                       {"type": "StartSceneMenu", "fields": {"defaultState": "Consent"}}], [
             fading(p) for p in (consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(),
                                 loader(), gamepad_test(), menu_settings())
@@ -515,7 +535,9 @@ def main():
         "IsSingleVRSolvaneAppKey": 0,
         "InterstitialID": "solvane-test/interstitial",
         "RewardedAdID": "solvane-test/rewarded",
-    }}, {"type": "VRManager", "fields": {
+    }}, {"type": "CardArt", "fields": {
+        "StartSceneManager": ref(MANAGER), "cards": ref(SHOP), "backdrop": ref("Canvas/Backdrop")}},
+        {"type": "VRManager", "fields": {
         "DebugLogComponent": ref("Canvas/DebugLog"), "on": True, "extendedDebug": True, "IgnoreSavedPrefs": False,
         # On the main view, so every dialog over it covers the warning too.
         "warningPanel": ref("Canvas/Menu/MainView")}}])
@@ -527,7 +549,9 @@ def main():
         "showFpsMeter": True,
         "fpsMeter": ref("GoogleAdMobController/AdCanvas/Fps"),
         "statusText": ref("GoogleAdMobController/AdCanvas/Status"),
-    }}], [
+    }}, {"type": "DebugOnly", "fields": {
+        # The status and frame-rate lines are the developers': shown once the debug area is unlocked.
+        "target": ref("GoogleAdMobController/AdCanvas"), "StartSceneManager": ref(MANAGER)}}], [
         node("AdCanvas", [{"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 5}},
                           {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
                                                               "referenceResolution": [1280, 720],

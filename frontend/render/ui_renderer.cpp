@@ -58,12 +58,13 @@ void UiRenderer::DrawItem(const ui::DrawItem& item, Batch2D& batch, float h) {
     const std::vector<ui::FillVertex> shape = ui::FillTriangles(*image, item.rect);
     if (shape.empty()) return;
     const GLuint texture = image->sprite.empty() ? 0 : textures_.Get(image->sprite);
-    // Texture rows run top to bottom: v counts from the image's top.
+    // The texture cache uploads an image's rows bottom first, so v counts from
+    // the image's bottom, as the fill's uv does.
     for (size_t i = 0; i + 2 < shape.size(); i += 3) {
       glm::vec2 p[3], uv[3];
       for (int k = 0; k < 3; ++k) {
         p[k] = {shape[i + k].position.x, h - shape[i + k].position.y};
-        uv[k] = {shape[i + k].uv.x, 1 - shape[i + k].uv.y};
+        uv[k] = shape[i + k].uv;
       }
       batch.Triangle(p, uv, ui::Tinted(image->color, graphic.tint, groupAlpha), texture);
     }

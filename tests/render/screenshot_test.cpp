@@ -704,6 +704,38 @@ TEST_F(Screenshot, ScreenCanvasDrawsItsImagesAndText) {
   EXPECT_GT(lit, 200) << "the label's glyphs";
 }
 
+// A canvas image shows its picture the right way up: the file's top row at
+// the top of the image's rectangle.
+TEST_F(Screenshot, ScreenCanvasImageShowsItsPictureUpright) {
+  // 2x2, uncompressed TGA with bottom-up rows (blue, green, red): blue below, red above.
+  const std::string dir = ::testing::TempDir() + "/solvane_upright";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream f(dir + "/upright.tga", std::ios::binary);
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    f.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int i = 0; i < 2; ++i) f.write("\xff\x00\x00", 3);
+    for (int i = 0; i < 2; ++i) f.write("\x00\x00\xff", 3);
+  }
+  const std::string previousRoot = AssetsRoot();
+  SetAssetsRoot(dir);
+  AddCamera();
+  auto canvasNode = SceneNode::CreateDetached("Canvas");
+  canvasNode->AddComponent<ui::Canvas>();
+  SceneNode* canvas = engine.Attach(std::move(canvasNode), scene);
+  auto picture = SceneNode::CreateDetached("Picture");
+  picture->AddComponent<ui::RectTransform>()->sizeDelta = {80, 80};  // rows 80..160 of the window
+  picture->AddComponent<ui::Image>()->sprite = "upright.tga";
+  engine.Attach(std::move(picture), *canvas);
+  ImageData image = Capture("ui_upright");
+  SetAssetsRoot(previousRoot);
+  const Rgb top = At(image, kWidth / 2, 100), bottom = At(image, kWidth / 2, 140);
+  EXPECT_GT(top.r, 200);
+  EXPECT_LT(top.b, 60) << "the picture's top row is red";
+  EXPECT_GT(bottom.b, 200);
+  EXPECT_LT(bottom.r, 60) << "its bottom row is blue";
+}
+
 TEST_F(Screenshot, RadialFillIsDrawnAsASliceAboutTheCentre) {
   AddCamera();
   auto canvasNode = SceneNode::CreateDetached("Canvas");
