@@ -62,9 +62,13 @@ void LoadingPicture::OnEnable() {
   if (!manager) return;
   const auto icon = manager->CheckAppDetails(manager->currentItem, "AppIcon");
   const AssetRef* sprite = icon ? std::get_if<AssetRef>(&*icon) : nullptr;
+  // Shown as the scene has it; a screen that hides its picture later (the
+  // interstitial's ready look) keeps it hidden.
   if (ui::Image* image = picture.Get()) {
-    image->sprite = sprite ? sprite->path : std::string();
-    image->node().SetActive(sprite && !sprite->empty());
+    if (sprite && !sprite->empty())
+      image->sprite = sprite->path;
+    else
+      image->node().SetActive(false);
   }
   const auto name = manager->CheckAppDetails(manager->currentItem, "AppTitle");
   const std::string* text = name ? std::get_if<std::string>(&*name) : nullptr;

@@ -36,7 +36,8 @@ class CardArt : public Behaviour {
 };
 
 // The picture of the current item and its title, on the panel this sits on
-// (the loading screen), each time it is shown.
+// (the interstitial and the loading screen), each time it is shown; with no
+// picture in the catalogue the image is hidden rather than left blank.
 class LoadingPicture : public Behaviour {
   SOLVANE_COMPONENT(LoadingPicture, Behaviour)
 

@@ -37,10 +37,10 @@ PANEL = "#263238"
 GOLD = "#F4C542"
 CARD = "#2E3B44"
 # The hub's panels lie over a picture of a place (the backdrop): each tints it
-# dark enough for its text. The main view lets the most of it through.
-VEIL = "#1E2A3880"
-VIEW_TINT = "#1E2A3830"
-DIALOG_TINT = "#1E2A38B0"
+# dark enough for its text, the main view the least. One tint over the picture
+# and no more: on a phone's renderer every full-screen layer costs its fill.
+VIEW_TINT = "#1E2A3890"
+DIALOG_TINT = "#1E2A38D8"
 # The build renders these (tools/make_thumbnails.cpp, the viewpoints in
 # tools/thumbnail_views.json); without them the hub falls back to icons/.
 PICTURES = "thumbnails/"
@@ -314,9 +314,12 @@ def interstitial_loader():
                                            "LoadingImg": ref(SCREEN + "/LoadingImg"),
                                            "LoadingText": ref(SCREEN + "/LoadingText"),
                                            "Title": ref(SCREEN + "/Title"),
-                                           "MiniGameNote": ref(SETTINGS + "/MiniGameNote")}}], [
+                                           "MiniGameNote": ref(SETTINGS + "/MiniGameNote")}},
+                                       {"type": "LoadingPicture", "fields": {
+                                           "picture": ref(SCREEN + "/LoadingImg"), "title": ref(SCREEN + "/Title")}}], [
         label("Title", "", (0, 205), (700, 44), 36),
-        node("LoadingImg", [rect((0, 120), (96, 96)), image(ACCENT, "icons/CoinHunt.png", raycast=False)]),
+        # The app's picture while the screen waits; the ready look hides it for the settings.
+        node("LoadingImg", [rect((0, 117), (170, 116)), image(WHITE, raycast=False, preserveAspect=True)]),
         label("LoadingText", "Loading ad...", (0, 30), (800, 60), 34),
         panel,
         button("Next", "Next", (0, -260), (240, 70),
@@ -505,8 +508,8 @@ def main():
     ], [
         # A place behind the hub: square, so that it covers a wide and a tall screen alike.
         node("Backdrop", [rect((0, 0), (1600, 1600)), image(WHITE, PICTURES + "HubBackdrop.png", raycast=False)]),
-        # The menu's veil over the place shows where a panel has moved down below a banner.
-        node("Menu", [fill_rect(), image(VEIL, raycast=False),
+        # The place shows where a panel has moved down below a banner.
+        node("Menu", [fill_rect(),
                       {"type": "StartSceneMenu", "fields": {"defaultState": "Consent"}}], [
             fading(p) for p in (consent_panel(), main_view(apps), item_settings(), popup(), interstitial_loader(),
                                 loader(), gamepad_test(), menu_settings())
