@@ -156,6 +156,8 @@ bool Render(GlPresenter& presenter, const std::string& assets, const View& view,
 }
 
 int Run(int argc, char** argv) {
+  // The scenes' own lines while they load and run are not the build's business.
+  Log::SetStderrLevel(LogLevel::Warning);
   std::string assets, viewsPath, out;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--assets")) {
