@@ -52,9 +52,10 @@ void CardArt::Awake() {
   if (ui::Image* back = backdrop.Get(); back && !back->sprite.empty() && !Exists(back->sprite))
     back->node().SetActive(false);
   if (missing_)
-    Log::Warning("CardArt: {} of {} shop pictures were not rendered by the build (first '{}'): the cards show "
-                 "their glyphs",
-                 missing_, manager->appList.size(), first);
+    Log::Warning(
+        "CardArt: {} of {} shop pictures were not rendered by the build (first '{}'): the cards show "
+        "their glyphs",
+        missing_, manager->appList.size(), first);
 }
 
 void LoadingPicture::OnEnable() {

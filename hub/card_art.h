@@ -23,8 +23,8 @@ class CardArt : public Behaviour {
   SOLVANE_COMPONENT(CardArt, Behaviour)
 
   Ref<class StartSceneManager> StartSceneManager;
-  Ref<SceneNode> cards;         // the shop's grid: its images that show a missing picture take the glyph
-  Ref<ui::Image> backdrop;      // the hub's place behind its panels; hidden without its picture
+  Ref<SceneNode> cards;     // the shop's grid: its images that show a missing picture take the glyph
+  Ref<ui::Image> backdrop;  // the hub's place behind its panels; hidden without its picture
   std::string glyphFolder = "icons";
 
   void Awake() override;

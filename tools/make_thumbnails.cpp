@@ -11,13 +11,12 @@
 // a fixed frame length, a fixed count of frames from the scene's start and
 // no clock.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,10 +43,10 @@ struct View {
   std::string picture;  // the file name, without ".png"
   std::string scene;
   glm::vec3 position{0};
-  glm::vec3 rotation{0};  // euler degrees
-  bool ownCamera = true;  // no position given: the scene's own start view
+  glm::vec3 rotation{0};          // euler degrees
+  bool ownCamera = true;          // no position given: the scene's own start view
   int width = 256, height = 176;  // the shape of a card's picture
-  float seconds = 0;  // of game time before the frame, for what a scene places after its start
+  float seconds = 0;              // of game time before the frame, for what a scene places after its start
 };
 
 // The services a scene's behaviours expect beside the engine, in memory only:
@@ -115,7 +114,8 @@ bool CataloguePictures(const std::string& startScene, std::vector<std::string>& 
     if (node.value("name", "") != "StartSceneManager") continue;
     for (const auto& c : node.at("components")) {
       if (c.value("type", "") != "StartSceneManager") continue;
-      for (const auto& app : c.at("fields").at("appList")) pictures.push_back(app.at("AppIcon").get<std::string>());
+      for (const auto& app : c.at("fields").at("appList"))
+        pictures.push_back(app.at("AppIcon").get<std::string>());
     }
   }
   return true;
@@ -210,7 +210,8 @@ int Run(int argc, char** argv) {
   QualitySettings::SetQualityLevel(3);  // "High": the sun's soft shadows and smooth edges
   std::filesystem::create_directories(out + "/thumbnails");
   bool ok = true;
-  for (const View& v : views) ok = Render(presenter, assets, v, out + "/thumbnails/" + v.picture + ".png") && ok;
+  for (const View& v : views)
+    ok = Render(presenter, assets, v, out + "/thumbnails/" + v.picture + ".png") && ok;
   return ok ? 0 : 1;
 }
 

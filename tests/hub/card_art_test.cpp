@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
+#include "hub/card_art.h"
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "hub/card_art.h"
 #include "hub/start_scene_manager.h"
 #include "platform/core/log.h"
 #include "platform/scene/asset_ref.h"
@@ -32,8 +32,9 @@ class CardArtTest : public ::testing::Test {
   void SetUp() override {
     Log::SetStderrEnabled(false);
     savedRoot_ = AssetsRoot();
-    root_ = fs::temp_directory_path() /
-            ("solvane-card-art-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root_ =
+        fs::temp_directory_path() /
+        ("solvane-card-art-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "thumbnails");
     SetAssetsRoot(root_.string());
@@ -64,8 +65,9 @@ class CardArtTest : public ::testing::Test {
     SceneNode* managerNode = engine->CreateNode("StartSceneManager");
     manager = managerNode->AddComponent<StartSceneManager>();
     // Names that no build folder renders, so only this test's folder decides.
-    manager->appList = {{"CardArtLake", "CardArtLake", "Test Lake", {AssetKind::Sprite, "thumbnails/CardArtLake.png"}},
-                        {"CardArtKeep", "CardArtKeep", "Test Keep", {AssetKind::Sprite, "thumbnails/CardArtKeep.png"}}};
+    manager->appList = {
+        {"CardArtLake", "CardArtLake", "Test Lake", {AssetKind::Sprite, "thumbnails/CardArtLake.png"}},
+        {"CardArtKeep", "CardArtKeep", "Test Keep", {AssetKind::Sprite, "thumbnails/CardArtKeep.png"}}};
     manager->currentItem = "CardArtKeep";
     SceneNode* cards = engine->CreateNode("Shop");
     for (const AppObject& app : manager->appList) {
@@ -150,7 +152,9 @@ TEST_F(CardArtTest, MissingPicturesFallBackToTheirGlyphsWithOneLine) {
 namespace solvane {
 namespace {
 
-uint32_t BigEndian(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BigEndian(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Every app of the shipped catalogue has a picture that the build rendered,
 // of the card's size; and so has the hub's backdrop.
