@@ -18,6 +18,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text.h"
+#include "prefs/temp_dir.h"
 
 namespace solvane {
 namespace {
@@ -32,23 +33,18 @@ class CardArtTest : public ::testing::Test {
   void SetUp() override {
     Log::SetStderrEnabled(false);
     savedRoot_ = AssetsRoot();
-    root_ =
-        fs::temp_directory_path() /
-        ("solvane-card-art-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "thumbnails");
-    SetAssetsRoot(root_.string());
+    SetAssetsRoot(root_.path().string());
   }
   void TearDown() override {
     SetAssetsRoot(savedRoot_);
-    fs::remove_all(root_);
     Log::SetStderrEnabled(true);
   }
 
   void Render(const std::vector<std::string>& rendered) {
-    fs::remove_all(root_ / "thumbnails");
-    fs::create_directories(root_ / "thumbnails");
-    for (const std::string& picture : rendered) std::ofstream(root_ / "thumbnails" / picture) << "png";
+    const fs::path folder = root_.path() / "thumbnails";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const std::string& picture : rendered) std::ofstream(folder / picture) << "png";
   }
 
   ui::Image* AddImage(SceneNode& parent, const std::string& name, const std::string& sprite) {
@@ -106,7 +102,7 @@ class CardArtTest : public ::testing::Test {
 
  private:
   std::string savedRoot_;
-  fs::path root_;
+  testing::TempDir root_;
 };
 
 // Whatever the build rendered, the cards, the catalogue and so the loading
