@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/camera.h"
+#include "platform/ui/scroll_view.h"
 
 namespace solvane::ui {
 
@@ -39,10 +40,11 @@ std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec
     const int kind = entry.second;
     const bool world = kind < 2;
     const glm::mat4 toWorld = world ? canvas->node().transform().localToWorldMatrix() : glm::mat4(1);
-    canvas->node().Visit(false, [&](const SceneNode& n) {
-      for (const Graphic* g : n.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back({g, canvas, ScreenRectOf(n), toWorld, kind == 1});
-      return true;
+    VisitShown(canvas->node(), [&](const SceneNode& n, const Rect& rect, const std::optional<Rect>& clip) {
+      if (clip && !Overlaps(rect, *clip)) return;
+      for (const auto& c : n.components())
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled())
+          out.push_back({g, canvas, rect, toWorld, kind == 1, clip});
     });
   }
   return out;
