@@ -140,7 +140,8 @@ void UiRenderer::Draw(const Engine& engine, Batch2D& batch, int height) {
 }
 
 void UiRenderer::DrawFocus(Batch2D& batch, float h) {
-  const ui::EventSystem* events = ui::EventSystem::current();
+  // The one that ran this frame: no search of the scenes for it.
+  const ui::EventSystem* events = ui::EventSystem::lastUpdated();
   const ui::Selectable* focus = events && events->focusShown() ? events->selected() : nullptr;
   if (!focus) return;
   // A ring just outside the control, light on the dark panels and dark on the light ones.

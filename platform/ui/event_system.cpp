@@ -10,6 +10,7 @@
 #include "platform/ui/back_action.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
@@ -110,21 +111,19 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
   std::optional<PointerRay> ray;
   bool rayAsked = false;
   std::vector<Target> targets;
-  engine.ForEachNode(false, [&](SceneNode& n) {
-    auto* canvas = n.GetComponent<Canvas>();
+  for (Canvas* canvas : RootCanvases(engine)) {
+    SceneNode& n = canvas->node();
     auto* raycaster = n.GetComponent<GraphicRaycaster>();
-    if (!canvas || !canvas->enabled() || !raycaster || !raycaster->enabled() || RootCanvasNodeOf(n) != &n)
-      return true;
+    if (!raycaster || !raycaster->enabled()) continue;
     if (canvas->renderMode != RenderMode::WorldSpace) {
       targets.push_back({canvas, p, true, 0});
-      return true;
+      continue;
     }
     if (!rayAsked) ray = PointerRayAt(p);
     rayAsked = true;
     if (ray)
       if (auto hit = HitOnPlane(n, *ray)) targets.push_back({canvas, hit->first, false, hit->second});
-    return true;
-  });
+  }
   // Drawing order: world-space canvases far to near, then overlays; sort order first within each.
   std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
     if (a.overlay != b.overlay) return !a.overlay;
