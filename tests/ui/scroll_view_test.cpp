@@ -64,6 +64,14 @@ TEST_F(ScrollViewTest, CardsOutsideTheViewportAreNeitherDrawnNorHit) {
   EXPECT_EQ(DrawnOn(*cards[28]), 0);
   EXPECT_EQ(ui::BuildDrawList(engine).size(), drawnAtTop + 4 * 2) << "four rows drawn in part, of eight";
 
+  // The walk itself never enters a hidden card: it sees the four rows in view in part, the list, the canvas.
+  int visited = 0;
+  ui::VisitShown(*canvas, [&](const SceneNode&, const ui::Rect&, const std::optional<ui::Rect>&) { ++visited; });
+  EXPECT_EQ(visited, 2 + 4 * 4 * 2) << "four rows of cards, each with its label";
+  ui::VisitShown(
+      *canvas, [&](const SceneNode&, const ui::Rect&, const std::optional<ui::Rect>&) { ++visited; }, glm::vec2(10, 10));
+  EXPECT_EQ(visited, 2 + 4 * 4 * 2 + 2) << "a point outside the viewport: nothing under it is walked";
+
   // A point over where a hidden card lies (above the viewport) hits none of the cards.
   EXPECT_EQ(ui::ScreenRectOf(*cards[1]).center(), glm::vec2(350, 650));
   EXPECT_NE(TopAt({350, 650}), cards[1]);
