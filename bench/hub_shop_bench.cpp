@@ -93,7 +93,8 @@ struct ShopHub {
     }
     for (int i = 0; i < 3; ++i) engine.Step(kFrame);
     const size_t shown = engine.FindObjectsOfType<ShopItem>().size();
-    if (int(shown) != items) problem = "the shop holds " + std::to_string(shown) + " items, not " + std::to_string(items);
+    if (int(shown) != items)
+      problem = "the shop holds " + std::to_string(shown) + " items, not " + std::to_string(items);
     if (!shop->activeInHierarchy()) problem = "the shop is not shown";
     floor = bench::FloorOf(engine);
     problem = bench::JoinProblems(problem, errors.Problem());

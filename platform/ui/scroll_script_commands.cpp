@@ -52,7 +52,8 @@ SOLVANE_SCRIPT_COMMAND(expect_in_view, "expect-in-view PATH yes|no",
   const bool want = ctx.Arg(1) == "yes";
   const Rect whole = ScreenRectOf(*node);
   const std::optional<Rect> shown = VisibleRectOf(*node);
-  const bool wholeShown = shown && shown->width() >= whole.width() - 0.5f && shown->height() >= whole.height() - 0.5f;
+  const bool wholeShown =
+      shown && shown->width() >= whole.width() - 0.5f && shown->height() >= whole.height() - 0.5f;
   if (want && !wholeShown)
     return ctx.Fail(shown ? fmt::format("'{}' shows only in part", ctx.Arg(0))
                           : fmt::format("'{}' is scrolled out of view", ctx.Arg(0)));

@@ -10,15 +10,15 @@
 
 namespace solvane::ui {
 
-SOLVANE_REGISTER(ScrollView) {
-  t.Method("SetScrollPosition", &ScrollView::SetScrollPosition);
-}
+SOLVANE_REGISTER(ScrollView) { t.Method("SetScrollPosition", &ScrollView::SetScrollPosition); }
 
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
-Rect Intersection(const Rect& a, const Rect& b) { return Rect{glm::max(a.min, b.min), glm::min(a.max, b.max)}; }
+Rect Intersection(const Rect& a, const Rect& b) {
+  return Rect{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
 
 std::optional<Rect> VisibleRectOf(const SceneNode& node) {
   Rect r = ScreenRectOf(node);
@@ -74,7 +74,8 @@ float ScrollView::maxScroll() const {
     // The lowest item's bottom edge, measured from the viewport's top with the list at its top.
     const float shift = position_ * scale;
     for (const auto& child : node().children())
-      if (child->activeSelf()) content = std::max(content, viewport.max.y - (ScreenRectOf(*child).min.y - shift));
+      if (child->activeSelf())
+        content = std::max(content, viewport.max.y - (ScreenRectOf(*child).min.y - shift));
     if (scale > 0) content /= scale;
   }
   return std::max(0.0f, content - viewHeight);

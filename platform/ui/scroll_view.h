@@ -58,7 +58,8 @@ std::optional<Rect> VisibleRectOf(const SceneNode& node);
 // and the clip of the scroll views above it (none: not clipped). Items a
 // scroll view hides are left out with all that is under them; with `point`,
 // so is everything under a scroll view that the point is not inside.
-using ShownNodeVisitor = std::function<void(const SceneNode& node, const Rect& rect, const std::optional<Rect>& clip)>;
+using ShownNodeVisitor =
+    std::function<void(const SceneNode& node, const Rect& rect, const std::optional<Rect>& clip)>;
 void VisitShown(const SceneNode& canvasRoot, const ShownNodeVisitor& fn,
                 std::optional<glm::vec2> point = std::nullopt);
 

@@ -2,12 +2,13 @@
 // what it shows in part takes taps only on the shown part, a drag scrolls
 // without clicking, and the grid is laid out only when something changed.
 
+#include "platform/ui/scroll_view.h"
+
 #include <functional>
 
 #include "platform/input/input_feed.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/grid_layout.h"
-#include "platform/ui/scroll_view.h"
 #include "ui_fixture.h"
 
 namespace solvane::test {
@@ -27,7 +28,8 @@ class ScrollViewTest : public UiFixture {
     grid->cellSize = {100, 100};
     grid->spacing = {0, 0};
     view = list->AddComponent<ui::ScrollView>();
-    for (int i = 0; i < 30; ++i) cards.push_back(&MakeButton(*list, "Card" + std::to_string(i), {0, 0}, {100, 100})->node());
+    for (int i = 0; i < 30; ++i)
+      cards.push_back(&MakeButton(*list, "Card" + std::to_string(i), {0, 0}, {100, 100})->node());
     Frame();
   }
   // The drawn graphics that sit on `card` or under it.
@@ -66,10 +68,12 @@ TEST_F(ScrollViewTest, CardsOutsideTheViewportAreNeitherDrawnNorHit) {
 
   // The walk itself never enters a hidden card: it sees the four rows in view in part, the list, the canvas.
   int visited = 0;
-  ui::VisitShown(*canvas, [&](const SceneNode&, const ui::Rect&, const std::optional<ui::Rect>&) { ++visited; });
+  ui::VisitShown(*canvas,
+                 [&](const SceneNode&, const ui::Rect&, const std::optional<ui::Rect>&) { ++visited; });
   EXPECT_EQ(visited, 2 + 4 * 4 * 2) << "four rows of cards, each with its label";
   ui::VisitShown(
-      *canvas, [&](const SceneNode&, const ui::Rect&, const std::optional<ui::Rect>&) { ++visited; }, glm::vec2(10, 10));
+      *canvas, [&](const SceneNode&, const ui::Rect&, const std::optional<ui::Rect>&) { ++visited; },
+      glm::vec2(10, 10));
   EXPECT_EQ(visited, 2 + 4 * 4 * 2 + 2) << "a point outside the viewport: nothing under it is walked";
 
   // A point over where a hidden card lies (above the viewport) hits none of the cards.
@@ -139,10 +143,19 @@ TEST_F(ScrollViewTest, GridIsLaidOutOnlyWhenSomethingInItChanges) {
   } changes[] = {
       {"a card hidden", [&] { cards[3]->SetActive(false); }},
       {"a card shown again", [&] { cards[3]->SetActive(true); }},
-      {"a card added", [&] { MakeButton(*list, "Late", {0, 0}); }},
+      {"a card added",
+       [&] {
+         MakeButton(*list, "Late", {0, 0});
+       }},
       {"a card destroyed", [&] { engine.Destroy(*cards[7]); }},
-      {"the cell size", [&] { grid->cellSize = {120, 100}; }},
-      {"the spacing", [&] { grid->spacing = {4, 4}; }},
+      {"the cell size",
+       [&] {
+         grid->cellSize = {120, 100};
+       }},
+      {"the spacing",
+       [&] {
+         grid->spacing = {4, 4};
+       }},
       {"the list's width", [&] { list->GetComponent<ui::RectTransform>()->sizeDelta.x = 300; }},
   };
   for (const Change& c : changes) {
@@ -152,7 +165,8 @@ TEST_F(ScrollViewTest, GridIsLaidOutOnlyWhenSomethingInItChanges) {
     Frame();
     Frame();
     EXPECT_GE(grid->layoutCount(), before + 1);
-    EXPECT_LE(grid->layoutCount(), before + 2) << "once for the change, at most once more for a deferred destroy";
+    EXPECT_LE(grid->layoutCount(), before + 2)
+        << "once for the change, at most once more for a deferred destroy";
     Frame();
     const uint64_t settled = grid->layoutCount();
     Frame();

@@ -94,11 +94,12 @@ struct Change {
 // What either kind of label depends on besides its own fields.
 const Change kSharedChanges[] = {
     {"text", [](ui::Label& l, SceneNode&, ui::CanvasScaler&) { l.text = "Choose your place"; }},
-    {"colour", [](ui::Label& l, SceneNode&, ui::CanvasScaler&) { l.color = Color{1, 0, 0, 1}; }},
-    {"width",
+    {"colour",
      [](ui::Label& l, SceneNode&, ui::CanvasScaler&) {
-       l.node().GetComponent<ui::RectTransform>()->sizeDelta.x = 120;
+       l.color = Color{1, 0, 0, 1};
      }},
+    {"width", [](ui::Label& l, SceneNode&,
+                 ui::CanvasScaler&) { l.node().GetComponent<ui::RectTransform>()->sizeDelta.x = 120; }},
     {"position",
      [](ui::Label& l, SceneNode&, ui::CanvasScaler&) {
        l.node().GetComponent<ui::RectTransform>()->anchoredPosition.y = -37;
@@ -120,7 +121,8 @@ const Change kSharedChanges[] = {
 TEST_F(TextLayoutCacheTest, PlainLabelLaysOutAgainOnlyWhenAnInputChanges) {
   std::vector<Change> changes(std::begin(kSharedChanges), std::end(kSharedChanges));
   auto text = [](ui::Label& l) -> ui::Text& { return static_cast<ui::Text&>(l); };
-  changes.push_back({"font size", [&](ui::Label& l, SceneNode&, ui::CanvasScaler&) { text(l).fontSize = 30; }});
+  changes.push_back(
+      {"font size", [&](ui::Label& l, SceneNode&, ui::CanvasScaler&) { text(l).fontSize = 30; }});
   changes.push_back({"style", [&](ui::Label& l, SceneNode&, ui::CanvasScaler&) {
                        text(l).fontStyle = ui::FontStyle::Bold;
                      }});
@@ -130,9 +132,8 @@ TEST_F(TextLayoutCacheTest, PlainLabelLaysOutAgainOnlyWhenAnInputChanges) {
   changes.push_back({"wrap", [&](ui::Label& l, SceneNode&, ui::CanvasScaler&) { text(l).wrap = false; }});
   changes.push_back(
       {"line spacing", [&](ui::Label& l, SceneNode&, ui::CanvasScaler&) { text(l).lineSpacing = 1.5f; }});
-  changes.push_back({"font", [&](ui::Label& l, SceneNode&, ui::CanvasScaler&) {
-                       text(l).font = "DejaVuSansMono.ttf";
-                     }});
+  changes.push_back(
+      {"font", [&](ui::Label& l, SceneNode&, ui::CanvasScaler&) { text(l).font = "DejaVuSansMono.ttf"; }});
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     const ScreenState screen = Screen::State();
