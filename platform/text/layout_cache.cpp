@@ -14,8 +14,9 @@ void TextLayoutCache::Keep(const TextLayoutInputs& in) {
   text_.assign(in.text);
   font_.assign(in.font);
   in_ = in;
-  in_.text = text_;
-  in_.font = font_;
+  // The strings are kept in text_ and font_; views into them would dangle in a copied label.
+  in_.text = {};
+  in_.font = {};
   valid_ = true;
 }
 

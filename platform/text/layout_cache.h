@@ -52,7 +52,7 @@ class TextLayoutCache {
 
   bool valid_ = false;
   std::string text_, font_;
-  TextLayoutInputs in_;  // its strings point at text_ and font_
+  TextLayoutInputs in_;  // without its strings: those are text_ and font_
   TextLayout layout_;
   uint64_t layouts_ = 0;
 };
