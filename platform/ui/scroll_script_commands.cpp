@@ -7,6 +7,7 @@
 
 #include "platform/scene/node_lookup.h"
 #include "platform/script/commands.h"
+#include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
 
@@ -50,6 +51,8 @@ SOLVANE_SCRIPT_COMMAND(expect_in_view, "expect-in-view PATH yes|no",
   SceneNode* node = FindNodeByPath(ctx.engine, ctx.Arg(0));
   if (!node) return ctx.Fail(fmt::format("no node '{}'", ctx.Arg(0)));
   const bool want = ctx.Arg(1) == "yes";
+  // In the stereo view the canvases are laid out on the panel, not on the upright screen.
+  const PanelScreenScope panelScreen;
   const Rect whole = ScreenRectOf(*node);
   const std::optional<Rect> shown = VisibleRectOf(*node);
   const bool wholeShown =
