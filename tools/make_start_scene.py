@@ -145,9 +145,12 @@ def main_view(apps):
         # kept free for the VR switch's warning (vr/vr_manager.cpp), which
         # lies on this view; the title sits below it.
         label("ShopTitle", "Choose your place", (0, -165), (700, 50), 32, amin=(0.5, 1)),
-        # Below the title and above the daily reward strip, whatever the screen's shape.
+        # Below the title and above the daily reward strip, whatever the screen's shape;
+        # a drag scrolls the rows that do not fit (an upright phone, a long catalogue).
         node("Shop", [rect((0, -40), (-40, -320), (0, 0), (1, 1)),
-                      {"type": "GridLayout", "fields": {"cellSize": [180, 184], "spacing": [16, 16], "padding": 8}}],
+                      {"type": "GridLayout", "fields": {"cellSize": [180, 184], "spacing": [16, 16], "padding": 8}},
+                      # Clear, yet hit: a drag from between two cards scrolls as well.
+                      image("#00000000"), {"type": "ScrollView", "fields": {}}],
              [shop_entry(i, a) for i, a in enumerate(apps)]),
         balance_binder(),
         button("Settings", "Settings", (160, 70), (180, 56), [call(MENU, "StartSceneMenu", "ChangeState", "Settings")],

@@ -13,6 +13,54 @@
 
 namespace solvane {
 
+namespace {
+
+// A glyph quad cut to `clip`, its atlas corners moved with its edges; false when nothing is left.
+bool ClipQuad(const ui::Rect& clip, glm::vec2& min, glm::vec2& max, glm::vec2& uvMin, glm::vec2& uvMax) {
+  const glm::vec2 lo = glm::max(min, clip.min), hi = glm::min(max, clip.max);
+  if (lo.x >= hi.x || lo.y >= hi.y) return false;
+  const glm::vec2 size = max - min;
+  // u runs with x from the left edge; v runs down from the top edge.
+  auto u = [&](float x) { return uvMin.x + (x - min.x) / size.x * (uvMax.x - uvMin.x); };
+  auto v = [&](float y) { return uvMin.y + (max.y - y) / size.y * (uvMax.y - uvMin.y); };
+  const glm::vec2 newMin{u(lo.x), v(hi.y)}, newMax{u(hi.x), v(lo.y)};
+  uvMin = newMin;
+  uvMax = newMax;
+  min = lo;
+  max = hi;
+  return true;
+}
+
+// A triangle cut to `clip` (Sutherland-Hodgman on the four edges), as a fan of triangles.
+std::vector<ui::FillVertex> ClipTriangle(const ui::FillVertex* tri, const ui::Rect& clip) {
+  std::vector<ui::FillVertex> poly(tri, tri + 3), next;
+  auto cut = [&](int axis, float bound, bool keepBelow) {
+    next.clear();
+    auto inside = [&](const ui::FillVertex& p) {
+      return keepBelow ? p.position[axis] <= bound : p.position[axis] >= bound;
+    };
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const ui::FillVertex& a = poly[i];
+      const ui::FillVertex& b = poly[(i + 1) % poly.size()];
+      if (inside(a)) next.push_back(a);
+      if (inside(a) != inside(b)) {
+        const float t = (bound - a.position[axis]) / (b.position[axis] - a.position[axis]);
+        next.push_back({a.position + (b.position - a.position) * t, a.uv + (b.uv - a.uv) * t});
+      }
+    }
+    poly.swap(next);
+  };
+  cut(0, clip.min.x, false);
+  cut(0, clip.max.x, true);
+  cut(1, clip.min.y, false);
+  cut(1, clip.max.y, true);
+  std::vector<ui::FillVertex> out;
+  for (size_t i = 1; i + 1 < poly.size(); ++i) out.insert(out.end(), {poly[0], poly[i], poly[i + 1]});
+  return out;
+}
+
+}  // namespace
+
 UiRenderer::~UiRenderer() {
   for (auto& [font, entry] : atlases_)
     if (entry.second.texture) glDeleteTextures(1, &entry.second.texture);
@@ -48,14 +96,24 @@ void UiRenderer::DrawItem(const ui::DrawItem& item, Batch2D& batch, float h) {
     std::shared_ptr<ui::Font> faces[2] = {font, font->SharedBoldFace()};
     GLuint atlases[2] = {AtlasOf(faces[0], batch), 0};
     for (const ui::GlyphQuad& q : layout.quads) {
+      glm::vec2 min = q.min, max = q.max, uvMin = q.uvMin, uvMax = q.uvMax;
+      if (item.clip && !ClipQuad(*item.clip, min, max, uvMin, uvMax)) continue;
       const int f = q.face && q.face != font.get() && q.face == faces[1].get() ? 1 : 0;
       if (f && !atlases[1]) atlases[1] = AtlasOf(faces[1], batch);
-      batch.Quad(toRows(q.min, q.max), ui::Tinted(q.color, graphic.tint, groupAlpha), atlases[f],
-                 {q.uvMin.x, q.uvMin.y, q.uvMax.x, q.uvMax.y});
+      batch.Quad(toRows(min, max), ui::Tinted(q.color, graphic.tint, groupAlpha), atlases[f],
+                 {uvMin.x, uvMin.y, uvMax.x, uvMax.y});
     }
   };
   if (auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
-    const std::vector<ui::FillVertex> shape = ui::FillTriangles(*image, item.rect);
+    std::vector<ui::FillVertex> shape = ui::FillTriangles(*image, item.rect);
+    if (item.clip && !shape.empty()) {
+      std::vector<ui::FillVertex> cut;
+      for (size_t i = 0; i + 2 < shape.size(); i += 3) {
+        const auto part = ClipTriangle(&shape[i], *item.clip);
+        cut.insert(cut.end(), part.begin(), part.end());
+      }
+      shape = std::move(cut);
+    }
     if (shape.empty()) return;
     const GLuint texture = image->sprite.empty() ? 0 : textures_.Get(image->sprite);
     // The texture cache uploads an image's rows bottom first, so v counts from
@@ -83,7 +141,8 @@ void UiRenderer::Draw(const Engine& engine, Batch2D& batch, int height) {
 }
 
 void UiRenderer::DrawFocus(Batch2D& batch, float h) {
-  const ui::EventSystem* events = ui::EventSystem::current();
+  // The one that ran this frame: no search of the scenes for it.
+  const ui::EventSystem* events = ui::EventSystem::lastUpdated();
   const ui::Selectable* focus = events && events->focusShown() ? events->selected() : nullptr;
   if (!focus) return;
   // A ring just outside the control, light on the dark panels and dark on the light ones.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/camera.h"
+#include "platform/ui/scroll_view.h"
 
 namespace solvane::ui {
 
@@ -13,13 +14,31 @@ bool IsHeadLocked(const Canvas& canvas) {
   return false;
 }
 
+namespace {
+
+void FindRootCanvases(const SceneNode& n, std::vector<Canvas*>& out) {
+  if (!n.activeInHierarchy()) return;
+  if (auto* canvas = n.GetComponent<Canvas>()) {
+    // The topmost canvas is the root, enabled or not; those below it never are.
+    if (canvas->enabled()) out.push_back(canvas);
+    return;
+  }
+  for (const auto& child : n.children()) FindRootCanvases(*child, out);
+}
+
+}  // namespace
+
+std::vector<Canvas*> RootCanvases(const Engine& engine) {
+  std::vector<Canvas*> out;
+  for (const auto& scene : engine.scenes())
+    for (const auto& root : scene->roots()) FindRootCanvases(*root, out);
+  // Kept nodes come last, as the engine's walks visit them.
+  for (const auto& root : const_cast<Engine&>(engine).persistentScene().roots()) FindRootCanvases(*root, out);
+  return out;
+}
+
 std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec3> eye) {
-  std::vector<Canvas*> canvases;
-  engine.ForEachNode(false, [&](SceneNode& n) {
-    auto* canvas = n.GetComponent<Canvas>();
-    if (canvas && canvas->enabled() && RootCanvasNodeOf(n) == &n) canvases.push_back(canvas);
-    return true;
-  });
+  const std::vector<Canvas*> canvases = RootCanvases(engine);
   auto distance = [&](const Canvas* c) { return eye ? glm::length(c->transform().position() - *eye) : 0.0f; };
   // In the world, then head-locked, then over the screen.
   auto layer = [](const Canvas* c) {
@@ -39,10 +58,11 @@ std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec
     const int kind = entry.second;
     const bool world = kind < 2;
     const glm::mat4 toWorld = world ? canvas->node().transform().localToWorldMatrix() : glm::mat4(1);
-    canvas->node().Visit(false, [&](const SceneNode& n) {
-      for (const Graphic* g : n.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back({g, canvas, ScreenRectOf(n), toWorld, kind == 1});
-      return true;
+    VisitShown(canvas->node(), [&](const SceneNode& n, const Rect& rect, const std::optional<Rect>& clip) {
+      if (clip && !Overlaps(rect, *clip)) return;
+      for (const auto& c : n.components())
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled())
+          out.push_back({g, canvas, rect, toWorld, kind == 1, clip});
     });
   }
   return out;

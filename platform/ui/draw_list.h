@@ -7,6 +7,8 @@
 // A world-space canvas that a camera carries (a head-locked display) comes
 // after the other world-space ones and is drawn over the world: nothing the
 // head walks up to, a sign or a slope, shows in front of it or through it.
+// What a scroll view hides is left out, and what it shows in part carries the
+// clip to cut it at (see scroll_view.h).
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -25,7 +27,14 @@ struct DrawItem {
   Rect rect;                       // screen pixels; world-space: canvas units in the canvas plane
   glm::mat4 canvasToWorld{1};      // world-space only: places the canvas plane in the world
   bool headLocked = false;         // world-space, under a camera's node: drawn over the world
+  // Under a scroll view: only what lies inside this rectangle (same units as `rect`) is drawn.
+  std::optional<Rect> clip;
 };
+
+// The enabled root canvases of the loaded scenes in hierarchy order. The walk
+// stops at each canvas: what lies under one (the cards of a long shop) is
+// never looked at to find them.
+std::vector<Canvas*> RootCanvases(const Engine& engine);
 
 // A world-space canvas on a camera's node or below it.
 bool IsHeadLocked(const Canvas& canvas);

@@ -10,8 +10,10 @@
 #include "platform/ui/back_action.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/gaze_pointer.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/selectable.h"
 #include "platform/viewer/viewer.h"
 
@@ -109,21 +111,19 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
   std::optional<PointerRay> ray;
   bool rayAsked = false;
   std::vector<Target> targets;
-  engine.ForEachNode(false, [&](SceneNode& n) {
-    auto* canvas = n.GetComponent<Canvas>();
+  for (Canvas* canvas : RootCanvases(engine)) {
+    SceneNode& n = canvas->node();
     auto* raycaster = n.GetComponent<GraphicRaycaster>();
-    if (!canvas || !canvas->enabled() || !raycaster || !raycaster->enabled() || RootCanvasNodeOf(n) != &n)
-      return true;
+    if (!raycaster || !raycaster->enabled()) continue;
     if (canvas->renderMode != RenderMode::WorldSpace) {
       targets.push_back({canvas, p, true, 0});
-      return true;
+      continue;
     }
     if (!rayAsked) ray = PointerRayAt(p);
     rayAsked = true;
     if (ray)
       if (auto hit = HitOnPlane(n, *ray)) targets.push_back({canvas, hit->first, false, hit->second});
-    return true;
-  });
+  }
   // Drawing order: world-space canvases far to near, then overlays; sort order first within each.
   std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
     if (a.overlay != b.overlay) return !a.overlay;
@@ -133,12 +133,16 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
   });
   std::vector<Graphic*> drawn;
   for (const Target& t : targets) {
-    t.canvas->node().Visit(false, [&](const SceneNode& n) {
-      for (Graphic* g : n.GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget && ScreenRectOf(n).Contains(t.point) && GroupsBlockRaycasts(n))
-          drawn.push_back(g);
-      return true;
-    });
+    VisitShown(
+        t.canvas->node(),
+        [&](const SceneNode& n, const Rect& rect, const std::optional<Rect>& clip) {
+          if (!rect.Contains(t.point) || (clip && !clip->Contains(t.point))) return;
+          for (const auto& c : n.components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get());
+                g && g->enabled() && g->raycastTarget && GroupsBlockRaycasts(n))
+              drawn.push_back(g);
+        },
+        t.point);
   }
   std::reverse(drawn.begin(), drawn.end());
   return drawn;
@@ -194,8 +198,13 @@ ClickCheck CheckClickable(const Engine& engine, const SceneNode& node, PointerAc
     out.problem = fmt::format("the canvas '{}' of '{}' has no GraphicRaycaster", root->path(), path);
     return out;
   }
-  const Rect r = ScreenRectOf(node);
-  out.point = r.center();
+  // Under a scroll view only the shown part takes the press.
+  const std::optional<Rect> shown = VisibleRectOf(node);
+  if (!shown) {
+    out.problem = fmt::format("'{}' is scrolled out of view", path);
+    return out;
+  }
+  out.point = shown->center();
   if (!ScreenRect().Contains(out.point)) {
     out.problem =
         fmt::format("'{}' is off screen (centre at {:.0f}, {:.0f})", path, out.point.x, out.point.y);
@@ -324,6 +333,13 @@ void EventSystem::Update() {
     const PointerEventData e = Data(p);
     if (!dragging_ && dragNode_ && glm::length(p - pressPosition_) >= dragThreshold) {
       dragging_ = true;
+      // A drag that belongs to something else (a list scrolled from one of its cards) is no press
+      // of the control it began on: no click at the release.
+      if (dragNode_ != downNode_ && dragNode_ != clickNode_) {
+        Execute<IPointerUpHandler>(downNode_.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        downNode_.Reset();
+        clickNode_.Reset();
+      }
       Execute<IBeginDragHandler>(dragNode_.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
     }
     if (dragging_ && p != lastPosition_)

@@ -15,13 +15,35 @@ SOLVANE_REGISTER(GridLayout) {
   t.Field("centerRows", &GridLayout::centerRows);
 }
 
-void GridLayout::Layout() {
+GridLayout::Inputs GridLayout::CurrentInputs() const {
   // In the stereo view the screen-space canvases are drawn on the gaze panel:
   // the rows fill the panel's width, not the phone's (upright, far narrower).
   const PanelScreenScope panelScreen;
   const float scale = CanvasScaleOf(node());
   const Rect area = ScreenRectOf(node());
-  const float width = scale > 0 ? area.width() / scale : area.width();
+  return Inputs{scale > 0 ? area.width() / scale : area.width(), cellSize, spacing, padding, centerRows};
+}
+
+bool GridLayout::ChildrenChanged() const {
+  size_t i = 0;
+  for (auto& child : node().children()) {
+    if (!child->activeSelf()) continue;
+    if (i >= placed_.size() || placed_[i] != child->id()) return true;
+    ++i;
+  }
+  return i != placed_.size();
+}
+
+void GridLayout::LayoutIfChanged() {
+  if (!laidOut_ || CurrentInputs() != inputs_ || ChildrenChanged()) Layout();
+}
+
+void GridLayout::Layout() {
+  inputs_ = CurrentInputs();
+  laidOut_ = true;
+  ++layouts_;
+  placed_.clear();
+  const float width = inputs_.width;
   const float step = cellSize.x + spacing.x;
   const float usable = width - 2 * padding + spacing.x;
   columns_ = step > 0 ? std::max(1, int(std::floor(usable / step))) : 1;
@@ -39,8 +61,11 @@ void GridLayout::Layout() {
     r->sizeDelta = cellSize;
     r->anchoredPosition = glm::vec2(left + col * step + cellSize.x / 2,
                                     -(padding + row * (cellSize.y + spacing.y) + cellSize.y / 2));
+    placed_.push_back(child->id());
     ++i;
   }
+  const int rows = (i + columns_ - 1) / columns_;
+  contentHeight_ = rows > 0 ? 2 * padding + rows * cellSize.y + (rows - 1) * spacing.y : 0;
 }
 
 }  // namespace solvane::ui

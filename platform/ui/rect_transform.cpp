@@ -2,6 +2,7 @@
 
 #include "platform/core/screen.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/scroll_view.h"
 
 namespace solvane::ui {
 
@@ -42,6 +43,18 @@ float CanvasScaleOf(const SceneNode& node) {
   return root ? root->GetComponent<Canvas>()->scaleFactor() : 1.0f;
 }
 
+Rect ChildRectOf(const SceneNode& node, const Rect& parent, float scale) {
+  const RectTransform* rt = node.GetComponent<RectTransform>();
+  Rect r = rt ? rt->Compute(parent, scale) : parent;
+  if (const SceneNode* up = node.parent())
+    if (const auto* view = up->GetComponent<ScrollView>(); view && view->enabled()) {
+      const float shift = view->scrollPosition() * scale;
+      r.min.y += shift;
+      r.max.y += shift;
+    }
+  return r;
+}
+
 namespace {
 
 Rect Compute(const SceneNode& node, const SceneNode* root, float scale) {
@@ -52,8 +65,8 @@ Rect Compute(const SceneNode& node, const SceneNode* root, float scale) {
     if (canvas->renderMode != RenderMode::WorldSpace || !rt) return ScreenRect();
     return rt->Compute(Rect{}, 1.0f);
   }
-  const Rect parent = node.parent() && root ? Compute(*node.parent(), root, scale) : ScreenRect();
-  return rt ? rt->Compute(parent, scale) : parent;
+  if (!node.parent() || !root) return rt ? rt->Compute(ScreenRect(), scale) : ScreenRect();
+  return ChildRectOf(node, Compute(*node.parent(), root, scale), scale);
 }
 
 }  // namespace

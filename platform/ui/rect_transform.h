@@ -34,6 +34,11 @@ class RectTransform : public Component {
 
 // The node's rectangle on screen, in pixels (world-space canvases: canvas units).
 Rect ScreenRectOf(const SceneNode& node);
+// The rectangle of a node below the root canvas from its parent's rectangle
+// and the canvas scale (what ScreenRectOf works out level by level), for walks
+// that go down the tree: its RectTransform's, or the parent's whole rectangle
+// without one, moved by a scroll view on the parent.
+Rect ChildRectOf(const SceneNode& node, const Rect& parent, float scale);
 // The topmost node with a Canvas among the node and its ancestors (null if none).
 SceneNode* RootCanvasNodeOf(const SceneNode& node);
 // Pixels per canvas unit of the node's root canvas (1 without one).

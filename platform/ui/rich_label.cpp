@@ -137,16 +137,28 @@ std::string RichLabel::plainText() const {
   return out;
 }
 
-TextLayout RichLabel::Layout() const {
+const TextLayout& RichLabel::Layout() const {
   const float scale = CanvasScaleOf(node());
-  auto runs = Runs();
-  for (auto& r : runs) r.size *= scale;
-  LayoutSettings s;
-  s.rect = ScreenRectOf(node());
-  s.alignment = alignment;
-  s.wrap = enableWordWrapping;
-  s.lineSpacing = lineSpacing;
-  return LayoutText(*Font::Get(font), runs, s);
+  TextLayoutInputs in;
+  in.text = text;
+  in.font = font;
+  in.size = fontSize * scale;
+  in.color = color;
+  in.richText = richText;
+  in.rect = ScreenRectOf(node());
+  in.alignment = alignment;
+  in.wrap = enableWordWrapping;
+  in.lineSpacing = lineSpacing;
+  return cache_.Get(in, [&] {
+    auto runs = Runs();
+    for (auto& r : runs) r.size *= scale;
+    LayoutSettings s;
+    s.rect = in.rect;
+    s.alignment = alignment;
+    s.wrap = enableWordWrapping;
+    s.lineSpacing = lineSpacing;
+    return LayoutText(*Font::Get(font), runs, s);
+  });
 }
 
 }  // namespace solvane::ui

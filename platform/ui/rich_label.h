@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text/font.h"
+#include "platform/text/layout_cache.h"
 #include "platform/ui/label.h"
 
 namespace solvane::ui {
@@ -26,7 +27,12 @@ class RichLabel : public Label {
   std::vector<TextRun> Runs() const;
   // The text as shown, without tags.
   std::string plainText() const;
-  TextLayout Layout() const;
+  // Laid out again only when the text, its look or its rectangle changed.
+  const TextLayout& Layout() const;
+  uint64_t layoutCount() const { return cache_.layouts(); }
+
+ private:
+  mutable TextLayoutCache cache_;
 };
 
 // Parses tagged text into runs starting from `base` (its colour and size).

@@ -29,19 +29,32 @@ SOLVANE_REGISTER(Text) {
   t.Field("lineSpacing", &Text::lineSpacing);
 }
 
-TextLayout Text::Layout() const {
-  TextRun run;
-  run.text = text;
-  run.color = color;
-  run.size = float(fontSize) * CanvasScaleOf(node());
-  run.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
-  run.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
-  LayoutSettings s;
-  s.rect = ScreenRectOf(node());
-  s.alignment = alignment;
-  s.wrap = wrap;
-  s.lineSpacing = lineSpacing;
-  return LayoutText(*Font::Get(font), {run}, s);
+const TextLayout& Text::Layout() const {
+  TextLayoutInputs in;
+  in.text = text;
+  in.font = font;
+  in.size = float(fontSize) * CanvasScaleOf(node());
+  in.color = color;
+  in.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+  in.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+  in.rect = ScreenRectOf(node());
+  in.alignment = alignment;
+  in.wrap = wrap;
+  in.lineSpacing = lineSpacing;
+  return cache_.Get(in, [&] {
+    TextRun run;
+    run.text = text;
+    run.color = color;
+    run.size = in.size;
+    run.bold = in.bold;
+    run.italic = in.italic;
+    LayoutSettings s;
+    s.rect = in.rect;
+    s.alignment = alignment;
+    s.wrap = wrap;
+    s.lineSpacing = lineSpacing;
+    return LayoutText(*Font::Get(font), {run}, s);
+  });
 }
 
 }  // namespace solvane::ui

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/font.h"
+#include "platform/text/layout_cache.h"
 #include "platform/ui/label.h"
 
 namespace solvane::ui {
@@ -27,8 +28,13 @@ class Text : public Label {
   bool wrap = true;  // break lines at the rectangle's width
   float lineSpacing = 1;
 
-  // The glyph quads on screen, laid out in the node's rectangle.
-  TextLayout Layout() const;
+  // The glyph quads on screen, laid out in the node's rectangle; laid out
+  // again only when the text, its look or its rectangle changed.
+  const TextLayout& Layout() const;
+  uint64_t layoutCount() const { return cache_.layouts(); }
+
+ private:
+  mutable TextLayoutCache cache_;
 };
 
 }  // namespace solvane::ui
