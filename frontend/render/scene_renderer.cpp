@@ -78,6 +78,7 @@ bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
       !bake_.Build("tree card bake", kBakeVertex, kBakeFragment))
     return false;
   SelectPrograms();
+  QueueWarmForms();
   glGenVertexArrays(1, &unlitVao_);
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &unlitVbo_);
@@ -113,6 +114,38 @@ bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
   card.indices = {0, 1, 2, 0, 2, 3};
   cardMesh_ = Upload(card);
   return true;
+}
+
+void SceneRenderer::QueueWarmForms() {
+  // The places are fogged (exponentially), lit by a sun with soft shadows that a quality level
+  // may make hard or turn off, some with point lights: their forms, the current level's first.
+  const QualityLevel& quality = QualitySettings::current();
+  const int current = quality.shadows ? (quality.softShadows ? 2 : 1) : 0;
+  const int fog = int(FogMode::Exponential);
+  warmForms_.clear();
+  for (int shadow : {2, 1, 0}) {
+    if (shadow == current) continue;
+    for (bool points : {true, false}) {
+      const std::string lit = LitDefines(fog, true, shadow, points, false);
+      warmForms_.emplace_back(&litForms_, lit + "#define SOLVANE_TREE_FADE\n");
+      warmForms_.emplace_back(&litForms_, lit);
+    }
+  }
+  for (bool points : {true, false}) {
+    const std::string lit = LitDefines(fog, true, current, points, false);
+    warmForms_.emplace_back(&litForms_, lit + "#define SOLVANE_TREE_FADE\n");
+    warmForms_.emplace_back(&litForms_, lit);
+  }
+  warmForms_.emplace_back(&cardForms_, CardDefines(fog, true));
+  warmForms_.emplace_back(&unlitForms_, FogDefines(fog));
+}
+
+bool SceneRenderer::WarmUp() {
+  if (warmForms_.empty() || !terrains_.empty()) return !warmForms_.empty();
+  auto [forms, defines] = warmForms_.back();
+  warmForms_.pop_back();
+  forms->Get(defines);
+  return !warmForms_.empty();
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
@@ -326,6 +359,7 @@ std::vector<SceneRenderer::Chunk> SceneRenderer::SortIntoChunks(
 // ---- collecting --------------------------------------------------------------------
 
 void SceneRenderer::Collect(Engine& engine) {
+  formsAtFrameStart_ = FormCount();
   cameras_.clear();
   sun_ = nullptr;
   points_.clear();
@@ -684,6 +718,7 @@ void SceneRenderer::Draw(const ViewSetup& view) {
   if (view.sky) DrawSky(view);
   DrawUnlit(view);
   DrawDebugLines(view);
+  stats_.formsBuilt = int(FormCount() - formsAtFrameStart_);
 }
 
 }  // namespace solvane

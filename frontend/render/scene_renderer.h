@@ -48,6 +48,7 @@ struct RenderStats {
   size_t impostors = 0;    // trees in the card chunks drawn (the cards of nearer trees stay unrasterised)
   int groundRebuilds = 0;  // ground patch meshes laid out anew for a change of their steps
   int batchUploads = 0;    // mesh batches (one per mesh, image and shadow flags) uploaded anew
+  int formsBuilt = 0;      // shader forms compiled while drawing this frame (not ahead of it)
 };
 
 // Where trees change between their meshes and their cards, by the distance of
@@ -84,6 +85,9 @@ class SceneRenderer {
   // for `cullViewProjection`, a frustum that holds every view drawn after it.
   void PrepareViews(glm::vec3 head, const glm::mat4& cullViewProjection);
   void Draw(const ViewSetup& view);
+  // Builds one more of the shader forms the places draw with, ahead of the first frame that
+  // needs it, on a frame that draws no terrain (the hub, the loading bar); false once all are built.
+  bool WarmUp();
   // The view of `camera` with an optional sideways eye offset (stereo).
   static ViewSetup ViewOf(const Camera& camera, int x, int y, int width, int height, float eyeOffset = 0);
 
@@ -188,6 +192,10 @@ class SceneRenderer {
   std::string texturedLitKey_;
   gl::Program* texturedLit_ = nullptr;
   gl::ProgramVariants litForms_, cardForms_, unlitForms_;
+  std::vector<std::pair<gl::ProgramVariants*, std::string>> warmForms_;  // still to build, last first
+  void QueueWarmForms();
+  size_t FormCount() const { return litForms_.count() + cardForms_.count() + unlitForms_.count(); }
+  size_t formsAtFrameStart_ = 0;
   gl::Program *lit_ = nullptr, *unlit_ = nullptr, *unlitNoFog_ = nullptr;
   gl::Program *treeLit_ = nullptr, *card_ = nullptr;  // trees that fade by distance, their cards
   gl::Program depth_, sky_, bake_;                   // the shadow map, the sky, the cards' atlas

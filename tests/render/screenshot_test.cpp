@@ -1090,10 +1090,9 @@ TEST_F(Screenshot, AStereoFrameOfEveryPlaceDrawsAtMost120Calls) {
     Engine world;
     SceneManager scenes{world, assets};
     ASSERT_NE(scenes.LoadSceneNow(place), nullptr);
-    for (int i = 0; i < 3; ++i) {
-      world.Step(1.0f / 60);
-      presenter_->Present(world);
-    }
+    // Four seconds: the adaptive view distance has opened out to all the place shows.
+    for (int i = 0; i < 240; ++i) world.Step(1.0f / 60);
+    presenter_->Present(world);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     int most = 0, least = 1 << 30;
@@ -1109,6 +1108,37 @@ TEST_F(Screenshot, AStereoFrameOfEveryPlaceDrawsAtMost120Calls) {
     world.Shutdown();
   }
   QualitySettings::SetLevels({{"Test", 1.0f, 2048, 0, 80, true}}, 0);
+}
+
+// The shader forms the places draw with are built on the hub's frames, one a frame, so
+// that a place's first frame compiles none of them: it is the frame after Play's wait.
+TEST_F(Screenshot, APlacesFirstFrameBuildsNoShaderFormTheHubBuiltAhead) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  {
+    PresenterOptions o;
+    o.window.width = kWidth;
+    o.window.height = kHeight;
+    o.window.hidden = true;
+    o.window.vsync = false;
+    o.audio = false;
+    GlPresenter fresh(o);  // a window of its own: no form of the other tests is reused
+    ASSERT_TRUE(fresh.ok());
+    AddCamera();
+    for (int i = 0; i < 30; ++i) {
+      engine.Step(1.0f / 60);
+      fresh.Present(engine);
+    }
+    Engine world;
+    SceneManager scenes{world, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
+    ASSERT_NE(scenes.LoadSceneNow("AutumnDemo1"), nullptr);
+    world.Step(1.0f / 60);
+    fresh.Present(world);
+    EXPECT_GT(fresh.stats().triangles, 10000u) << "the place was drawn";
+    EXPECT_EQ(fresh.stats().formsBuilt, 0) << "shader forms compiled in the place's first frame";
+    world.Shutdown();
+  }
+  SDL_GL_MakeCurrent(window, context);
 }
 
 // Draws a red debug line across the view every frame, as a diagnostic ray would.
