@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -134,6 +135,50 @@ BENCHMARK(BM_PlaceFrame)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The draw calls of a stereo frame of each place at "Medium", looking round in eighths of a
+// turn (the busiest frame, the sun's shadow map included when it is drawn again), against
+// the 120 a phone's driver takes in a few milliseconds. Counted, not timed: each iteration
+// is one look round.
+void BM_PlaceStereoDrawCalls(benchmark::State& state) {
+  constexpr int kGoalCalls = 120;
+  Log::SetStderrEnabled(false);
+  const char* name = kPlaceNames[state.range(0)];
+  QualitySettings::SetQualityLevel(2);
+  state.SetLabel(std::string(name) + " stereo " + QualitySettings::current().name);
+  PlaceView& view = Places();
+  bench::ErrorWatch errors;
+  if (!view.Open(name)) {
+    state.SkipWithError(
+        ("place draw call benchmark failed: " + bench::JoinProblems(view.skip, errors.Problem())).c_str());
+    view.Close();
+    QualitySettings::Reset();
+    Log::SetStderrEnabled(true);
+    return;
+  }
+  view.StillFrame(true);  // warm-up: uploads and caches
+  int most = 0;
+  std::string undrawn;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 8; ++turn) {
+      if (Camera* camera = Camera::main()) camera->transform().Rotate({0, 45, 0}, Space::World);
+      view.StillFrame(true);
+      most = std::max(most, view.presenter->stats().drawCalls);
+      if (undrawn.empty()) undrawn = bench::CheckDrawn(*view.engine, view.floor, view.presenter->stats(), 1);
+    }
+  }
+  view.Close();
+  QualitySettings::Reset();
+  Log::SetStderrEnabled(true);
+  if (const std::string problem = bench::JoinProblems(errors.Problem(), undrawn); !problem.empty()) {
+    state.SkipWithError(fmt::format("{} did not draw its scene: {}", name, problem).c_str());
+    return;
+  }
+  state.counters["draw_calls"] = most;
+  state.counters["ratio"] = double(most) / kGoalCalls;
+  state.counters["goal"] = 1;
+}
+BENCHMARK(BM_PlaceStereoDrawCalls)->DenseRange(0, 8, 1)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // A still head in each place, stereo at "Medium": the shadow maps drawn a frame (the
 // place's clouds, boat, balloon and slowly turning sun go on), and the frame against the

@@ -139,7 +139,7 @@ void RenderScene(benchmark::State& state, RenderCase c) {
   state.counters["vs_clear"] = cmp.ratio();
   state.counters["clear_fps"] = 1e9 / cmp.baselineNsPerUnit();
   const RenderStats& st = p->stats();
-  state.counters["draws"] = double(st.drawCalls);
+  state.counters["draw_calls"] = double(st.drawCalls);
   state.counters["triangles"] = double(st.triangles);
   state.counters["trees"] = double(st.treeInstances);
   state.counters["grass"] = double(st.grassInstances);

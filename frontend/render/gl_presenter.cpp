@@ -349,6 +349,8 @@ void GlPresenter::Present(Engine& engine) {
   batch_.End();
   Finish();
   if (audio_) audio_->Update(engine);
+  // After the swap, so that the frame shown is not held back by it.
+  renderer_.WarmUp();
 }
 
 void GlPresenter::Finish() {

@@ -38,6 +38,7 @@ class ProgramVariants {
   // The form with `defines` ("#define NAME VALUE" lines). A form that does not compile is
   // reported once and the first form stands in for it.
   Program& Get(const std::string& defines);
+  size_t count() const { return forms_.size(); }  // forms built (or tried)
 
  private:
   std::unique_ptr<Program> Build(const std::string& defines);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -44,9 +45,9 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &m.ebo);
   };
   for (auto& [k, m] : meshes_) release(m);
+  for (auto& [k, b] : batches_) glDeleteBuffers(1, &b.buffer);
   release(grassMesh_);
   release(cardMesh_);
-  glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &unlitVao_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &unlitVbo_);
@@ -77,7 +78,7 @@ bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
       !bake_.Build("tree card bake", kBakeVertex, kBakeFragment))
     return false;
   SelectPrograms();
-  glGenBuffers(1, &streamBuffer_);
+  QueueWarmForms();
   glGenVertexArrays(1, &unlitVao_);
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &unlitVbo_);
@@ -113,6 +114,38 @@ bool SceneRenderer::Init(const BakedFont* font, GLuint fontAtlas) {
   card.indices = {0, 1, 2, 0, 2, 3};
   cardMesh_ = Upload(card);
   return true;
+}
+
+void SceneRenderer::QueueWarmForms() {
+  // The places are fogged (exponentially), lit by a sun with soft shadows that a quality level
+  // may make hard or turn off, some with point lights: their forms, the current level's first.
+  const QualityLevel& quality = QualitySettings::current();
+  const int current = quality.shadows ? (quality.softShadows ? 2 : 1) : 0;
+  const int fog = int(FogMode::Exponential);
+  warmForms_.clear();
+  for (int shadow : {2, 1, 0}) {
+    if (shadow == current) continue;
+    for (bool points : {true, false}) {
+      const std::string lit = LitDefines(fog, true, shadow, points, false);
+      warmForms_.emplace_back(&litForms_, lit + "#define SOLVANE_TREE_FADE\n");
+      warmForms_.emplace_back(&litForms_, lit);
+    }
+  }
+  for (bool points : {true, false}) {
+    const std::string lit = LitDefines(fog, true, current, points, false);
+    warmForms_.emplace_back(&litForms_, lit + "#define SOLVANE_TREE_FADE\n");
+    warmForms_.emplace_back(&litForms_, lit);
+  }
+  warmForms_.emplace_back(&cardForms_, CardDefines(fog, true));
+  warmForms_.emplace_back(&unlitForms_, FogDefines(fog));
+}
+
+bool SceneRenderer::WarmUp() {
+  if (warmForms_.empty() || !terrains_.empty()) return !warmForms_.empty();
+  auto [forms, defines] = warmForms_.back();
+  warmForms_.pop_back();
+  forms->Get(defines);
+  return !warmForms_.empty();
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
@@ -199,29 +232,78 @@ const std::vector<std::pair<float, const SceneRenderer::Chunk*>>& SceneRenderer:
   return visible;
 }
 
+size_t SceneRenderer::BridgeFor(GLsizei indices) {
+  return render_detail::kBridgeTriangles / size_t(std::max<GLsizei>(indices / 3, 1));
+}
+
+void SceneRenderer::AppendRuns(const std::vector<Chunk>& chunks, std::vector<ChunkRole>& roles,
+                               const std::vector<float>& distances, ChunkRole role, size_t bridge,
+                               std::vector<Run>& runs) {
+  const size_t n = chunks.size();
+  auto bridgeable = [&](ChunkRole r) {
+    return r == ChunkRole::Unseen || (role == ChunkRole::Near && r == ChunkRole::Far);
+  };
+  for (size_t i = 0; i < n;) {
+    if (roles[i] != role) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1, gap = 0;
+    float nearest = distances[i];
+    for (size_t j = end; j < n; ++j) {
+      if (roles[j] == role) {
+        end = j + 1;
+        gap = 0;
+        nearest = std::min(nearest, distances[j]);
+      } else if (bridgeable(roles[j]) && (gap += size_t(chunks[j].count)) <= bridge) {
+        continue;
+      } else {
+        break;
+      }
+    }
+    const GLint first = chunks[i].first;
+    const GLsizei count = chunks[end - 1].first + chunks[end - 1].count - first;
+    runs.push_back({nearest, first, count, role == ChunkRole::Far});
+    for (size_t k = i; k < end; ++k) roles[k] = ChunkRole::Barred;
+    i = end;
+  }
+}
+
 size_t SceneRenderer::DrawChunks(GpuMesh& mesh, GLuint buffer, const std::vector<Chunk>& chunks,
                                  const Frustum& frustum, GpuMesh* lod, glm::vec3 eye, float lodDistance,
                                  float maxDistance, bool shadowPass) {
-  // Visible chunks nearest first, so that the depth test spares the shading of what they hide.
   const auto& visible = Visible(chunks, frustum, eye, shadowPass);
+  if (visible.empty()) return 0;
+  std::vector<ChunkRole>& roles = scratchRoles_;
+  std::vector<float>& distances = scratchDistances_;
+  roles.assign(chunks.size(), ChunkRole::Unseen);
+  distances.assign(chunks.size(), 0);
   size_t drawn = 0;
-  GpuMesh* runMesh = &mesh;
-  GLint runFirst = 0;
-  GLsizei runCount = 0;
   for (const auto& [distance, c] : visible) {
-    if (distance > maxDistance) break;
-    GpuMesh* use = lod && distance > lodDistance ? lod : &mesh;
-    if (runCount > 0 && runFirst + runCount == c->first && use == runMesh) {
-      runCount += c->count;
-    } else {
-      DrawInstanced(*runMesh, buffer, runCount, runFirst);
-      runMesh = use;
-      runFirst = c->first;
-      runCount = c->count;
+    const size_t i = size_t(c - chunks.data());
+    distances[i] = distance;
+    if (distance > maxDistance) {
+      roles[i] = ChunkRole::Barred;
+      continue;
     }
+    roles[i] = lod && distance > lodDistance ? ChunkRole::Far : ChunkRole::Near;
     drawn += size_t(c->count);
   }
-  DrawInstanced(*runMesh, buffer, runCount, runFirst);
+  // What lies past the distance stays undrawn even unseen: the shadow pass has no fade to hide it.
+  if (maxDistance < 1e29f) {
+    const glm::vec3 from = viewsPrepared_ && !shadowPass ? head_ : eye;
+    for (size_t i = 0; i < chunks.size(); ++i)
+      if (roles[i] == ChunkRole::Unseen &&
+          glm::length(glm::clamp(from, chunks[i].lo, chunks[i].hi) - from) > maxDistance)
+        roles[i] = ChunkRole::Barred;
+  }
+  std::vector<Run>& runs = scratchRuns_;
+  runs.clear();
+  AppendRuns(chunks, roles, distances, ChunkRole::Near, BridgeFor(mesh.count), runs);
+  if (lod) AppendRuns(chunks, roles, distances, ChunkRole::Far, BridgeFor(lod->count), runs);
+  // Nearest first, so that the depth test spares the shading of what they hide.
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+  for (const Run& r : runs) DrawInstanced(r.far ? *lod : mesh, buffer, r.count, r.first);
   return drawn;
 }
 
@@ -274,14 +356,10 @@ std::vector<SceneRenderer::Chunk> SceneRenderer::SortIntoChunks(
   return chunks;
 }
 
-void SceneRenderer::StreamInstances(const std::vector<Instance>& items) {
-  glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(), GL_STREAM_DRAW);
-}
-
 // ---- collecting --------------------------------------------------------------------
 
 void SceneRenderer::Collect(Engine& engine) {
+  formsAtFrameStart_ = FormCount();
   cameras_.clear();
   sun_ = nullptr;
   points_.clear();
@@ -330,6 +408,7 @@ void SceneRenderer::Collect(Engine& engine) {
     }
     return true;
   });
+  UploadBatches();
   debugLines_.clear();
   if (showDebugLines_)
     for (const DebugLine& l : DebugDraw::Lines())
@@ -371,6 +450,28 @@ void SceneRenderer::Collect(Engine& engine) {
   }
 }
 
+void SceneRenderer::UploadBatches() {
+  for (auto it = batches_.begin(); it != batches_.end();) {
+    if (groups_.count(it->first)) {
+      ++it;
+      continue;
+    }
+    glDeleteBuffers(1, &it->second.buffer);
+    it = batches_.erase(it);
+  }
+  for (const auto& [key, items] : groups_) {
+    GroupBatch& batch = batches_[key];
+    if (batch.buffer && batch.uploaded.size() == items.size() &&
+        std::memcmp(batch.uploaded.data(), items.data(), items.size() * sizeof(Instance)) == 0)
+      continue;
+    if (!batch.buffer) glGenBuffers(1, &batch.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(Instance)), items.data(), GL_DYNAMIC_DRAW);
+    batch.uploaded = items;
+    ++stats_.batchUploads;
+  }
+}
+
 // ---- drawing -----------------------------------------------------------------------
 
 gl::Program& SceneRenderer::TexturedLit() {
@@ -394,13 +495,7 @@ void SceneRenderer::DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& 
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, key.texture.empty() ? textures_.White() : textures_.Get(key.texture));
     }
-    GpuMesh& mesh = Mesh(key.mesh);
-    if (items.size() == 1) {
-      DrawOne(mesh, items[0].model, items[0].color);
-    } else {
-      StreamInstances(items);
-      DrawInstanced(mesh, streamBuffer_, GLsizei(items.size()));
-    }
+    DrawInstanced(Mesh(key.mesh), batches_[key].buffer, GLsizei(items.size()));
   }
   if (!shadowPass) {
     glActiveTexture(GL_TEXTURE0);
@@ -623,6 +718,7 @@ void SceneRenderer::Draw(const ViewSetup& view) {
   if (view.sky) DrawSky(view);
   DrawUnlit(view);
   DrawDebugLines(view);
+  stats_.formsBuilt = int(FormCount() - formsAtFrameStart_);
 }
 
 }  // namespace solvane

@@ -47,6 +47,8 @@ struct RenderStats {
   int shadowRenders = 0;   // shadow maps drawn this frame (0 when the last one still holds)
   size_t impostors = 0;    // trees in the card chunks drawn (the cards of nearer trees stay unrasterised)
   int groundRebuilds = 0;  // ground patch meshes laid out anew for a change of their steps
+  int batchUploads = 0;    // mesh batches (one per mesh, image and shadow flags) uploaded anew
+  int formsBuilt = 0;      // shader forms compiled while drawing this frame (not ahead of it)
 };
 
 // Where trees change between their meshes and their cards, by the distance of
@@ -83,6 +85,9 @@ class SceneRenderer {
   // for `cullViewProjection`, a frustum that holds every view drawn after it.
   void PrepareViews(glm::vec3 head, const glm::mat4& cullViewProjection);
   void Draw(const ViewSetup& view);
+  // Builds one more of the shader forms the places draw with, ahead of the first frame that
+  // needs it, on a frame that draws no terrain (the hub, the loading bar); false once all are built.
+  bool WarmUp();
   // The view of `camera` with an optional sideways eye offset (stereo).
   static ViewSetup ViewOf(const Camera& camera, int x, int y, int width, int height, float eyeOffset = 0);
 
@@ -124,6 +129,25 @@ class SceneRenderer {
     static Frustum Of(const glm::mat4& viewProjection);
     bool Sees(const glm::vec3& lo, const glm::vec3& hi) const;
   };
+  // Chunks are contiguous in their buffer, so neighbours in it are drawn as one run. The
+  // role of each chunk in this draw: seen (with the near or the far mesh), unseen (may be
+  // drawn inside a run: the view clips it), or barred (must not be drawn: past the
+  // distance, or drawn already).
+  enum class ChunkRole : uint8_t { Unseen, Near, Far, Barred };
+  struct Run {
+    float nearest;
+    GLint first;
+    GLsizei count;
+    bool far;
+  };
+  // Runs over the chunks of `role`, bridging unseen chunks of at most `bridge` instances in
+  // all between two of them (and, for near runs, far chunks too: the near mesh stands in
+  // for the far one there). The chunks drawn by a run become barred for later calls.
+  static void AppendRuns(const std::vector<Chunk>& chunks, std::vector<ChunkRole>& roles,
+                         const std::vector<float>& distances, ChunkRole role, size_t bridge,
+                         std::vector<Run>& runs);
+  // How many unseen instances of a mesh of `indices` a run may draw to save a call.
+  static size_t BridgeFor(GLsizei indices);
   // Reorders `items` by area of `size` units; `bounds` are their world boxes.
   static std::vector<Chunk> SortIntoChunks(std::vector<Instance>& items,
                                            const std::vector<std::pair<glm::vec3, glm::vec3>>& bounds,
@@ -138,7 +162,6 @@ class SceneRenderer {
                     GpuMesh* lod = nullptr, glm::vec3 eye = {}, float lodDistance = 0,
                     float maxDistance = 1e30f, bool shadowPass = false);
   void DrawOne(GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color);
-  void StreamInstances(const std::vector<Instance>& items);
   TerrainGpu& TerrainData(const Terrain& terrain);
   void UpdateGrass(TerrainGpu& gpu, const Terrain& terrain, glm::vec3 eye);
   void DrawGeometry(bool shadowPass, glm::vec3 eye, const Frustum& frustum);
@@ -169,6 +192,10 @@ class SceneRenderer {
   std::string texturedLitKey_;
   gl::Program* texturedLit_ = nullptr;
   gl::ProgramVariants litForms_, cardForms_, unlitForms_;
+  std::vector<std::pair<gl::ProgramVariants*, std::string>> warmForms_;  // still to build, last first
+  void QueueWarmForms();
+  size_t FormCount() const { return litForms_.count() + cardForms_.count() + unlitForms_.count(); }
+  size_t formsAtFrameStart_ = 0;
   gl::Program *lit_ = nullptr, *unlit_ = nullptr, *unlitNoFog_ = nullptr;
   gl::Program *treeLit_ = nullptr, *card_ = nullptr;  // trees that fade by distance, their cards
   gl::Program depth_, sky_, bake_;                   // the shadow map, the sky, the cards' atlas
@@ -177,7 +204,6 @@ class SceneRenderer {
   gl::TextureCache textures_;
   std::map<std::pair<PrimitiveMesh, int>, GpuMesh> meshes_;
   GpuMesh grassMesh_;
-  GLuint streamBuffer_ = 0;
   GLuint unlitVao_ = 0, unlitVbo_ = 0, skyVao_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
@@ -192,6 +218,14 @@ class SceneRenderer {
   const Light* sun_ = nullptr;
   std::vector<const Light*> points_;
   std::map<GroupKey, std::vector<Instance>> groups_;
+  // Each group's instances as last uploaded, kept while the group stays the same: a still
+  // scene's meshes are uploaded once, a group with something moving or gone again.
+  struct GroupBatch {
+    GLuint buffer = 0;
+    std::vector<Instance> uploaded;
+  };
+  std::map<GroupKey, GroupBatch> batches_;
+  void UploadBatches();
   std::vector<const Terrain*> terrains_;
   std::map<ObjectId, std::unique_ptr<TerrainGpu>, bool (*)(ObjectId, ObjectId)> terrainGpu_;
   struct Line {
@@ -217,6 +251,9 @@ class SceneRenderer {
   Frustum cull_{};
   std::map<const std::vector<Chunk>*, std::vector<std::pair<float, const Chunk*>>> visible_;
   std::vector<std::pair<float, const Chunk*>> scratchVisible_;
+  std::vector<ChunkRole> scratchRoles_;
+  std::vector<float> scratchDistances_;
+  std::vector<Run> scratchRuns_;
   // What the shadow map in the texture was drawn for.
   struct ShadowKey {
     glm::mat4 lightViewProj{0};

@@ -12,6 +12,10 @@ namespace solvane {
 
 namespace render_detail {
 
+// A call costs the driver far more than the vertices of a few thousand clipped
+// triangles: that much unseen geometry is drawn rather than split a run.
+inline constexpr size_t kBridgeTriangles = 12000;
+
 inline glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 inline glm::vec3 Rgb(const Color& c, float k = 1) { return glm::vec3(c.r, c.g, c.b) * k; }
 

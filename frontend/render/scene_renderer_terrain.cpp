@@ -328,17 +328,20 @@ void SceneRenderer::DrawGround(TerrainGpu& gpu, const Terrain& terrain, bool sha
     ++stats_.drawCalls;
     stats_.triangles += size_t(runCount / 3);
   };
-  for (const Chunk& p : gpu.patches) {
-    if (!f.Sees(p.lo, p.hi)) continue;
-    if (runCount > 0 && runFirst + runCount == p.first) {
-      runCount += p.count;
-    } else {
-      flush();
-      runFirst = p.first;
-      runCount = p.count;
-    }
+  // The patches seen, in runs that take in the unseen ones between them up to the bridge.
+  std::vector<ChunkRole>& roles = scratchRoles_;
+  roles.assign(gpu.patches.size(), ChunkRole::Unseen);
+  for (size_t i = 0; i < gpu.patches.size(); ++i)
+    if (f.Sees(gpu.patches[i].lo, gpu.patches[i].hi)) roles[i] = ChunkRole::Near;
+  scratchDistances_.assign(gpu.patches.size(), 0);
+  scratchRuns_.clear();
+  AppendRuns(gpu.patches, roles, scratchDistances_, ChunkRole::Near, 3 * render_detail::kBridgeTriangles,
+             scratchRuns_);
+  for (const Run& r : scratchRuns_) {
+    runFirst = r.first;
+    runCount = r.count;
+    flush();
   }
-  flush();
   // The far ground: never a shadow caster, seen from either side of its rings.
   if (!shadowPass && gpu.skirt.count > 0 && f.Sees(gpu.skirt.lo, gpu.skirt.hi)) {
     runFirst = gpu.skirt.first;
@@ -489,18 +492,26 @@ void SceneRenderer::DrawCards(TerrainGpu& gpu, const TreeRanges& ranges, const F
   if (!gpu.cardBuffer || gpu.cardChunks.empty()) return;
   const auto& visible = Visible(gpu.cardChunks, frustum, currentView_.eye, false);
   const glm::vec3 from = viewsPrepared_ ? head_ : currentView_.eye;
-  // The chunks that reach past where cards begin, and not wholly past where they end.
-  std::vector<std::pair<GLint, GLsizei>> runs;
+  // The chunks that reach past where cards begin, and not wholly past where they end; the
+  // unseen ones between them may join their runs, the seen ones out of range may not.
+  std::vector<ChunkRole>& roles = scratchRoles_;
+  roles.assign(gpu.cardChunks.size(), ChunkRole::Unseen);
   size_t drawn = 0;
   for (const auto& [nearest, c] : visible) {
-    if (nearest > ranges.cardEnd) break;
+    const size_t i = size_t(c - gpu.cardChunks.data());
+    roles[i] = ChunkRole::Barred;
+    if (nearest > ranges.cardEnd) continue;
     glm::vec3 farthest(std::abs(c->lo.x - from.x) > std::abs(c->hi.x - from.x) ? c->lo.x : c->hi.x,
                        std::abs(c->lo.y - from.y) > std::abs(c->hi.y - from.y) ? c->lo.y : c->hi.y,
                        std::abs(c->lo.z - from.z) > std::abs(c->hi.z - from.z) ? c->lo.z : c->hi.z);
     if (glm::length(farthest - from) < ranges.meshFade) continue;
-    runs.emplace_back(c->first, c->count);
+    roles[i] = ChunkRole::Near;
     drawn += size_t(c->count);
   }
+  scratchDistances_.assign(gpu.cardChunks.size(), 0);
+  std::vector<Run>& runs = scratchRuns_;
+  runs.clear();
+  AppendRuns(gpu.cardChunks, roles, scratchDistances_, ChunkRole::Near, BridgeFor(cardMesh_.count), runs);
   if (runs.empty()) return;
   card_->Use();
   SetSunUniforms(*card_);
@@ -517,18 +528,7 @@ void SceneRenderer::DrawCards(TerrainGpu& gpu, const TreeRanges& ranges, const F
   glBindTexture(GL_TEXTURE_2D, gpu.cardNormals);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_CULL_FACE);
-  std::sort(runs.begin(), runs.end());
-  GLint first = runs[0].first;
-  GLsizei count = 0;
-  for (const auto& [f, n] : runs) {
-    if (f != first + count) {
-      DrawInstanced(cardMesh_, gpu.cardBuffer, count, first);
-      first = f;
-      count = 0;
-    }
-    count += n;
-  }
-  DrawInstanced(cardMesh_, gpu.cardBuffer, count, first);
+  for (const Run& r : runs) DrawInstanced(cardMesh_, gpu.cardBuffer, r.count, r.first);
   glEnable(GL_CULL_FACE);
   stats_.impostors += drawn;
 }

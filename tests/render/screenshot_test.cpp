@@ -466,6 +466,47 @@ TEST_F(Screenshot, ShadowMapIsRedrawnForWhatMovesAShadowNotForATrifle) {
   EXPECT_EQ(rocking, 0) << "an eye rocking about a step's edge";
 }
 
+// Meshes that share a mesh, an image and shadow flags are drawn from one batch kept
+// on the GPU while none of them changes: a still scene uploads it once, and a member
+// that moves, changes colour or is destroyed is drawn as it is now, never from the
+// batch as it was.
+TEST_F(Screenshot, AMeshBatchShowsWhatMovesOrGoesAsItIsNow) {
+  Camera* cam = AddCamera();
+  RenderSettings::Current().ambientLight = Color::White();
+  SceneNode* left = AddMesh(PrimitiveMesh::Box, {-2, 0, 8}, Color::Red());
+  SceneNode* middle = AddMesh(PrimitiveMesh::Box, {0, 0, 8}, Color::Red());
+  SceneNode* right = AddMesh(PrimitiveMesh::Box, {2, 0, 8}, Color::Red());
+  const glm::vec3 leftAt = left->transform().position(), middleAt = middle->transform().position(),
+                  rightAt = right->transform().position(), raised = middleAt + glm::vec3(0, 2, 0);
+  auto red = [&](const ImageData& image, glm::vec3 at) { return AtWorld(image, *cam, at - glm::vec3(0, 0, 0.5f)).r > 200; };
+  ImageData image = Capture("batch_all");
+  for (glm::vec3 at : {leftAt, middleAt, rightAt}) EXPECT_TRUE(red(image, at));
+  image = Capture("batch_still");
+  EXPECT_EQ(presenter_->stats().batchUploads, 0) << "nothing changed: the batch stays as it was";
+  EXPECT_EQ(presenter_->stats().drawCalls, 1) << "the three boxes in one call";
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<glm::vec3> shown, empty;
+  };
+  const Case cases[] = {
+      {"moved", [&] { middle->transform().SetPosition(raised); }, {leftAt, raised, rightAt}, {middleAt}},
+      {"recoloured", [&] { middle->GetComponent<MeshRenderer>()->color = Color{0, 0, 1, 1}; }, {leftAt, rightAt},
+       {raised}},
+      {"destroyed", [&] { engine.Destroy(*left); }, {rightAt}, {leftAt, raised}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    image = Capture(std::string("batch_") + c.name);
+    EXPECT_GE(presenter_->stats().batchUploads, 1);
+    for (glm::vec3 at : c.shown) EXPECT_TRUE(red(image, at)) << "a red box at " << at.x << ", " << at.y;
+    for (glm::vec3 at : c.empty) EXPECT_FALSE(red(image, at)) << "no red box at " << at.x << ", " << at.y;
+  }
+  EXPECT_GT(AtWorld(image, *cam, raised - glm::vec3(0, 0, 0.5f)).b, 200) << "the recoloured box, where it went";
+}
+
 TEST_F(Screenshot, LineIsDrawnInItsColour) {
   AddCamera();
   auto* line = engine.CreateNode("Line", &scene)->AddComponent<LineRenderer>();
@@ -1066,6 +1107,70 @@ TEST_F(Screenshot, AStillPlayerInEveryPlaceRedrawsNoShadowMapFrameAfterFrame) {
     EXPECT_LE(redraws, sunTurns ? 2 : 0) << "shadow maps drawn in " << frames << " still frames";
     world.Shutdown();
   }
+}
+
+// Draw calls are the CPU's cost of a frame on a phone: a stereo frame of any place,
+// looking around, stays within 120 calls (both eyes and, when it is drawn again, the
+// sun's shadow map), with its trees, grass and ground still culled by area.
+TEST_F(Screenshot, AStereoFrameOfEveryPlaceDrawsAtMost120Calls) {
+  const std::string assets = std::string(SOLVANE_SOURCE_DIR) + "/assets";
+  QualitySettings::Reset();
+  presenter_->SetStereo(true);
+  for (const char* place : {"AutumnDemo1", "AutumnDemo2", "AutumnDemo3", "AutumnDemo4", "AutumnDemo5",
+                            "MedievalEnv1", "MedievalEnv4", "TropicalNature1", "QnQ"}) {
+    SCOPED_TRACE(place);
+    Engine world;
+    SceneManager scenes{world, assets};
+    ASSERT_NE(scenes.LoadSceneNow(place), nullptr);
+    // Four seconds: the adaptive view distance has opened out to all the place shows.
+    for (int i = 0; i < 240; ++i) world.Step(1.0f / 60);
+    presenter_->Present(world);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    int most = 0, least = 1 << 30;
+    for (int turn = 0; turn < 8; ++turn) {
+      cam->transform().Rotate({0, 45, 0}, Space::World);
+      world.Step(1.0f / 60);
+      presenter_->Present(world);
+      most = std::max(most, presenter_->stats().drawCalls);
+      least = std::min(least, presenter_->stats().drawCalls);
+    }
+    EXPECT_LE(most, 120) << "draw calls in the busiest of eight stereo frames";
+    EXPECT_GE(least, 8) << "each eye draws its ground, trees, grass and meshes";
+    world.Shutdown();
+  }
+  QualitySettings::SetLevels({{"Test", 1.0f, 2048, 0, 80, true}}, 0);
+}
+
+// The shader forms the places draw with are built on the hub's frames, one a frame, so
+// that a place's first frame compiles none of them: it is the frame after Play's wait.
+TEST_F(Screenshot, APlacesFirstFrameBuildsNoShaderFormTheHubBuiltAhead) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  {
+    PresenterOptions o;
+    o.window.width = kWidth;
+    o.window.height = kHeight;
+    o.window.hidden = true;
+    o.window.vsync = false;
+    o.audio = false;
+    GlPresenter fresh(o);  // a window of its own: no form of the other tests is reused
+    ASSERT_TRUE(fresh.ok());
+    AddCamera();
+    for (int i = 0; i < 30; ++i) {
+      engine.Step(1.0f / 60);
+      fresh.Present(engine);
+    }
+    Engine world;
+    SceneManager scenes{world, std::string(SOLVANE_SOURCE_DIR) + "/assets"};
+    ASSERT_NE(scenes.LoadSceneNow("AutumnDemo1"), nullptr);
+    world.Step(1.0f / 60);
+    fresh.Present(world);
+    EXPECT_GT(fresh.stats().triangles, 10000u) << "the place was drawn";
+    EXPECT_EQ(fresh.stats().formsBuilt, 0) << "shader forms compiled in the place's first frame";
+    world.Shutdown();
+  }
+  SDL_GL_MakeCurrent(window, context);
 }
 
 // Draws a red debug line across the view every frame, as a diagnostic ray would.
