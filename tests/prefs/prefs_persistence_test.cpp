@@ -267,6 +267,11 @@ class KilledDuringCommit : public PrefsFiles,
 
 TEST_P(KilledDuringCommit, TheStoreIsThereAtEveryMomentAndReopensWhole) {
   const auto& [point, writes] = GetParam();
+#if defined(__SANITIZE_THREAD__)
+  if (writes == PrefsWrites::OnWriterThread)
+    GTEST_SKIP() << "ThreadSanitizer cannot start a thread in a child forked from a process with threads; "
+                    "the crash harness kills the game's writer thread instead";
+#endif
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
