@@ -616,7 +616,9 @@ TEST_P(FailingCommit, IsReportedOnceKeepsTheValuesAndSucceedsOnceTheFaultIsGone)
     ScopedFileFault fault(failing.step, failing.error);
     prefs.SetInt("Coins", 5);
     const bool first = prefs.CommitFrame();
-    if (synchronous) EXPECT_FALSE(first);
+    if (synchronous) {
+      EXPECT_FALSE(first);
+    }
     EXPECT_FALSE(prefs.Flush());
     EXPECT_TRUE(prefs.LastCommitFailed());
     prefs.SetString("MinuteRewardLastTime", "30.12.2026 01:45:12");
