@@ -22,9 +22,10 @@
 // disk lags by the commits still on their way). When commits come faster than
 // the disk, only the newest waiting snapshot is written: each is a whole store.
 // Save(), Flush(), the destructor, the engine's shutdown and the application
-// going to the background (os::FeedFocus) wait for the writer. PrefsWrites::Synchronous runs every write
-// inside the call that commits it, for builds without threads and for tests that
-// look at the disk between commits.
+// going to the background (os::FeedFocus) wait for the writer.
+// PrefsWrites::Synchronous runs every write inside the call that commits it,
+// for builds without threads and for tests that look at the disk between
+// commits.
 //
 // Opening: a leftover "<file>.tmp" that decodes soundly (whole JSON of the
 // store's shape whose checksum matches its entries) is a commit stopped just
