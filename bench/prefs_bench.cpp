@@ -1,10 +1,14 @@
-// Preference commits: a frame of 20 changed keys, and one changed key in a
-// store of 10,000 keys against a store of 100 (the whole store is written at
-// every commit, so its size is what grows).
+// Preference commits: what the main thread pays for a frame's commit now that
+// a writer thread puts it on the disk, a frame of 20 changed keys, and one
+// changed key in a store of 10,000 keys against a store of 100 (the whole
+// store is written at every commit, so its size is what grows). The benchmarks
+// of the disk's work commit synchronously, so that they time the writer's steps.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,6 +34,8 @@ struct TempDir {
   fs::path path;
 };
 
+constexpr int kFewKeysMain = 100;
+
 // Half ints, half date-time texts, as the game's keys are.
 void Fill(Prefs& prefs, int keys) {
   for (int i = 0; i < keys; ++i) {
@@ -42,13 +48,88 @@ void Fill(Prefs& prefs, int keys) {
   prefs.Save();
 }
 
+// A frame that changes 20 of the keys Fill made (half ints, half date-time texts).
+void ChangeTwentyKeys(Prefs& prefs, std::int32_t round) {
+  for (int i = 0; i < 20; ++i) {
+    const std::string key = "Item" + std::to_string(i) + (i % 2 ? "LastTime" : "Unlocked");
+    if (i % 2)
+      prefs.SetString(key, "31.12.2026 00:00:" + std::to_string(round % 60) + "." + std::to_string(round));
+    else
+      prefs.SetInt(key, round + i);
+  }
+}
+
+// Whether `file` holds exactly what `prefs` holds in memory.
+bool OnDiskAsInMemory(const Prefs& prefs, const fs::path& file) {
+  Prefs disk(file, PrefsWrites::Synchronous);
+  if (disk.Keys() != prefs.Keys()) return false;
+  return std::all_of(prefs.Keys().begin(), prefs.Keys().end(), [&](const std::string& key) {
+    return disk.GetInt(key, -7) == prefs.GetInt(key, -7) &&
+           disk.GetString(key, "-") == prefs.GetString(key, "-");
+  });
+}
+
+double PercentileMs(std::vector<double> ns, double p) {
+  if (ns.empty()) return 0;
+  std::sort(ns.begin(), ns.end());
+  const auto at = std::size_t(std::ceil(p * double(ns.size()))) - 1;
+  return ns[std::min(at, ns.size() - 1)] / 1e6;
+}
+
+constexpr double kMainThreadP99GoalMs = 0.3;
+
+// What the frame pays for its commit at 100 keys with 20 of them changed: the
+// store with the writer thread encodes its snapshot and hands it over (`p99_ms`;
+// `ratio` is that over the 0.3 ms it may take, `goal` 1). Alternately, the same
+// frame committed synchronously, as every commit was made on the frame before
+// (`sync_p99_ms`: the encoding, the syncs, the backup and the renames). The disk
+// keeps the writer busy, so snapshots also queue and coalesce as they would in
+// a game. Both stores are read back at the end: a writer that left the disk
+// behind its memory fails the run.
+void BM_PrefsCommitOnTheMainThreadAt100Keys(benchmark::State& state) {
+  TempDir dir("prefs-bench-main");
+  const fs::path threadedFile = dir.path / "threaded.json", syncFile = dir.path / "sync.json";
+  Prefs threaded(threadedFile, PrefsWrites::OnWriterThread), sync(syncFile, PrefsWrites::Synchronous);
+  Fill(threaded, kFewKeysMain);
+  Fill(sync, kFewKeysMain);
+  std::vector<double> threadedNs, syncNs;
+  threadedNs.reserve(state.max_iterations);
+  syncNs.reserve(state.max_iterations);
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    ChangeTwentyKeys(threaded, round);
+    ChangeTwentyKeys(sync, round);
+    bool ok = true;
+    threadedNs.push_back(bench::TimeNs([&] { ok &= threaded.CommitFrame(); }));
+    syncNs.push_back(bench::TimeNs([&] { ok &= sync.CommitFrame(); }));
+    if (!ok) state.SkipWithError("a commit failed");
+  }
+  if (!threaded.Flush() || !OnDiskAsInMemory(threaded, threadedFile))
+    state.SkipWithError("the writer thread did not put the newest commit on the disk");
+  if (!OnDiskAsInMemory(sync, syncFile)) state.SkipWithError("the synchronous commit is not on the disk");
+  const double p99 = PercentileMs(threadedNs, 0.99);
+  state.counters["ratio"] = p99 / kMainThreadP99GoalMs;
+  state.counters["goal"] = 1;
+  state.counters["goal_ms"] = kMainThreadP99GoalMs;
+  state.counters["p99_ms"] = p99;
+  state.counters["p50_ms"] = PercentileMs(threadedNs, 0.5);
+  state.counters["sync_p99_ms"] = PercentileMs(syncNs, 0.99);
+  state.counters["sync_p50_ms"] = PercentileMs(syncNs, 0.5);
+}
+// Enough frames that the 99th percentile is not the single worst one.
+BENCHMARK(BM_PrefsCommitOnTheMainThreadAt100Keys)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(500);
+
 // One end-of-frame commit of 20 changed keys (half ints, half date-time texts),
 // including the file sync, the renames and the directory sync.
 void BM_PrefsCommitFrameOf20Keys(benchmark::State& state) {
   TempDir dir("prefs-bench");
   std::vector<std::string> keys;
   for (int i = 0; i < 20; ++i) keys.push_back("Bench" + std::to_string(i) + (i % 2 ? "LastTime" : "enabled"));
-  Prefs prefs(dir.path / "prefs.json");
+  Prefs prefs(dir.path / "prefs.json", PrefsWrites::Synchronous);
   std::int32_t round = 0;
   for (auto _ : state) {
     ++round;
@@ -76,7 +157,8 @@ constexpr double kGoalMs = 20;     // and a 10,000-key commit under 20 ms
 // grows with the keys is BM_PrefsWriteAsTheStoreGrows.
 void BM_PrefsCommitAsTheStoreGrows(benchmark::State& state) {
   TempDir dir("prefs-bench-grow");
-  Prefs small(dir.path / "small.json"), large(dir.path / "large.json");
+  Prefs small(dir.path / "small.json", PrefsWrites::Synchronous),
+      large(dir.path / "large.json", PrefsWrites::Synchronous);
   Fill(small, kFewKeys);
   Fill(large, kManyKeys);
   bench::Comparison cmp;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
@@ -40,7 +41,32 @@ constexpr std::array<std::string_view, std::size_t(FileStep::SetAside) + 1> kSte
     "create-folder", "create-temp", "write-temp",  "sync-temp",
     "keep-previous", "replace",     "sync-folder", "set-aside"};
 
+struct Hold {
+  std::mutex mutex;
+  std::condition_variable changed;
+  FileStep step = FileStep::CreateFolder;
+  bool holding = false;
+  int reached = 0;
+};
+
+Hold& TheHold() {
+  static Hold hold;
+  return hold;
+}
+
+std::atomic<bool> g_holdPlanted{false};
+
+void WaitAtHold(FileStep step) {
+  Hold& h = TheHold();
+  std::unique_lock lock(h.mutex);
+  if (step != h.step) return;
+  ++h.reached;
+  h.changed.notify_all();
+  h.changed.wait(lock, [&h] { return !h.holding; });
+}
+
 FileFault Planted(FileStep step) {
+  if (g_holdPlanted.load(std::memory_order_acquire)) WaitAtHold(step);
   Faults& f = PlantedFaults();
   if (f.planted.load(std::memory_order_acquire) == 0) return {};
   std::lock_guard lock(f.mutex);
@@ -159,6 +185,41 @@ ScopedFileFault::~ScopedFileFault() {
   std::lock_guard lock(f.mutex);
   f.at[std::size_t(step_)] = Fault{};
   f.planted.fetch_sub(1, std::memory_order_release);
+}
+
+ScopedFileStepHold::ScopedFileStepHold(FileStep step) {
+  Hold& h = TheHold();
+  {
+    std::lock_guard lock(h.mutex);
+    h.step = step;
+    h.holding = true;
+    h.reached = 0;
+  }
+  g_holdPlanted.store(true, std::memory_order_release);
+}
+
+ScopedFileStepHold::~ScopedFileStepHold() {
+  Release();
+  g_holdPlanted.store(false, std::memory_order_release);
+}
+
+void ScopedFileStepHold::Release() {
+  Hold& h = TheHold();
+  std::lock_guard lock(h.mutex);
+  h.holding = false;
+  h.changed.notify_all();
+}
+
+void ScopedFileStepHold::WaitReached(int count) {
+  Hold& h = TheHold();
+  std::unique_lock lock(h.mutex);
+  h.changed.wait(lock, [&] { return h.reached >= count; });
+}
+
+int ScopedFileStepHold::reached() const {
+  Hold& h = TheHold();
+  std::lock_guard lock(h.mutex);
+  return h.reached;
 }
 
 }  // namespace solvane

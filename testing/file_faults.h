@@ -37,4 +37,21 @@ class ScopedFileFault {
   FileStep step_;
 };
 
+// While it lives, every operation that reaches `step` waits there until
+// Release(), as behind a slow disk, so that a test can act while a write is on
+// its way. One at a time.
+class ScopedFileStepHold {
+ public:
+  explicit ScopedFileStepHold(FileStep step);
+  // Releases what waits.
+  ~ScopedFileStepHold();
+  ScopedFileStepHold(const ScopedFileStepHold&) = delete;
+  ScopedFileStepHold& operator=(const ScopedFileStepHold&) = delete;
+
+  void Release();
+  // Waits until `count` operations in all have reached the step.
+  void WaitReached(int count);
+  int reached() const;
+};
+
 }  // namespace solvane

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prefs/prefs.h"
+#include "platform/scene/engine.h"
+
 namespace solvane::os {
 
 namespace {
@@ -54,6 +57,11 @@ void FeedFocus(bool focused) {
     }
     if (stillThere && listener) listener(focused);
   }
+  // Once in the background the app may be stopped without another frame: what
+  // the store has committed must be on the disk before this returns.
+  if (!focused)
+    if (Engine* engine = Engine::CurrentOrNull())
+      if (Prefs* prefs = engine->prefs()) prefs->Flush();
 }
 
 bool IsFocused() {

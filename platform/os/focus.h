@@ -15,7 +15,9 @@ using FocusListenerId = uint64_t;
 FocusListenerId AddFocusListener(FocusListener listener);
 void RemoveFocusListener(FocusListenerId id);
 
-// Reports the application's focus; listeners hear only changes (the app starts focused).
+// Reports the application's focus; listeners hear only changes (the app starts
+// focused). Losing it also waits until the current engine's preference store
+// has written what it committed (Prefs::Flush).
 void FeedFocus(bool focused);
 bool IsFocused();
 

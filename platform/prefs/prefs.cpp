@@ -5,6 +5,7 @@
 #include "platform/async/main_thread.h"
 #include "platform/core/log.h"
 #include "platform/core/stored_file.h"
+#include "platform/prefs/prefs_writer.h"
 
 namespace solvane {
 
@@ -24,7 +25,7 @@ PrefsDecoded Decode(const FileRead& read) {
 
 Prefs::Prefs() { CountEntries(); }
 
-Prefs::Prefs(fs::path file) : file_(std::move(file)) {
+Prefs::Prefs(fs::path file, PrefsWrites writes) : file_(std::move(file)), writes_(writes) {
   Load();
   CountEntries();
 }
@@ -51,6 +52,8 @@ bool Prefs::Fits(std::string_view key, const PrefsValue& value, const PrefsValue
 
 Prefs::~Prefs() {
   if (dirty_) Commit();
+  Flush();
+  writer_.reset();
 }
 
 fs::path Prefs::BackupPath() const { return fs::path(file_.string() + ".bak"); }
@@ -238,13 +241,31 @@ std::vector<std::string> Prefs::Keys() const {
 
 bool Prefs::Save() {
   writtenThisFrame_ = false;
-  return dirty_ ? Commit() : true;
+  if (dirty_ && !Commit()) return false;
+  return Flush();
 }
 
 bool Prefs::CommitFrame() {
+  Collect();
   if (!writtenThisFrame_) return true;
   writtenThisFrame_ = false;
-  return dirty_ ? Commit() : true;
+  if (!dirty_) return true;
+  return Commit() && !failing_;
+}
+
+bool Prefs::Flush() {
+  if (writer_) {
+    writer_->Wait();
+    Collect();
+  }
+  return !failing_ && !(blocked_ && dirty_);
+}
+
+bool Prefs::HasUnsavedChanges() const {
+  if (dirty_) return true;
+  if (!writer_) return false;
+  const PrefsWriter::Outcome last = writer_->Last();
+  return last.written < handedOver_ || !last.ok;
 }
 
 bool Prefs::Commit() {
@@ -254,33 +275,42 @@ bool Prefs::Commit() {
   }
   // The damaged file that could not be moved aside is not ours to overwrite.
   if (blocked_) return false;
-  std::string error;
-  bool ok = false;
+  std::string bytes;
   try {
-    ok = TryCommit(error);
+    bytes = EncodePrefsFile(entries_);
   } catch (const std::exception& e) {
-    error = e.what();
+    ReportFailure(e.what());
+    return false;
   }
-  if (ok) {
-    dirty_ = false;
+  if (!writer_)
+    writer_ = std::make_unique<PrefsWriter>(file_, BackupPath(), fileIsGood_,
+                                            writes_ == PrefsWrites::OnWriterThread);
+  handedOver_ = writer_->Submit(std::move(bytes));
+  dirty_ = false;
+  Collect();
+  return true;
+}
+
+void Prefs::Collect() {
+  if (!writer_) return;
+  const PrefsWriter::Outcome last = writer_->Last();
+  if (last.written == collected_) return;
+  collected_ = last.written;
+  if (last.ok) {
     if (failing_) Log::Info("Prefs: saved \"{}\" again", file_.string());
     failing_ = false;
-    return true;
+    return;
   }
+  ReportFailure(last.error);
+  // A newer snapshot on its way holds these values too; otherwise the next commit tries again.
+  if (last.written == handedOver_) dirty_ = true;
+}
+
+void Prefs::ReportFailure(const std::string& error) {
   // Once per run of failures: a frame loop retrying every frame must not flood the log.
   if (!failing_)
     Log::Error("Prefs: could not save \"{}\" ({}); the values are kept in memory", file_.string(), error);
   failing_ = true;
-  return false;
-}
-
-bool Prefs::TryCommit(std::string& error) {
-  AtomicWriteOptions options;
-  // Only a file known to be sound may become the last good copy.
-  if (fileIsGood_) options.keepPreviousAs = BackupPath();
-  if (!WriteFileAtomically(file_, EncodePrefsFile(entries_), error, options)) return false;
-  fileIsGood_ = true;
-  return true;
 }
 
 }  // namespace solvane

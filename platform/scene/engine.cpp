@@ -74,6 +74,8 @@ void Engine::Shutdown() {
   if (persistent_)
     while (!persistent_->roots_.empty()) DestroyNow(*persistent_->roots_.back());
   prefs_->CommitFrame();
+  // The process may end once the engine is down: the store's writer must be done by then.
+  prefs_->Flush();
   RunStage(Stage::Commit);
 }
 

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/stored_file.h"
@@ -17,6 +20,12 @@
 #include "testing/file_faults.h"
 
 namespace solvane {
+
+// Readable test parameters (found by argument lookup, so beside the enum's namespace).
+void PrintTo(PrefsWrites writes, std::ostream* os) {
+  *os << (writes == PrefsWrites::OnWriterThread ? "OnTheWriterThread" : "Synchronous");
+}
+
 namespace {
 
 using testing::Inode;
@@ -120,7 +129,7 @@ TEST_F(PrefsFiles, NormalExitCommitsWhatIsLeft) {
 }
 
 TEST_F(PrefsFiles, FrameWritesReachDiskTogetherAtCommitFrame) {
-  Prefs prefs(File());
+  Prefs prefs(File(), PrefsWrites::Synchronous);
   prefs.SetInt("Coins", 6);
   prefs.SetInt("Diamonds", 1);
   EXPECT_FALSE(fs::exists(File()));
@@ -161,7 +170,7 @@ TEST_F(PrefsFiles, AKilledProcessLeavesTheLastCommitWhole) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    Prefs prefs(File());
+    Prefs prefs(File(), PrefsWrites::Synchronous);
     prefs.SetInt("Coins", 10);
     prefs.SetString("MinuteRewardLastTime", "30.12.2026 01:45:12");
     if (!prefs.CommitFrame()) ::_exit(2);
@@ -242,7 +251,8 @@ struct KillPoint {
   friend void PrintTo(const KillPoint& p, std::ostream* os) { *os << p.name; }
 };
 
-class KilledDuringCommit : public PrefsFiles, public ::testing::WithParamInterface<KillPoint> {
+class KilledDuringCommit : public PrefsFiles,
+                           public ::testing::WithParamInterface<std::tuple<KillPoint, PrefsWrites>> {
  protected:
   static void Set(Prefs& prefs, const PrefsEntries& entries) {
     prefs.DeleteAll();
@@ -256,16 +266,24 @@ class KilledDuringCommit : public PrefsFiles, public ::testing::WithParamInterfa
 };
 
 TEST_P(KilledDuringCommit, TheStoreIsThereAtEveryMomentAndReopensWhole) {
-  const KillPoint& point = GetParam();
+  const auto& [point, writes] = GetParam();
+#if defined(__SANITIZE_THREAD__)
+  if (writes == PrefsWrites::OnWriterThread)
+    GTEST_SKIP() << "ThreadSanitizer cannot start a thread in a child forked from a process with threads; "
+                    "the crash harness kills the game's writer thread instead";
+#endif
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    Prefs prefs(File());
+    Prefs prefs(File(), writes);
     Set(prefs, kEarlier);
-    if (!prefs.CommitFrame()) ::_exit(2);
+    if (!prefs.CommitFrame() || !prefs.Flush()) ::_exit(2);
     Set(prefs, kLater);
     ScopedFileFault kill(point.step, ScopedFileFault::Kill{});
     prefs.CommitFrame();
+    // On the writer thread the kill comes while the flush waits; a flush that
+    // does not wait ends the child with 3 instead.
+    prefs.Flush();
     ::_exit(3);
   }
   int status = 0;
@@ -287,18 +305,22 @@ TEST_P(KilledDuringCommit, TheStoreIsThereAtEveryMomentAndReopensWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefs, KilledDuringCommit,
-                         ::testing::Values(KillPoint{"BeforeTheTempFile", FileStep::CreateTemp, false},
-                                           KillPoint{"HalfWayThroughTheTempFile", FileStep::WriteTemp, false},
-                                           KillPoint{"BeforeTheTempFileIsSynced", FileStep::SyncTemp, true},
-                                           KillPoint{"BeforeTheBackup", FileStep::KeepPrevious, true},
-                                           KillPoint{"BeforeTheRename", FileStep::Replace, true},
-                                           KillPoint{"BeforeTheFolderIsSynced", FileStep::SyncFolder, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, KilledDuringCommit,
+    ::testing::Combine(::testing::Values(KillPoint{"BeforeTheTempFile", FileStep::CreateTemp, false},
+                                         KillPoint{"HalfWayThroughTheTempFile", FileStep::WriteTemp, false},
+                                         KillPoint{"BeforeTheTempFileIsSynced", FileStep::SyncTemp, true},
+                                         KillPoint{"BeforeTheBackup", FileStep::KeepPrevious, true},
+                                         KillPoint{"BeforeTheRename", FileStep::Replace, true},
+                                         KillPoint{"BeforeTheFolderIsSynced", FileStep::SyncFolder, true}),
+                       ::testing::Values(PrefsWrites::Synchronous, PrefsWrites::OnWriterThread)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + ::testing::PrintToString(std::get<1>(info.param));
+    });
 
 TEST_F(PrefsFiles, TheBackupIsThePreviousCommit) {
   {
-    Prefs prefs(File());
+    Prefs prefs(File(), PrefsWrites::Synchronous);
     prefs.SetInt("Coins", 1);
     ASSERT_TRUE(prefs.CommitFrame());
     prefs.SetInt("Coins", 2);
@@ -504,7 +526,7 @@ TEST_P(UnwritableDirectory, ReportsOnceAndKeepsTheValuesInMemory) {
     file = dir / "data" / "prefs.json";
   }
   {
-    Prefs prefs(file);
+    Prefs prefs(file, PrefsWrites::Synchronous);
     prefs.SetInt("Coins", 5);
     EXPECT_FALSE(prefs.CommitFrame());
     prefs.SetString("MinuteRewardLastTime", "30.12.2026 01:45:12");
@@ -562,20 +584,45 @@ struct FailingStep {
   friend void PrintTo(const FailingStep& f, std::ostream* os) { *os << f.name; }
 };
 
-class FailingCommit : public PrefsFiles, public ::testing::WithParamInterface<FailingStep> {};
+// Remembers the thread that wrote each error line.
+struct ErrorThreads : LogSink {
+  void Write(const LogLine& line) override {
+    std::lock_guard lock(mutex);
+    if (line.level == LogLevel::Error) threads.push_back(std::this_thread::get_id());
+  }
+  std::vector<std::thread::id> Threads() {
+    std::lock_guard lock(mutex);
+    return threads;
+  }
+  std::mutex mutex;
+  std::vector<std::thread::id> threads;
+};
 
+class FailingCommit : public PrefsFiles,
+                      public ::testing::WithParamInterface<std::tuple<FailingStep, PrefsWrites>> {};
+
+// On the writer thread the failure is known once the writer is done (Flush),
+// and is reported on the store's own thread, as synchronous writes report it.
 TEST_P(FailingCommit, IsReportedOnceKeepsTheValuesAndSucceedsOnceTheFaultIsGone) {
-  const FailingStep& failing = GetParam();
-  Prefs prefs(File());
+  const auto& [failing, writes] = GetParam();
+  const bool synchronous = writes == PrefsWrites::Synchronous;
+  auto errorThreads = std::make_shared<ErrorThreads>();
+  Log::AddSink(errorThreads);
+  Prefs prefs(File(), writes);
   prefs.SetInt("Coins", 1);
   ASSERT_TRUE(prefs.Save());
   const std::string committed = ReadBytes(File());
   {
     ScopedFileFault fault(failing.step, failing.error);
     prefs.SetInt("Coins", 5);
-    EXPECT_FALSE(prefs.CommitFrame());
+    const bool first = prefs.CommitFrame();
+    if (synchronous) {
+      EXPECT_FALSE(first);
+    }
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_TRUE(prefs.LastCommitFailed());
     prefs.SetString("MinuteRewardLastTime", "30.12.2026 01:45:12");
-    EXPECT_FALSE(prefs.CommitFrame());
+    EXPECT_FALSE(prefs.CommitFrame()) << "the store knows its last write failed";
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(prefs.GetInt("Coins"), 5);
     EXPECT_EQ(prefs.GetString("MinuteRewardLastTime", ""), "30.12.2026 01:45:12");
@@ -593,8 +640,12 @@ TEST_P(FailingCommit, IsReportedOnceKeepsTheValuesAndSucceedsOnceTheFaultIsGone)
     }
   }
   EXPECT_TRUE(prefs.Save());
+  EXPECT_FALSE(prefs.LastCommitFailed());
+  EXPECT_FALSE(prefs.HasUnsavedChanges());
   EXPECT_TRUE(log.Contains(LogLevel::Info, "saved"));
   EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  Log::RemoveSink(errorThreads);
+  EXPECT_EQ(errorThreads->Threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
   Prefs reopened(File());
   EXPECT_EQ(reopened.GetInt("Coins"), 5);
   EXPECT_EQ(reopened.GetString("MinuteRewardLastTime", ""), "30.12.2026 01:45:12");
@@ -602,14 +653,18 @@ TEST_P(FailingCommit, IsReportedOnceKeepsTheValuesAndSucceedsOnceTheFaultIsGone)
 
 INSTANTIATE_TEST_SUITE_P(
     Prefs, FailingCommit,
-    ::testing::Values(FailingStep{"FolderNotCreated", FileStep::CreateFolder, EACCES, false},
-                      FailingStep{"TempNotCreated", FileStep::CreateTemp, EACCES, false},
-                      FailingStep{"DiskFull", FileStep::WriteTemp, ENOSPC, false},
-                      FailingStep{"SyncFails", FileStep::SyncTemp, EIO, false},
-                      FailingStep{"BackupNotKept", FileStep::KeepPrevious, EACCES, false},
-                      FailingStep{"RenameRefused", FileStep::Replace, EACCES, false},
-                      FailingStep{"FolderSyncFails", FileStep::SyncFolder, EIO, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(FailingStep{"FolderNotCreated", FileStep::CreateFolder, EACCES,
+                                                     false},
+                                         FailingStep{"TempNotCreated", FileStep::CreateTemp, EACCES, false},
+                                         FailingStep{"DiskFull", FileStep::WriteTemp, ENOSPC, false},
+                                         FailingStep{"SyncFails", FileStep::SyncTemp, EIO, false},
+                                         FailingStep{"BackupNotKept", FileStep::KeepPrevious, EACCES, false},
+                                         FailingStep{"RenameRefused", FileStep::Replace, EACCES, false},
+                                         FailingStep{"FolderSyncFails", FileStep::SyncFolder, EIO, true}),
+                       ::testing::Values(PrefsWrites::Synchronous, PrefsWrites::OnWriterThread)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + ::testing::PrintToString(std::get<1>(info.param));
+    });
 
 TEST_F(PrefsFiles, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
   WriteBytes(File(), "{damaged");

@@ -97,7 +97,8 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
-    Prefs store(dir / "prefs.json");
+    // Synchronous: the journal notes whether the frame's commit is on the disk.
+    Prefs store(dir / "prefs.json", PrefsWrites::Synchronous);
     Store() = &store;
     Engine engine;
     engine.SetPrefs(&store);

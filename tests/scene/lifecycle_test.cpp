@@ -305,7 +305,8 @@ TEST(EngineFrame, PreferenceWritesOfAFrameReachTheDiskTogetherAtItsEnd) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
-    Prefs store(dir / "prefs.json");
+    // Synchronous, so the disk can be looked at right after the frame.
+    Prefs store(dir / "prefs.json", PrefsWrites::Synchronous);
     Engine engine;
     engine.SetPrefs(&store);
     Scene& scene = engine.CreateScene("Main", 0);

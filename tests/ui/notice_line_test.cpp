@@ -94,33 +94,49 @@ TEST_F(NoticeLineTest, ANoticeGoesAfterItsSecondsAndANewerOneKeepsItsOwn) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "No notice line in the scene to tell the player: nobody"));
 }
 
+// On the writer thread a write's outcome is known once the writer is done:
+// Flush() stands for the time a real frame rate gives it, and does nothing
+// when the writes are synchronous.
 TEST_F(NoticeLineTest, ProgressThatCannotBeSavedIsToldOnceUntilASaveSucceeds) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("solvane-notice-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  Prefs store(folder / "prefs.json");
-  engine.SetPrefs(&store);
-  {
-    ScopedFileFault full(FileStep::CreateTemp, ENOSPC);
-    store.SetInt("Coins", 5);
-    engine.Step(0.1f);  // the frame's commit fails
-    engine.Step(0.1f);
-    EXPECT_TRUE(boxNode->activeSelf());
-    EXPECT_EQ(label->text, ui::kProgressNotSaved);
+  for (const PrefsWrites writes : {PrefsWrites::Synchronous, PrefsWrites::OnWriterThread}) {
+    SCOPED_TRACE(writes == PrefsWrites::Synchronous ? "synchronous" : "on the writer thread");
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("solvane-notice-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
     notice->Hide();
-    store.SetInt("Coins", 6);
-    Seconds(1);
-    EXPECT_FALSE(boxNode->activeSelf()) << "told once, not at every failing commit";
+    {
+      Prefs store(folder / "prefs.json", writes);
+      engine.SetPrefs(&store);
+      {
+        ScopedFileFault full(FileStep::CreateTemp, ENOSPC);
+        store.SetInt("Coins", 5);
+        engine.Step(0.1f);  // the frame's commit fails
+        store.Flush();
+        engine.Step(0.1f);
+        EXPECT_TRUE(boxNode->activeSelf());
+        EXPECT_EQ(label->text, ui::kProgressNotSaved);
+        notice->Hide();
+        store.SetInt("Coins", 6);
+        Seconds(1);
+        store.Flush();
+        Seconds(0.2);
+        EXPECT_FALSE(boxNode->activeSelf()) << "told once, not at every failing commit";
+      }
+      store.SetInt("Coins", 7);
+      Seconds(0.1);
+      store.Flush();  // the commit succeeds
+      Seconds(0.2);
+      ScopedFileFault full(FileStep::CreateTemp, ENOSPC);
+      store.SetInt("Coins", 8);
+      Seconds(0.1);
+      store.Flush();
+      Seconds(0.2);
+      EXPECT_TRUE(boxNode->activeSelf()) << "a new failure after a good save is told again";
+      engine.SetPrefs(nullptr);
+    }
+    std::filesystem::remove_all(folder);
   }
-  store.SetInt("Coins", 7);
-  Seconds(0.3);  // the commit succeeds
-  ScopedFileFault full(FileStep::CreateTemp, ENOSPC);
-  store.SetInt("Coins", 8);
-  Seconds(0.3);
-  EXPECT_TRUE(boxNode->activeSelf()) << "a new failure after a good save is told again";
-  engine.SetPrefs(nullptr);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
