@@ -70,6 +70,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class SceneNode;
+  friend class SceneIndex;
   bool enabled_ = true;
   // Engine bookkeeping.
   bool awoken_ = false;
@@ -78,6 +79,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyQueued_ = false;
   int slots_[3] = {-1, -1, -1};  // positions in the update / fixed / late lists
+  int indexSlot_ = -1;           // place in the engine's index of its type (on an active node)
 };
 
 // A user behaviour: a component that can run stepped routines and scheduled calls.

@@ -90,10 +90,13 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+  if (worldValid_) return world_;
   glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1), localScale_);
   Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  world_ = p ? p->localToWorldMatrix() * local : local;
+  worldValid_ = true;
+  return world_;
 }
 
 glm::vec3 Transform::position() const {
@@ -176,13 +179,21 @@ void ForSubtree(SceneNode& node, const Fn& fn) {
 }  // namespace
 
 void Transform::NotifyChanged() {
+  // Each node forgets its world matrix before its observer hears, so what the
+  // observer reads is the new pose.
   ForSubtree(node_, [](SceneNode& n) {
+    n.transform().worldValid_ = false;
     if (TransformObserver* o = n.transform().observer_) o->OnTransformChanged(n);
   });
 }
 
+void Transform::ForgetWorld() {
+  ForSubtree(node_, [](SceneNode& n) { n.transform().worldValid_ = false; });
+}
+
 void Transform::NotifyHierarchyChanged() {
   ForSubtree(node_, [](SceneNode& n) {
+    n.transform().worldValid_ = false;
     if (TransformObserver* o = n.transform().observer_) {
       o->OnHierarchyChanged(n);
       o->OnTransformChanged(n);

@@ -110,13 +110,22 @@ class Transform {
 
  private:
   friend class SceneNode;
+  friend class Engine;
   // Cheap when nothing watches the node and it has no children.
   void Changed() {
+    worldValid_ = false;
     if (observer_ || hasChildren()) NotifyChanged();
   }
   bool hasChildren() const;
+  // The node got a parent outside SetParent (a tree attached under a node).
+  void ForgetWorld();
   TransformObserver* observer_ = nullptr;
   SceneNode& node_;
+  // The world matrix as last computed, until this node or one above it moves
+  // or changes parent: the many world reads of a frame (every coin's distance,
+  // every mesh drawn) do not each multiply up the whole chain of parents.
+  mutable glm::mat4 world_{1};
+  mutable bool worldValid_ = false;
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

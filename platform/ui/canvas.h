@@ -2,6 +2,8 @@
 // The root of a UI tree: how it is placed (over the screen or in the world),
 // its sort order among canvases, its scaling and whether pointers hit it.
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/scene/engine.h"
@@ -56,3 +58,12 @@ struct FieldCodec<ui::ScaleMode> : NoRemap {
 };
 
 }  // namespace solvane
+
+namespace solvane::ui {
+
+// The canvases UI trees hang from: on active nodes, in hierarchy order, the
+// first canvas of each node where it is enabled and no canvas is above it.
+// From the engine's index, so a frame's UI passes cost what they draw.
+std::vector<Canvas*> RootCanvases(const Engine& engine);
+
+}  // namespace solvane::ui

@@ -14,12 +14,7 @@ bool IsHeadLocked(const Canvas& canvas) {
 }
 
 std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec3> eye) {
-  std::vector<Canvas*> canvases;
-  engine.ForEachNode(false, [&](SceneNode& n) {
-    auto* canvas = n.GetComponent<Canvas>();
-    if (canvas && canvas->enabled() && RootCanvasNodeOf(n) == &n) canvases.push_back(canvas);
-    return true;
-  });
+  const std::vector<Canvas*> canvases = RootCanvases(engine);
   auto distance = [&](const Canvas* c) { return eye ? glm::length(c->transform().position() - *eye) : 0.0f; };
   // In the world, then head-locked, then over the screen.
   auto layer = [](const Canvas* c) {

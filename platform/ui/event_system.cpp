@@ -109,21 +109,19 @@ std::vector<Graphic*> RaycastAll(const Engine& engine, glm::vec2 p) {
   std::optional<PointerRay> ray;
   bool rayAsked = false;
   std::vector<Target> targets;
-  engine.ForEachNode(false, [&](SceneNode& n) {
-    auto* canvas = n.GetComponent<Canvas>();
+  for (Canvas* canvas : RootCanvases(engine)) {
+    SceneNode& n = canvas->node();
     auto* raycaster = n.GetComponent<GraphicRaycaster>();
-    if (!canvas || !canvas->enabled() || !raycaster || !raycaster->enabled() || RootCanvasNodeOf(n) != &n)
-      return true;
+    if (!raycaster || !raycaster->enabled()) continue;
     if (canvas->renderMode != RenderMode::WorldSpace) {
       targets.push_back({canvas, p, true, 0});
-      return true;
+      continue;
     }
     if (!rayAsked) ray = PointerRayAt(p);
     rayAsked = true;
     if (ray)
       if (auto hit = HitOnPlane(n, *ray)) targets.push_back({canvas, hit->first, false, hit->second});
-    return true;
-  });
+  }
   // Drawing order: world-space canvases far to near, then overlays; sort order first within each.
   std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
     if (a.overlay != b.overlay) return !a.overlay;
@@ -267,9 +265,9 @@ EventSystem* EventSystem::lastUpdated() {
 EventSystem* EventSystem::current() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return nullptr;
-  for (EventSystem* e : engine->FindObjectsOfType<EventSystem>())
-    if (e->isActiveAndEnabled()) return e;
-  return nullptr;
+  // The index's first of them that is enabled: a lookup that costs the event systems only.
+  return static_cast<EventSystem*>(engine->index().FirstOfType(
+      StaticType(), [](const Component* c) { return dynamic_cast<const EventSystem*>(c) && c->enabled(); }));
 }
 
 void EventSystem::Awake() { input::Input::Bind(Engine::Current()); }
