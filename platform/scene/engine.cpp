@@ -143,6 +143,7 @@ void Engine::RemoveSystem(SystemId id) {
 }
 
 void Engine::RunStage(Stage stage) {
+  if (systems_.empty()) return;
   for (size_t i = 0; i < systems_.size(); ++i) {
     if (systems_[i].stage != stage || !systems_[i].run) continue;
     auto run = systems_[i].run;  // the system may add or remove systems
@@ -169,6 +170,7 @@ void Engine::RunStarts() {
   // What the frame brought (loads, activations, copies made outside the start
   // hooks) starts in full; what start hooks made, in this frame or carried
   // over from an earlier one, starts up to kMaxLateStarts a frame.
+  if (startQueue_.empty() && lateStartQueue_.empty()) return;
   std::vector<Ref<Component>> fresh;
   fresh.swap(startQueue_);
   runningStarts_ = true;

@@ -139,6 +139,7 @@ void Engine::Destroy(SceneNode& node, float delay) {
 }
 
 void Engine::ProcessDestroys() {
+  if (delayedDestroys_.empty() && destroyNodes_.empty() && destroyComponents_.empty()) return;
   for (auto& d : delayedDestroys_)
     if (d.due <= time_.time && d.node) Destroy(*d.node);
   std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) { return d.due <= time_.time || !d.node; });

@@ -96,7 +96,8 @@ void SceneIndex::Moved(SceneNode& node) {
 
 void SceneIndex::KeyOf(const SceneNode& node, OrderKey& key) const {
   key.clear();
-  for (const SceneNode* n = &node; n; n = n->parent_) key.push_back(n->siblingIndex_);
+  // Places from 1, so that 0 can mark "the node's own" below.
+  for (const SceneNode* n = &node; n; n = n->parent_) key.push_back(n->siblingIndex_ + 1);
   // The loaded scenes in their order, the persistent one after them all.
   const auto& scenes = engine_.scenes();
   int rank = int(scenes.size());
@@ -108,6 +109,8 @@ void SceneIndex::KeyOf(const SceneNode& node, OrderKey& key) const {
 
 void SceneIndex::KeyOf(const Component& component, OrderKey& key) const {
   KeyOf(*component.node_, key);
+  // A node's components come before anything of its children's.
+  key.push_back(0);
   const auto& list = component.node_->components_;
   int at = 0;
   while (size_t(at) < list.size() && list[size_t(at)].get() != &component) ++at;
