@@ -108,7 +108,7 @@ void Engine::Step(float frameSeconds) {
 
   RunStarts();
   RunHookList(kUpdate);
-  routines_.Tick(time_.frameCount, time_.time, [this](ObjectId id) { return OwnerCanRun(id); });
+  routines_.Tick(time_.frameCount, time_.time, ownerCanRun_);
   RunScheduledCalls();
   RunHookList(kLate);
   ProcessDestroys();
@@ -139,7 +139,10 @@ Engine::SystemId Engine::AddSystem(Stage stage, std::string name, std::function<
 
 void Engine::RemoveSystem(SystemId id) {
   for (auto& s : systems_)
-    if (s.id == id) s.run = nullptr;
+    if (s.id == id) {
+      s.run = nullptr;
+      systemsRemoved_ = true;
+    }
 }
 
 void Engine::RunStage(Stage stage) {
@@ -153,6 +156,8 @@ void Engine::RunStage(Stage stage) {
       Log::Error("System '{}' failed: {}", systems_[i].name, e.what());
     }
   }
+  if (!systemsRemoved_) return;
+  systemsRemoved_ = false;
   std::erase_if(systems_, [](const System& s) { return !s.run; });
 }
 

@@ -278,6 +278,7 @@ class Engine {
   std::unique_ptr<Scene> persistentHolder_;
   std::vector<System> systems_;
   SystemId nextSystemId_ = 1;
+  bool systemsRemoved_ = false;  // some have no `run` left: closed up after the stage
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> lateStartQueue_;  // queued by start hooks
   bool runningStarts_ = false;
@@ -286,6 +287,8 @@ class Engine {
   int running_ = -1;                 // the list whose hooks are running, or -1
   std::vector<Component*> joining_;  // joined that list while it ran
   RoutineScheduler routines_;
+  // Made once: the routine phase asks it of every routine, each frame.
+  const std::function<bool(ObjectId)> ownerCanRun_ = [this](ObjectId id) { return OwnerCanRun(id); };
   // Each call stays where it was made, so the owners' lists can point at it.
   std::vector<std::unique_ptr<ScheduledCall>> calls_;
   // Live (not cancelled) scheduled calls by owner, so that cancelling or
