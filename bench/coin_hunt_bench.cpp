@@ -42,7 +42,7 @@ constexpr int kFramesPerBatch = 240;
 constexpr int kRounds = 3;
 constexpr int kShippedCoins = 20, kManyCoins = 10000;
 constexpr int kCoinsPerFrame = 2000;  // within a frame's copy budget
-constexpr double kGoal = 3;  // 500 times the coins, at most 3 times the frame
+constexpr double kGoal = 3;           // 500 times the coins, at most 3 times the frame
 
 // The game's data folder for one hunt, removed with it.
 struct DataFolder {

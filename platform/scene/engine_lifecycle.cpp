@@ -52,8 +52,10 @@ void Engine::RefreshActive(SceneNode& root, bool parentActive) {
     bool now = n->scene_ && n->activeSelf_ && pa;
     if (now == n->activeInHierarchy_) continue;
     n->activeInHierarchy_ = now;
-    if (now) index_.AddNode(*n);
-    else index_.RemoveNode(*n);
+    if (now)
+      index_.AddNode(*n);
+    else
+      index_.RemoveNode(*n);
     (now ? activated : deactivated).push_back(n);
   }
   for (SceneNode* n : deactivated) {

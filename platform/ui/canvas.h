@@ -2,9 +2,8 @@
 // The root of a UI tree: how it is placed (over the screen or in the world),
 // its sort order among canvases, its scaling and whether pointers hit it.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/scene/engine.h"
 

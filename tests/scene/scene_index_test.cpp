@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
@@ -157,7 +156,9 @@ const std::vector<Mutation>& Mutations() {
          w.engine.Attach(std::move(tree), *w.N("r0"));
        }},
       {"disable a camera",
-       [](World& w) { w.With({"eye1"}, [](auto n) { n[0]->template GetComponent<Camera>()->SetEnabled(false); }); }},
+       [](World& w) {
+         w.With({"eye1"}, [](auto n) { n[0]->template GetComponent<Camera>()->SetEnabled(false); });
+       }},
       {"destroy a node with children",
        [](World& w) {
          w.With({"r1"}, [&](auto n) { w.engine.Destroy(*n[0]); });
@@ -191,10 +192,15 @@ const std::vector<Mutation>& Mutations() {
          });
        }},
       {"reparent a late tree under the first root",
-       [](World& w) { w.With({"r5", "c0"}, [](auto n) { n[0]->SetParent(n[1]); }); }},
+       [](World& w) {
+         w.With({"r5", "c0"}, [](auto n) { n[0]->SetParent(n[1]); });
+       }},
       {"move a node to another scene's node",
-       [](World& w) { w.With({"c2", "r5"}, [](auto n) { n[0]->SetParent(n[1]); }); }},
-      {"reparent to the root of its scene", [](World& w) { w.With({"c3"}, [](auto n) { n[0]->SetParent(nullptr); }); }},
+       [](World& w) {
+         w.With({"c2", "r5"}, [](auto n) { n[0]->SetParent(n[1]); });
+       }},
+      {"reparent to the root of its scene",
+       [](World& w) { w.With({"c3"}, [](auto n) { n[0]->SetParent(nullptr); }); }},
       {"remove a component",
        [](World& w) {
          w.With({"c3"}, [&](auto n) { w.engine.Destroy(*n[0]->template GetComponent<IndexSubProbe>()); });
@@ -208,7 +214,8 @@ const std::vector<Mutation>& Mutations() {
            n[1]->template AddComponent<IndexSubProbe>();
          });
        }},
-      {"keep a tree over loads", [](World& w) { w.With({"c0"}, [&](auto n) { w.engine.DontDestroyOnLoad(*n[0]); }); }},
+      {"keep a tree over loads",
+       [](World& w) { w.With({"c0"}, [&](auto n) { w.engine.DontDestroyOnLoad(*n[0]); }); }},
       {"a new scene after the others",
        [](World& w) { w.Make("third", "A", w.engine.CreateScene("Third", 2))->AddComponent<Camera>(); }},
       {"many come and go",
@@ -262,8 +269,8 @@ namespace {
 
 glm::mat4 ComposedWorld(const SceneNode& n) {
   const Transform& t = n.transform();
-  const glm::mat4 local = glm::translate(glm::mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                          glm::scale(glm::mat4(1), t.localScale());
+  const glm::mat4 local = glm::translate(glm::mat4(1), t.localPosition()) *
+                          glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1), t.localScale());
   return n.parent() ? ComposedWorld(*n.parent()) * local : local;
 }
 
@@ -271,7 +278,8 @@ void ExpectPoseComposed(const SceneNode& n) {
   const glm::mat4 want = ComposedWorld(n);
   const glm::mat4 got = n.transform().localToWorldMatrix();
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << n.path() << " [" << c << "][" << r << "]";
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << n.path() << " [" << c << "][" << r << "]";
   const glm::vec3 p = n.transform().position();
   EXPECT_NEAR(p.x, want[3].x, 1e-4f) << n.path();
   EXPECT_NEAR(p.y, want[3].y, 1e-4f) << n.path();
@@ -286,23 +294,28 @@ TEST(TransformPoses, KeptPosesFollowEveryChangeAboveThem) {
     std::function<void(SceneNode& top, SceneNode& mid, SceneNode& leaf, SceneNode& other, Engine& e)> change;
   };
   const Case cases[] = {
-      {"the top moves", [](SceneNode& top, SceneNode&, SceneNode&, SceneNode&, Engine&) {
+      {"the top moves",
+       [](SceneNode& top, SceneNode&, SceneNode&, SceneNode&, Engine&) {
          top.transform().SetLocalPosition({5, 0, 0});
        }},
-      {"the middle turns", [](SceneNode&, SceneNode& mid, SceneNode&, SceneNode&, Engine&) {
+      {"the middle turns",
+       [](SceneNode&, SceneNode& mid, SceneNode&, SceneNode&, Engine&) {
          mid.transform().SetLocalEulerAngles({0, 90, 0});
        }},
-      {"the top scales", [](SceneNode& top, SceneNode&, SceneNode&, SceneNode&, Engine&) {
+      {"the top scales",
+       [](SceneNode& top, SceneNode&, SceneNode&, SceneNode&, Engine&) {
          top.transform().SetLocalScale({2, 3, 4});
        }},
-      {"the leaf is set in world space", [](SceneNode&, SceneNode&, SceneNode& leaf, SceneNode&, Engine&) {
+      {"the leaf is set in world space",
+       [](SceneNode&, SceneNode&, SceneNode& leaf, SceneNode&, Engine&) {
          leaf.transform().SetPosition({1, 2, 3});
        }},
-      {"the middle changes parent", [](SceneNode&, SceneNode& mid, SceneNode&, SceneNode& other, Engine&) {
-         mid.SetParent(&other, false);
-       }},
+      {"the middle changes parent", [](SceneNode&, SceneNode& mid, SceneNode&, SceneNode& other,
+                                       Engine&) { mid.SetParent(&other, false); }},
       {"the middle changes parent keeping its pose",
-       [](SceneNode&, SceneNode& mid, SceneNode&, SceneNode& other, Engine&) { mid.SetParent(&other, true); }},
+       [](SceneNode&, SceneNode& mid, SceneNode&, SceneNode& other, Engine&) {
+         mid.SetParent(&other, true);
+       }},
       {"a moved detached tree is attached under the leaf",
        [](SceneNode&, SceneNode&, SceneNode& leaf, SceneNode&, Engine& e) {
          auto tree = SceneNode::CreateDetached("tree");
