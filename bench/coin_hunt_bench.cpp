@@ -41,7 +41,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerBatch = 240;
 constexpr int kRounds = 3;
 constexpr int kShippedCoins = 20, kManyCoins = 10000;
-constexpr double kGoal = 3;  // 500 times the coins, at most 3 times the frame
+constexpr int kCoinsPerFrame = 2000;  // within a frame's copy budget
+constexpr double kGoal = 3;           // 500 times the coins, at most 3 times the frame
 
 // The game's data folder for one hunt, removed with it.
 struct DataFolder {
@@ -73,10 +74,20 @@ struct ShippedHunt {
       return;
     }
     level = levels.front();
-    level->numberOfCoins = coins;
-    // The coins come after the level's own wait; then a second to settle.
+    // The level places its coins in one frame after its wait; a frame copies at
+    // most Engine::kMaxInstantiatedNodesPerFrame nodes (two a coin), so past
+    // that the level's own placing goes on over the next frames.
+    level->numberOfCoins = std::min(coins, kCoinsPerFrame);
     const int frames = int((level->initializationDelay + 1) / kFrame);
     for (int i = 0; i < frames; ++i) engine.Step(kFrame);
+    while (level->coinCounter < coins && level->coinCounter >= level->numberOfCoins) {
+      const int placed = level->coinCounter;
+      for (int i = 0; i < kCoinsPerFrame && level->coinCounter < coins; ++i) level->PlaceRandomCoin();
+      engine.Step(kFrame);
+      if (level->coinCounter == placed) break;
+    }
+    // A second to settle.
+    for (int i = 0; i < int(1 / kFrame); ++i) engine.Step(kFrame);
     if (level->coinCounter < coins) problem = fmt::format("{} of {} coins placed", level->coinCounter, coins);
     problem = bench::JoinProblems(problem, errors.Problem());
   }

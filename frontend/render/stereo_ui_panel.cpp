@@ -84,17 +84,15 @@ bool StereoUiPanel::Init() {
 
 glm::ivec2 StereoUiPanel::PixelSizeFor(const Engine& engine, glm::ivec2 fallback) {
   std::optional<glm::ivec2> size;
-  engine.ForEachNode(false, [&](SceneNode& n) {
-    auto* canvas = n.GetComponent<ui::Canvas>();
-    if (!canvas || !canvas->enabled() || canvas->renderMode == ui::RenderMode::WorldSpace ||
-        ui::RootCanvasNodeOf(n) != &n)
-      return true;
-    auto* scaler = n.GetComponent<ui::CanvasScaler>();
+  for (const ui::Canvas* canvas : ui::RootCanvases(engine)) {
+    if (canvas->renderMode == ui::RenderMode::WorldSpace) continue;
+    auto* scaler = canvas->GetComponent<ui::CanvasScaler>();
     if (scaler && scaler->uiScaleMode == ui::ScaleMode::ScaleWithScreenSize &&
-        scaler->referenceResolution.x >= 1 && scaler->referenceResolution.y >= 1)
+        scaler->referenceResolution.x >= 1 && scaler->referenceResolution.y >= 1) {
       size = glm::ivec2(glm::round(scaler->referenceResolution));
-    return !size;
-  });
+      break;
+    }
+  }
   // Bounded so a stray reference size cannot ask for a huge texture.
   return glm::clamp(size.value_or(fallback), glm::ivec2(16), glm::ivec2(4096));
 }
@@ -123,11 +121,12 @@ bool StereoUiPanel::Render(const Engine& engine, UiRenderer& ui, Batch2D& batch,
   drawn_ = false;
   if (!placed_) return false;
   bool any = false;
-  engine.ForEachNode(false, [&](SceneNode& n) {
-    auto* canvas = n.GetComponent<ui::Canvas>();
-    any = canvas && canvas->enabled() && canvas->renderMode != ui::RenderMode::WorldSpace;
-    return !any;
-  });
+  for (const ui::Canvas* canvas : engine.FindObjectsOfType<ui::Canvas>()) {
+    // Each node's first canvas speaks for the node.
+    if (canvas->node().GetComponent<ui::Canvas>() != canvas) continue;
+    any = canvas->enabled() && canvas->renderMode != ui::RenderMode::WorldSpace;
+    if (any) break;
+  }
   if (!any) return false;
   const glm::ivec2 px = panel_.pixels;
   // Laid out at the canvases' size, drawn at about twice the pixels the eyes give the

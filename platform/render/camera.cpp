@@ -28,9 +28,11 @@ glm::mat4 WorldToRightHandedView(const glm::mat4& cameraLocalToWorld) {
 Camera* Camera::main() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return nullptr;
-  for (SceneNode* n : engine->FindAllWithTag("MainCamera"))
-    for (Camera* c : n->GetComponents<Camera>())
-      if (c->enabled()) return c;
+  // The first enabled camera on the first tagged node that has one, from the
+  // index of tags: no walk of the scenes, no copies.
+  for (SceneNode* n : engine->index().WithTag("MainCamera"))
+    for (auto& component : n->components())
+      if (auto* c = dynamic_cast<Camera*>(component.get()); c && c->enabled()) return c;
   return nullptr;
 }
 

@@ -1,11 +1,95 @@
 #include "platform/scene/component.h"
 
+#include <cstddef>
+#include <mutex>
+#include <new>
+
 #include "platform/async/main_thread.h"
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_node.h"
 
 namespace solvane {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // the sanitizer must see every component's own block
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Free lists by size in steps of 16 bytes, filled from 64 KB blocks. Blocks
+// are kept for reuse, never given back: a scene's components come and go in
+// the same sizes. Locked, as components may be made off the main thread.
+class ComponentPool {
+ public:
+  static constexpr std::size_t kStep = 16, kLargest = 512, kBlock = 64 * 1024;
+
+  void* Take(std::size_t size) {
+    const std::size_t k = ClassOf(size);
+    std::lock_guard lock(mutex_);
+    if (Free* f = free_[k]) {
+      free_[k] = f->next;
+      return f;
+    }
+    Run& run = runs_[k];
+    const std::size_t bytes = (k + 1) * kStep;
+    if (run.left < bytes) {
+      run.at = static_cast<std::byte*>(::operator new(kBlock));
+      run.left = kBlock;
+    }
+    void* p = run.at;
+    run.at += bytes;
+    run.left -= bytes;
+    return p;
+  }
+  void Give(void* p, std::size_t size) {
+    const std::size_t k = ClassOf(size);
+    std::lock_guard lock(mutex_);
+    free_[k] = new (p) Free{free_[k]};
+  }
+  static bool Fits(std::size_t size) { return kPooled && size > 0 && size <= kLargest; }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  struct Run {
+    std::byte* at = nullptr;
+    std::size_t left = 0;
+  };
+  static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
+  std::mutex mutex_;
+  Free* free_[kLargest / kStep] = {};
+  Run runs_[kLargest / kStep] = {};
+};
+
+// Never destroyed: components freed while statics go away still find it.
+ComponentPool& Pool() {
+  static ComponentPool* pool = new ComponentPool;
+  return *pool;
+}
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  return ComponentPool::Fits(size) ? Pool().Take(size) : ::operator new(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) {
+  if (!p) return;
+  if (ComponentPool::Fits(size))
+    Pool().Give(p, size);
+  else
+    ::operator delete(p, size);
+}
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 

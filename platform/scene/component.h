@@ -2,7 +2,9 @@
 // Components and behaviours: the pieces attached to scene nodes, with the
 // lifecycle hooks the engine calls (see engine.h for the frame order).
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -31,6 +33,16 @@ class Component : public Object {
   static const TypeInfo& StaticType();
   virtual const TypeInfo& GetType() const { return StaticType(); }
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+  // Components of one size come from blocks of their own, side by side, so the
+  // engine's each-frame loop over thousands of them reads memory in order
+  // instead of hopping between the nodes they were made with.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size);
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) {
+    ::operator delete(p, size, align);
+  }
 
   SceneNode& node() const { return *node_; }
   Transform& transform() const;
@@ -70,6 +82,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class SceneNode;
+  friend class SceneIndex;
   bool enabled_ = true;
   // Engine bookkeeping.
   bool awoken_ = false;
@@ -78,6 +91,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyQueued_ = false;
   int slots_[3] = {-1, -1, -1};  // positions in the update / fixed / late lists
+  int indexSlot_ = -1;           // place in the engine's index of its type (on an active node)
 };
 
 // A user behaviour: a component that can run stepped routines and scheduled calls.

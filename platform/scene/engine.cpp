@@ -110,7 +110,7 @@ void Engine::Step(float frameSeconds) {
 
   RunStarts();
   RunHookList(kUpdate);
-  routines_.Tick(time_.frameCount, time_.time, [this](ObjectId id) { return OwnerCanRun(id); });
+  routines_.Tick(time_.frameCount, time_.time, ownerCanRun_);
   RunScheduledCalls();
   RunHookList(kLate);
   ProcessDestroys();
@@ -141,10 +141,14 @@ Engine::SystemId Engine::AddSystem(Stage stage, std::string name, std::function<
 
 void Engine::RemoveSystem(SystemId id) {
   for (auto& s : systems_)
-    if (s.id == id) s.run = nullptr;
+    if (s.id == id) {
+      s.run = nullptr;
+      systemsRemoved_ = true;
+    }
 }
 
 void Engine::RunStage(Stage stage) {
+  if (systems_.empty()) return;
   for (size_t i = 0; i < systems_.size(); ++i) {
     if (systems_[i].stage != stage || !systems_[i].run) continue;
     auto run = systems_[i].run;  // the system may add or remove systems
@@ -154,6 +158,8 @@ void Engine::RunStage(Stage stage) {
       Log::Error("System '{}' failed: {}", systems_[i].name, e.what());
     }
   }
+  if (!systemsRemoved_) return;
+  systemsRemoved_ = false;
   std::erase_if(systems_, [](const System& s) { return !s.run; });
 }
 
@@ -171,6 +177,7 @@ void Engine::RunStarts() {
   // What the frame brought (loads, activations, copies made outside the start
   // hooks) starts in full; what start hooks made, in this frame or carried
   // over from an earlier one, starts up to kMaxLateStarts a frame.
+  if (startQueue_.empty() && lateStartQueue_.empty()) return;
   std::vector<Ref<Component>> fresh;
   fresh.swap(startQueue_);
   runningStarts_ = true;

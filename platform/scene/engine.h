@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_index.h"
 #include "platform/scene/scene_node.h"
 
 namespace solvane {
@@ -128,12 +130,18 @@ class Engine {
   void Destroy(SceneNode& node, float delay);
 
   // ---- lookups (active nodes of all loaded scenes) ----------------------------
+  // In hierarchy order (scenes in load order, the persistent one last, depth
+  // first). Those of active nodes read the engine's index: they cost what they
+  // find, not what the scenes hold; with inactive ones included they walk.
   SceneNode* Find(std::string_view nameOrPath) const;
   SceneNode* FindWithTag(std::string_view tag) const;
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     SOLVANE_MAIN_THREAD_ONLY("FindObjectOfType");
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (!includeInactive) return dynamic_cast<T*>(index_.FirstOfType(T::StaticType(), &IsA<T>));
+    }
     T* found = nullptr;
     ForEachNode(includeInactive, [&](SceneNode& n) {
       found = n.GetComponent<T>();
@@ -145,12 +153,20 @@ class Engine {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     SOLVANE_MAIN_THREAD_ONLY("FindObjectsOfType");
     std::vector<T*> out;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (!includeInactive) {
+        for (Component* c : index_.OfType(T::StaticType(), &IsA<T>)) out.push_back(static_cast<T*>(c));
+        return out;
+      }
+    }
     ForEachNode(includeInactive, [&](SceneNode& n) {
       for (T* t : n.GetComponents<T>()) out.push_back(t);
       return true;
     });
     return out;
   }
+  // The index itself, for what reads it directly (tests).
+  const SceneIndex& index() const { return index_; }
   // Every node of every loaded scene, depth first; `fn` returns false to stop.
   void ForEachNode(bool includeInactive, const std::function<bool(SceneNode&)>& fn) const;
 
@@ -192,8 +208,17 @@ class Engine {
   void OnNodeActiveChanged(SceneNode& node);
   void OnComponentEnabledChanged(Component& component);
   void OnComponentAdded(Component& component);
+  void OnNodeRetagged(SceneNode& node, std::string_view oldTag);
+  void OnNodeMoved(SceneNode& node);
 
  private:
+  // A class that names no type of its own (no SOLVANE_COMPONENT) shares its
+  // base's type: the index finds the base's, this keeps the T among them.
+  template <class T>
+  static bool IsA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+
   // First member: the main thread is known before anything of the engine runs.
   async::MainThreadClaim mainThreadClaim_;
 
@@ -245,12 +270,15 @@ class Engine {
 
   CurrentInstance<Engine> current_;
   GameTime time_;
+  // Before the scenes: it outlives whatever their teardown tells it.
+  SceneIndex index_{*this};
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* active_ = nullptr;
   Scene* persistent_ = nullptr;
   std::unique_ptr<Scene> persistentHolder_;
   std::vector<System> systems_;
   SystemId nextSystemId_ = 1;
+  bool systemsRemoved_ = false;  // some have no `run` left: closed up after the stage
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> lateStartQueue_;  // queued by start hooks
   bool runningStarts_ = false;
@@ -259,6 +287,8 @@ class Engine {
   int running_ = -1;                 // the list whose hooks are running, or -1
   std::vector<Component*> joining_;  // joined that list while it ran
   RoutineScheduler routines_;
+  // Made once: the routine phase asks it of every routine, each frame.
+  const std::function<bool(ObjectId)> ownerCanRun_ = [this](ObjectId id) { return OwnerCanRun(id); };
   // Each call stays where it was made, so the owners' lists can point at it.
   std::vector<std::unique_ptr<ScheduledCall>> calls_;
   // Live (not cancelled) scheduled calls by owner, so that cancelling or

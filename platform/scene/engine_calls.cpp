@@ -119,6 +119,7 @@ bool Engine::IsCallScheduled(ObjectId owner, std::string_view method) const {
 }
 
 void Engine::RunScheduledCalls() {
+  if (calls_.empty()) return;
   const double now = time_.time + 1e-6;
   const size_t n = calls_.size();
   std::vector<size_t> due;

@@ -52,6 +52,10 @@ void Engine::RefreshActive(SceneNode& root, bool parentActive) {
     bool now = n->scene_ && n->activeSelf_ && pa;
     if (now == n->activeInHierarchy_) continue;
     n->activeInHierarchy_ = now;
+    if (now)
+      index_.AddNode(*n);
+    else
+      index_.RemoveNode(*n);
     (now ? activated : deactivated).push_back(n);
   }
   for (SceneNode* n : deactivated) {
@@ -95,9 +99,14 @@ void Engine::OnComponentEnabledChanged(Component& c) {
   }
 }
 
+void Engine::OnNodeRetagged(SceneNode& node, std::string_view oldTag) { index_.Retag(node, oldTag); }
+
+void Engine::OnNodeMoved(SceneNode& node) { index_.Moved(node); }
+
 void Engine::OnComponentAdded(Component& c) {
   SceneNode& n = *c.node_;
   if (!n.activeInHierarchy_) return;
+  index_.AddComponent(c);
   Ref<Component> guard(&c);
   c.awoken_ = true;
   Call(c, &Component::Awake, "Awake");
@@ -132,6 +141,7 @@ void Engine::Destroy(SceneNode& node, float delay) {
 }
 
 void Engine::ProcessDestroys() {
+  if (delayedDestroys_.empty() && destroyNodes_.empty() && destroyComponents_.empty()) return;
   for (auto& d : delayedDestroys_)
     if (d.due <= time_.time && d.node) Destroy(*d.node);
   std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) { return d.due <= time_.time || !d.node; });
@@ -157,6 +167,7 @@ void Engine::DestroyNow(Component& c) {
   if (c.awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
   if (!guard) return;
   RemoveFromLists(c);
+  index_.RemoveComponent(c);
   auto& list = c.node_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);
@@ -188,6 +199,10 @@ void Engine::DestroyNow(SceneNode& node) {
     }
   }
   if (!guard) return;
+  // A hook may have shown part of the tree again: nothing freed stays indexed.
+  subtree.clear();
+  CollectSubtree(node, subtree);
+  for (SceneNode* n : subtree) index_.RemoveNode(*n);
   std::unique_ptr<SceneNode> owned;
   if (node.parent_ || node.scene_) owned = node.DetachFromOwner();
   // `owned` frees the subtree here; detached roots are freed by their holder.

@@ -68,14 +68,15 @@ void Engine::DontDestroyOnLoad(SceneNode& node) {
   Scene& target = persistentScene();
   std::unique_ptr<SceneNode> owned = root->DetachFromOwner();
   owned->SetSceneRecursive(&target);
-  target.roots_.push_back(std::move(owned));
+  root->JoinSiblings(target.roots_, std::move(owned));
+  OnNodeMoved(*root);
 }
 
 SceneNode* Engine::Attach(std::unique_ptr<SceneNode> root, Scene& scene) {
   SOLVANE_MAIN_THREAD_ONLY("Attach");
   SceneNode* n = root.get();
   n->SetSceneRecursive(&scene);
-  scene.roots_.push_back(std::move(root));
+  n->JoinSiblings(scene.roots_, std::move(root));
   RefreshActive(*n, true);
   return n;
 }
@@ -86,7 +87,8 @@ SceneNode* Engine::Attach(std::unique_ptr<SceneNode> root, SceneNode& parent, bo
   glm::vec3 p = n->transform_.localPosition();
   glm::quat q = n->transform_.localRotation();
   n->parent_ = &parent;
-  parent.children_.push_back(std::move(root));
+  n->JoinSiblings(parent.children_, std::move(root));
+  n->transform_.ForgetWorld();
   n->SetSceneRecursive(parent.scene_);
   if (keepWorldPose) {
     n->transform_.SetPosition(p);
@@ -149,6 +151,10 @@ SceneNode* Engine::Find(std::string_view nameOrPath) const {
 
 SceneNode* Engine::FindWithTag(std::string_view tag) const {
   SOLVANE_MAIN_THREAD_ONLY("FindWithTag");
+  if (tag != SceneIndex::kUntagged) {
+    const auto& nodes = index_.WithTag(tag);
+    return nodes.empty() ? nullptr : nodes.front();
+  }
   SceneNode* found = nullptr;
   ForEachNode(false, [&](SceneNode& n) {
     if (n.CompareTag(tag)) found = &n;
@@ -159,6 +165,7 @@ SceneNode* Engine::FindWithTag(std::string_view tag) const {
 
 std::vector<SceneNode*> Engine::FindAllWithTag(std::string_view tag) const {
   SOLVANE_MAIN_THREAD_ONLY("FindAllWithTag");
+  if (tag != SceneIndex::kUntagged) return index_.WithTag(tag);
   std::vector<SceneNode*> out;
   ForEachNode(false, [&](SceneNode& n) {
     if (n.CompareTag(tag)) out.push_back(&n);

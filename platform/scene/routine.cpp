@@ -97,6 +97,7 @@ size_t RoutineScheduler::Count() const {
 
 void RoutineScheduler::Tick(uint64_t frame, double time, const std::function<bool(ObjectId)>& alive) {
   frame_ = frame;
+  if (entries_.empty()) return;
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
     Entry& e = entries_[i];

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_node.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
@@ -31,6 +32,14 @@ void SceneNode::SetActive(bool active) {
     if (Engine* e = Engine::CurrentOrNull()) e->OnNodeActiveChanged(*this);
 }
 
+void SceneNode::SetTag(std::string tag) {
+  SOLVANE_MAIN_THREAD_ONLY("SetTag");
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  if (indexed_)
+    if (Engine* e = Engine::CurrentOrNull()) e->OnNodeRetagged(*this, old);
+}
+
 SceneNode* SceneNode::FindChild(std::string_view name) const {
   SOLVANE_MAIN_THREAD_ONLY("FindChild");
   size_t slash = name.find('/');
@@ -43,23 +52,24 @@ SceneNode* SceneNode::FindChild(std::string_view name) const {
   return nullptr;
 }
 
-int SceneNode::siblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return int(i);
-  return 0;
-}
+int SceneNode::siblingIndex() const { return parent_ || scene_ ? siblingIndex_ : 0; }
 
 std::string SceneNode::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  // From the back: short-lived nodes (a bullet, an effect) were added last.
-  auto it = std::find_if(list.rbegin(), list.rend(), [this](auto& p) { return p.get() == this; });
-  std::unique_ptr<SceneNode> self = std::move(*it);
-  list.erase(std::next(it).base());
+  const auto at = list.begin() + siblingIndex_;
+  std::unique_ptr<SceneNode> self = std::move(*at);
+  // The later siblings move up one place: short-lived nodes (a bullet, an
+  // effect) were added last, so this is short where it happens most.
+  for (auto it = list.erase(at); it != list.end(); ++it) --(*it)->siblingIndex_;
   parent_ = nullptr;
   return self;
+}
+
+void SceneNode::JoinSiblings(std::vector<std::unique_ptr<SceneNode>>& list, std::unique_ptr<SceneNode> self) {
+  siblingIndex_ = int(list.size());
+  list.push_back(std::move(self));
 }
 
 void SceneNode::SetSceneRecursive(Scene* scene) {
@@ -92,10 +102,10 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
   std::unique_ptr<SceneNode> self = DetachFromOwner();
   if (parent) {
     parent_ = parent;
-    parent->children_.push_back(std::move(self));
+    JoinSiblings(parent->children_, std::move(self));
     SetSceneRecursive(parent->scene_);
   } else {
-    scene->roots_.push_back(std::move(self));
+    JoinSiblings(scene->roots_, std::move(self));
   }
   if (keepWorldPose) {
     transform_.SetPosition(worldPos);
@@ -106,7 +116,10 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
                                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
   }
   transform_.NotifyHierarchyChanged();
-  if (Engine* e = Engine::CurrentOrNull()) e->OnNodeActiveChanged(*this);
+  if (Engine* e = Engine::CurrentOrNull()) {
+    e->OnNodeMoved(*this);
+    e->OnNodeActiveChanged(*this);
+  }
 }
 
 Component* SceneNode::AddComponent(std::unique_ptr<Component> component) {

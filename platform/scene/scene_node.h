@@ -33,10 +33,7 @@ class SceneNode : public Object {
     name_ = std::move(name);
   }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) {
-    SOLVANE_MAIN_THREAD_ONLY("SetTag");
-    tag_ = std::move(tag);
-  }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer) {
@@ -126,7 +123,10 @@ class SceneNode : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  friend class SceneIndex;
   std::unique_ptr<SceneNode> DetachFromOwner();
+  // Places this node last among `list` (its new siblings or its scene's roots).
+  void JoinSiblings(std::vector<std::unique_ptr<SceneNode>>& list, std::unique_ptr<SceneNode> self);
   void SetSceneRecursive(Scene* scene);
 
   std::string name_;
@@ -135,6 +135,9 @@ class SceneNode : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // only nodes in a scene are active in the hierarchy
   bool destroyQueued_ = false;
+  bool indexed_ = false;  // in the engine's index: active in the hierarchy of a scene
+  int tagSlot_ = -1;      // place in the index's bucket of its tag
+  int siblingIndex_ = 0;  // place among its siblings (or its scene's roots), kept as they change
   Transform transform_;
   Scene* scene_ = nullptr;
   SceneNode* parent_ = nullptr;

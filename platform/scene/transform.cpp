@@ -89,16 +89,24 @@ bool Transform::IsChildOf(const Transform& other) const {
   return false;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const glm::mat4& Transform::World() const {
+  if (worldValid_) return world_;
   glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1), localScale_);
   Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  world_ = p ? p->World() * local : local;
+  worldValid_ = true;
+  return world_;
 }
 
+glm::mat4 Transform::localToWorldMatrix() const { return World(); }
+
 glm::vec3 Transform::position() const {
+  if (positionValid_) return position_;
   Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  position_ = p ? glm::vec3(p->World() * glm::vec4(localPosition_, 1)) : localPosition_;
+  positionValid_ = true;
+  return position_;
 }
 
 glm::quat Transform::rotation() const {
@@ -128,7 +136,7 @@ void Transform::SetRotation(const glm::quat& world) {
 void Transform::SetForward(const glm::vec3& direction) { SetRotation(LookRotation(direction)); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1));
+  return glm::vec3(World() * glm::vec4(local, 1));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
@@ -176,13 +184,21 @@ void ForSubtree(SceneNode& node, const Fn& fn) {
 }  // namespace
 
 void Transform::NotifyChanged() {
+  // Each node forgets its world matrix before its observer hears, so what the
+  // observer reads is the new pose.
   ForSubtree(node_, [](SceneNode& n) {
+    n.transform().Forget();
     if (TransformObserver* o = n.transform().observer_) o->OnTransformChanged(n);
   });
 }
 
+void Transform::ForgetWorld() {
+  ForSubtree(node_, [](SceneNode& n) { n.transform().Forget(); });
+}
+
 void Transform::NotifyHierarchyChanged() {
   ForSubtree(node_, [](SceneNode& n) {
+    n.transform().Forget();
     if (TransformObserver* o = n.transform().observer_) {
       o->OnHierarchyChanged(n);
       o->OnTransformChanged(n);

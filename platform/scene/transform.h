@@ -110,13 +110,27 @@ class Transform {
 
  private:
   friend class SceneNode;
+  friend class Engine;
   // Cheap when nothing watches the node and it has no children.
   void Changed() {
+    Forget();
     if (observer_ || hasChildren()) NotifyChanged();
   }
+  void Forget() const { worldValid_ = positionValid_ = false; }
   bool hasChildren() const;
+  // The node got a parent outside SetParent (a tree attached under a node).
+  void ForgetWorld();
+  const glm::mat4& World() const;
   TransformObserver* observer_ = nullptr;
   SceneNode& node_;
+  // The world matrix and position as last computed, until this node or one
+  // above it moves or changes parent: the many world reads of a frame (every
+  // coin's distance, every mesh drawn) do not each multiply up the chain of
+  // parents. The position sits apart, where one read finds it.
+  mutable bool worldValid_ = false;
+  mutable bool positionValid_ = false;
+  mutable glm::vec3 position_{0};
+  mutable glm::mat4 world_{1};
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

@@ -44,6 +44,15 @@ SOLVANE_REGISTER(CanvasScaler) {
 
 SOLVANE_REGISTER(GraphicRaycaster) {}
 
+std::vector<Canvas*> RootCanvases(const Engine& engine) {
+  std::vector<Canvas*> out = engine.FindObjectsOfType<Canvas>();
+  std::erase_if(out, [](Canvas* c) {
+    const SceneNode& n = c->node();
+    return n.GetComponent<Canvas>() != c || !c->enabled() || RootCanvasNodeOf(n) != &n;
+  });
+  return out;
+}
+
 bool Canvas::isRootCanvas() const { return RootCanvasNodeOf(node()) == &node(); }
 
 float Canvas::scaleFactor() const {

@@ -3,6 +3,7 @@
 // its sort order among canvases, its scaling and whether pointers hit it.
 
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/scene/engine.h"
 
@@ -56,3 +57,12 @@ struct FieldCodec<ui::ScaleMode> : NoRemap {
 };
 
 }  // namespace solvane
+
+namespace solvane::ui {
+
+// The canvases UI trees hang from: on active nodes, in hierarchy order, the
+// first canvas of each node where it is enabled and no canvas is above it.
+// From the engine's index, so a frame's UI passes cost what they draw.
+std::vector<Canvas*> RootCanvases(const Engine& engine);
+
+}  // namespace solvane::ui

@@ -276,9 +276,9 @@ EventSystem* EventSystem::lastUpdated() {
 EventSystem* EventSystem::current() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return nullptr;
-  for (EventSystem* e : engine->FindObjectsOfType<EventSystem>())
-    if (e->isActiveAndEnabled()) return e;
-  return nullptr;
+  // The index's first of them that is enabled: a lookup that costs the event systems only.
+  return static_cast<EventSystem*>(engine->index().FirstOfType(
+      StaticType(), [](const Component* c) { return dynamic_cast<const EventSystem*>(c) && c->enabled(); }));
 }
 
 void EventSystem::Awake() { input::Input::Bind(Engine::Current()); }
