@@ -14,29 +14,6 @@ bool IsHeadLocked(const Canvas& canvas) {
   return false;
 }
 
-namespace {
-
-void FindRootCanvases(const SceneNode& n, std::vector<Canvas*>& out) {
-  if (!n.activeInHierarchy()) return;
-  if (auto* canvas = n.GetComponent<Canvas>()) {
-    // The topmost canvas is the root, enabled or not; those below it never are.
-    if (canvas->enabled()) out.push_back(canvas);
-    return;
-  }
-  for (const auto& child : n.children()) FindRootCanvases(*child, out);
-}
-
-}  // namespace
-
-std::vector<Canvas*> RootCanvases(const Engine& engine) {
-  std::vector<Canvas*> out;
-  for (const auto& scene : engine.scenes())
-    for (const auto& root : scene->roots()) FindRootCanvases(*root, out);
-  // Kept nodes come last, as the engine's walks visit them.
-  for (const auto& root : const_cast<Engine&>(engine).persistentScene().roots()) FindRootCanvases(*root, out);
-  return out;
-}
-
 std::vector<DrawItem> BuildDrawList(const Engine& engine, std::optional<glm::vec3> eye) {
   const std::vector<Canvas*> canvases = RootCanvases(engine);
   auto distance = [&](const Canvas* c) { return eye ? glm::length(c->transform().position() - *eye) : 0.0f; };

@@ -31,11 +31,6 @@ struct DrawItem {
   std::optional<Rect> clip;
 };
 
-// The enabled root canvases of the loaded scenes in hierarchy order. The walk
-// stops at each canvas: what lies under one (the cards of a long shop) is
-// never looked at to find them.
-std::vector<Canvas*> RootCanvases(const Engine& engine);
-
 // A world-space canvas on a camera's node or below it.
 bool IsHeadLocked(const Canvas& canvas);
 
