@@ -27,7 +27,7 @@ GLuint UiRenderer::AtlasOf(const std::shared_ptr<ui::Font>& shared, Batch2D& bat
   if (!atlas.texture || atlas.version != font.atlasVersion()) {
     if (atlas.texture) glDeleteTextures(1, &atlas.texture);
     atlas.texture =
-        batch.UploadFontAtlas(ui::Font::kAtlasSize, ui::Font::kAtlasSize, font.atlasPixels().data());
+        batch.UploadDistanceAtlas(ui::Font::kAtlasSize, ui::Font::kAtlasSize, font.atlasPixels().data());
     atlas.version = font.atlasVersion();
   }
   return atlas.texture;
@@ -50,8 +50,9 @@ void UiRenderer::DrawItem(const ui::DrawItem& item, Batch2D& batch, float h) {
     for (const ui::GlyphQuad& q : layout.quads) {
       const int f = q.face && q.face != font.get() && q.face == faces[1].get() ? 1 : 0;
       if (f && !atlases[1]) atlases[1] = AtlasOf(faces[1], batch);
-      batch.Quad(toRows(q.min, q.max), ui::Tinted(q.color, graphic.tint, groupAlpha), atlases[f],
-                 {q.uvMin.x, q.uvMin.y, q.uvMax.x, q.uvMax.y});
+      const ui::GlyphQuad g = ui::Grown(q);
+      batch.Glyph(toRows(g.min, g.max), ui::Tinted(q.color, graphic.tint, groupAlpha), atlases[f],
+                  {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y});
     }
   };
   if (auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
