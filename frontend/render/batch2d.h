@@ -2,8 +2,8 @@
 // Coloured and textured quads in window pixels (origin top-left, y down),
 // drawn in the order given. Text comes from a font atlas of 8-bit signed
 // distance fields (platform/text/font.h): the edge is found per pixel on
-// screen, so glyphs stay sharp however large or far away they are drawn. Used for the UI, the overlays and the viewer's controls,
-// and, placed in the world by a matrix, for world-space canvases.
+// screen, so glyphs stay sharp however large or far away they are drawn. Used for the UI, the overlays and
+// the viewer's controls, and, placed in the world by a matrix, for world-space canvases.
 
 #include <cstdint>
 #include <glm/glm.hpp>

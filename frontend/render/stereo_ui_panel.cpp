@@ -5,8 +5,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/camera.h"
-#include "platform/text/font.h"
 #include "platform/scene/engine.h"
+#include "platform/text/font.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/viewer/viewer.h"
@@ -123,9 +123,10 @@ float StereoUiPanel::DegreesFor(float panelUnits, float eyePixelsPerTan, float c
 void StereoUiPanel::Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels,
                           float eyePixelsPerTan) {
   const glm::ivec2 pixels = PixelSizeFor(engine, fallbackPixels);
-  const float degrees = eyePixelsPerTan > 0 ? DegreesFor(float(pixels.x), eyePixelsPerTan, CapPerUnit())
-                                            : kHorizontalDegrees;
-  if (!placed_ || anchor_.Get() != &camera || pixels != panel_.pixels || std::fabs(degrees - degrees_) > 0.5f) {
+  const float degrees =
+      eyePixelsPerTan > 0 ? DegreesFor(float(pixels.x), eyePixelsPerTan, CapPerUnit()) : kHorizontalDegrees;
+  if (!placed_ || anchor_.Get() != &camera || pixels != panel_.pixels ||
+      std::fabs(degrees - degrees_) > 0.5f) {
     degrees_ = degrees;
     // The start pose, not the head: the panel stays where the player first faced.
     panel_ = ui::GazePanel::InFrontOf(camera.transform().position(), camera.transform().forward(), pixels,

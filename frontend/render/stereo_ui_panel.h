@@ -35,7 +35,7 @@ class StereoUiPanel {
   static constexpr float kMinCapEyePixels = 5.0f;
   // Beyond this a flat panel's edges lie so far aside that turning the head
   // to them costs more than the larger letters give.
-  static constexpr float kMaxHorizontalDegrees = 90.0f;
+  static constexpr float kMaxHorizontalDegrees = 110.0f;
   // The width in degrees that gives the rule's capital height to a panel of
   // `panelUnits` canvas units across, in an eye with `eyePixelsPerTan` pixels
   // per unit of view tangent at its lens centre; `capPerUnit` is the font's
@@ -55,7 +55,8 @@ class StereoUiPanel {
   // Anchors the panel ahead of `camera` when it is new, the panel was dropped
   // or its size changed, and installs the gaze pointer along the head from it.
   // With `eyePixelsPerTan` (see DegreesFor) it is sized by the reading rule.
-  void Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels, float eyePixelsPerTan = 0);
+  void Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels,
+             float eyePixelsPerTan = 0);
   // Its width seen from the camera, in degrees.
   float degrees() const { return degrees_; }
   // Renders the canvases into the panel's texture, at most `maxTextureWidth`

@@ -240,8 +240,9 @@ const AtlasGlyph& Font::Glyph(uint32_t codepoint) {
   if (x1 <= x0 || y1 <= y0) return glyphs_[codepoint] = g;
   constexpr int pad = DistanceField::kPad;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* field = stbtt_GetCodepointSDF(&info_->font, scale, int(codepoint), pad, DistanceField::kOnEdge,
-                                               DistanceField::kPerPixel, &w, &h, &xoff, &yoff);
+  unsigned char* field =
+      stbtt_GetCodepointSDF(&info_->font, scale, int(codepoint), pad, DistanceField::kOnEdge,
+                            DistanceField::kPerPixel, &w, &h, &xoff, &yoff);
   if (!field) return glyphs_[codepoint] = g;
   if (shelfX_ + w + 1 > kAtlasSize) {
     shelfX_ = 1;
@@ -254,7 +255,8 @@ const AtlasGlyph& Font::Glyph(uint32_t codepoint) {
     atlasFullReported_ = true;
   } else {
     for (int row = 0; row < h; ++row)
-      std::copy_n(field + size_t(row) * size_t(w), w, &atlas_[size_t(shelfY_ + row) * kAtlasSize + size_t(shelfX_)]);
+      std::copy_n(field + size_t(row) * size_t(w), w,
+                  &atlas_[size_t(shelfY_ + row) * kAtlasSize + size_t(shelfX_)]);
     // The box inside the field: the field is the box plus its margin, where stb_truetype put it.
     const float n = float(kAtlasSize);
     const float bx = float(shelfX_ + (x0 - xoff)), by = float(shelfY_ + (y0 - yoff));

@@ -46,8 +46,8 @@ enum class TextAnchor {
 // margin of kPad texels of field around its box, so a renderer grows each
 // quad by that margin (Grown) to keep the edge's anti-aliased fringe.
 struct DistanceField {
-  static constexpr int kPad = 6;              // bake pixels of field around the box
-  static constexpr uint8_t kOnEdge = 128;     // texel value on the outline
+  static constexpr int kPad = 6;                            // bake pixels of field around the box
+  static constexpr uint8_t kOnEdge = 128;                   // texel value on the outline
   static constexpr float kPerPixel = 128.0f / float(kPad);  // value change per bake pixel
 };
 
