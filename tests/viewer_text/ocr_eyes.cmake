@@ -1,7 +1,8 @@
 # Takes the stereo screenshots of screens.play at one screen size and reads
 # each eye of each with tesseract (read_eyes.py): every text of NAME.txt must
-# be read in both eyes of NAME.png.
-#   cmake -DGAME=... -DASSETS=... -DPYTHON=... -DDIR=... -DWORK_DIR=... -DSIZE=WxH -P ocr_eyes.cmake
+# be read in both eyes of NAME.png, for each NAME of SCREENS.
+#   cmake -DGAME=... -DASSETS=... -DPYTHON=... -DDIR=... -DWORK_DIR=... -DSIZE=WxH
+#         "-DSCREENS=rating;hub;item;settings;calendar" -P ocr_eyes.cmake
 find_program(TESSERACT tesseract)
 if(NOT TESSERACT)
   message(FATAL_ERROR "tesseract is not installed (scripts/setup-deps.sh installs it)")
@@ -19,7 +20,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the screenshots were not taken (exit ${result}):\n${output}")
 endif()
 set(failed "")
-foreach(name rating hub item settings calendar)
+foreach(name IN LISTS SCREENS)
   execute_process(
     COMMAND ${PYTHON} ${DIR}/read_eyes.py ${WORK_DIR}/${name}.png ${DIR}/${name}.txt ${WORK_DIR}
     RESULT_VARIABLE read
