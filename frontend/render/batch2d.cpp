@@ -31,10 +31,10 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; })";
 
-// The field's value changes by 1/2 across one bake pixel per kPerPixel/255
-// (platform/text/font.h); fwidth says how much it changes across one pixel of
-// the target, so the edge is one target pixel wide at any scale. A glyph
-// smaller than its bake gets a little weight, as a coverage bake would.
+// fwidth says how much the field (platform/text/font.h) changes across one
+// pixel of the target, so the edge ramps over one target pixel at any scale.
+// A glyph drawn smaller than its bake gets a little weight, as a coverage
+// bake's grey fringe would give it.
 const char* kDistanceFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
