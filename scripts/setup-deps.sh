@@ -12,6 +12,7 @@ packages=(
   libbullet-dev nlohmann-json3-dev libfmt-dev libglm-dev libstb-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  tesseract-ocr tesseract-ocr-eng
 )
 
 missing=()

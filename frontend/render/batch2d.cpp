@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/render/baked_font.h"
+#include "platform/text/font.h"
 
 namespace solvane {
 
@@ -30,6 +31,24 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; })";
 
+// fwidth says how much the field (platform/text/font.h) changes across one
+// pixel of the target, so the edge ramps over one target pixel at any scale.
+// A glyph drawn smaller than its bake gets a little weight, as a coverage
+// bake's grey fringe would give it.
+const char* kDistanceFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform float uOnEdge;
+out vec4 fragColor;
+void main() {
+  float d = texture(uTex, vUv).r;
+  float w = max(fwidth(d), 1e-4);
+  float edge = uOnEdge - clamp(w * 0.35 - 0.02, 0.0, 0.08);
+  float a = clamp((d - edge) / w + 0.5, 0.0, 1.0);
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+})";
+
 }  // namespace
 
 Batch2D::~Batch2D() {
@@ -39,7 +58,9 @@ Batch2D::~Batch2D() {
 }
 
 bool Batch2D::Init() {
-  if (!program_.Build("2D batch", kVertex, kFragment)) return false;
+  if (!program_.Build("2D batch", kVertex, kFragment) ||
+      !distance_.Build("2D batch, distance-field text", kVertex, kDistanceFragment))
+    return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -74,6 +95,22 @@ GLuint Batch2D::UploadFontAtlas(int width, int height, const uint8_t* alpha) {
   return t;
 }
 
+GLuint Batch2D::UploadDistanceAtlas(int width, int height, const uint8_t* field) {
+  GLuint t;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, field);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // Linear between texels is what makes a distance field's edge smooth; no
+  // mipmaps, since averaged distances move the edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
 GLuint Batch2D::UploadTexture(int width, int height, const uint8_t* rgba) {
   GLuint t;
   glGenTextures(1, &t);
@@ -89,6 +126,7 @@ GLuint Batch2D::UploadTexture(int width, int height, const uint8_t* rgba) {
 void Batch2D::Begin(int w, int h) {
   vertices_.clear();
   texture_ = white_;
+  distanceMode_ = false;
   world_ = false;
   toClip_ = glm::ortho(0.0f, float(std::max(w, 1)), float(std::max(h, 1)), 0.0f, -1.0f, 1.0f);
 }
@@ -96,16 +134,18 @@ void Batch2D::Begin(int w, int h) {
 void Batch2D::BeginWorld(const glm::mat4& toClip, bool overWorld) {
   vertices_.clear();
   texture_ = white_;
+  distanceMode_ = false;
   world_ = true;
   overWorld_ = overWorld;
   toClip_ = toClip;
 }
 
-void Batch2D::Use(GLuint texture) {
+void Batch2D::Use(GLuint texture, bool distance) {
   if (!texture) texture = white_;
-  if (texture != texture_) {
+  if (texture != texture_ || distance != distanceMode_) {
     Flush();
     texture_ = texture;
+    distanceMode_ = distance;
   }
 }
 
@@ -113,8 +153,17 @@ void Batch2D::Vertex(glm::vec2 p, glm::vec2 uv, const Color& c) {
   vertices_.insert(vertices_.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
 }
 
+void Batch2D::Glyph(const PixelRect& r, const Color& c, GLuint distanceAtlas, glm::vec4 uv) {
+  Use(distanceAtlas, true);
+  Corners(r, c, uv);
+}
+
 void Batch2D::Quad(const PixelRect& r, const Color& c, GLuint texture, glm::vec4 uv) {
   Use(texture);
+  Corners(r, c, uv);
+}
+
+void Batch2D::Corners(const PixelRect& r, const Color& c, glm::vec4 uv) {
   glm::vec2 a(r.x, r.y), b(r.x + r.w, r.y), d(r.x, r.y + r.h), e(r.x + r.w, r.y + r.h);
   Vertex(a, {uv.x, uv.y}, c);
   Vertex(b, {uv.z, uv.y}, c);
@@ -172,9 +221,11 @@ void Batch2D::Flush() {
   glEnable(GL_BLEND);
   // Alpha accumulates as coverage, so a target cleared to transparent ends up premultiplied.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
-  glUniformMatrix4fv(program_["uToClip"], 1, GL_FALSE, glm::value_ptr(toClip_));
-  glUniform1i(program_["uTex"], 0);
+  gl::Program& program = distanceMode_ ? distance_ : program_;
+  program.Use();
+  glUniformMatrix4fv(program["uToClip"], 1, GL_FALSE, glm::value_ptr(toClip_));
+  glUniform1i(program["uTex"], 0);
+  if (distanceMode_) glUniform1f(program["uOnEdge"], float(ui::DistanceField::kOnEdge) / 255.0f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);

@@ -232,10 +232,13 @@ void GlPresenter::DrawWorldStereo(const Engine& engine, int w, int h) {
   const float halfSeparation = profile.interLensDistance * 0.5f;
   if (cam) {
     renderer_.PrepareShadows(cam->transform().position(), headForward, std::min(cam->farClipPlane, 150.0f));
-    panel_.Place(engine, *cam, {w, h});
+    // The panel's size follows from the pixels the eye gives it: the screen's
+    // on the lens axis, or the eye buffer's when that holds fewer.
+    const float eyePixelsPerTan =
+        std::min(pxPerTanX, float(ew) / std::max(lenses[0].right - lenses[0].left, 1e-3f));
+    panel_.Place(engine, *cam, {w, h}, eyePixelsPerTan);
     // Twice the eye pixels across the panel's angle keeps its text as sharp as the eye can show it.
-    const float panelTan = 2 * std::tan(glm::radians(StereoUiPanel::kHorizontalDegrees * 0.5f));
-    const float eyePixelsPerTan = float(ew) / std::max(lenses[0].right - lenses[0].left, 1e-3f);
+    const float panelTan = 2 * std::tan(glm::radians(panel_.degrees() * 0.5f));
     panel_.Render(engine, ui_, batch_, int(2 * panelTan * eyePixelsPerTan));
     // One culling and one grass layout for both eyes: a frustum from a little
     // behind the head that holds both eyes' frusta.

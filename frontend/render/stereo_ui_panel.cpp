@@ -6,6 +6,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/text/font.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/viewer/viewer.h"
@@ -62,6 +63,17 @@ void main() {
   fragColor = vec4(mix(color, uHaze, fade * fade), 1.0);
 })";
 
+// The UI font's capital height per unit of size, from its 'H'.
+float CapPerUnit() {
+  static const float cap = [] {
+    ui::Font& font = *ui::Font::Get("Arial.ttf");
+    const ui::AtlasGlyph& h = font.Glyph('H');
+    const float v = h.boxMax.y / ui::Font::kBakeSize;
+    return v > 0 ? v : 0.73f;
+  }();
+  return cap;
+}
+
 }  // namespace
 
 glm::mat4 HeadPose(const Camera& camera, const glm::quat& /*head*/) {
@@ -97,12 +109,26 @@ glm::ivec2 StereoUiPanel::PixelSizeFor(const Engine& engine, glm::ivec2 fallback
   return glm::clamp(size.value_or(fallback), glm::ivec2(16), glm::ivec2(4096));
 }
 
-void StereoUiPanel::Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels) {
+float StereoUiPanel::DegreesFor(float panelUnits, float eyePixelsPerTan, float capPerUnit) {
+  if (!(eyePixelsPerTan > 0) || !(capPerUnit > 0) || !(panelUnits > 0)) return kHorizontalDegrees;
+  // Eye pixels per canvas unit that the rule needs, then the panel's tangent width at that density.
+  const float pixelsPerUnit = kMinCapEyePixels / (kSmallestTextUnits * capPerUnit);
+  const float tanWidth = panelUnits * pixelsPerUnit / eyePixelsPerTan;
+  const float degrees = glm::degrees(2 * std::atan(tanWidth * 0.5f));
+  return std::clamp(degrees, kHorizontalDegrees, kMaxHorizontalDegrees);
+}
+
+void StereoUiPanel::Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels,
+                          float eyePixelsPerTan) {
   const glm::ivec2 pixels = PixelSizeFor(engine, fallbackPixels);
-  if (!placed_ || anchor_.Get() != &camera || pixels != panel_.pixels) {
+  const float degrees =
+      eyePixelsPerTan > 0 ? DegreesFor(float(pixels.x), eyePixelsPerTan, CapPerUnit()) : kHorizontalDegrees;
+  if (!placed_ || anchor_.Get() != &camera || pixels != panel_.pixels ||
+      std::fabs(degrees - degrees_) > 0.5f) {
+    degrees_ = degrees;
     // The start pose, not the head: the panel stays where the player first faced.
     panel_ = ui::GazePanel::InFrontOf(camera.transform().position(), camera.transform().forward(), pixels,
-                                      kDistance, kHorizontalDegrees);
+                                      kDistance, degrees_);
     anchor_ = &camera;
     placed_ = true;
   }

@@ -25,9 +25,22 @@ glm::mat4 HeadPose(const Camera& camera, const glm::quat& head);
 class StereoUiPanel {
  public:
   static constexpr float kDistance = 2.5f;  // metres ahead of the camera
-  // Seen from the camera; narrow enough that the whole hub fits in one eye's
-  // view through the lens (some 100 degrees across), wide enough to read.
+  // The panel's width seen from the camera when the eye's pixels are not
+  // known. With them it is as wide as the reading rule asks (DegreesFor).
   static constexpr float kHorizontalDegrees = 64.0f;
+  // The reading rule (docs/text-in-the-viewer.md): the smallest text a
+  // panel's canvases use, kSmallestTextUnits canvas units, has capitals at
+  // least kMinCapEyePixels eye pixels tall where the gaze meets it.
+  static constexpr float kSmallestTextUnits = 17.0f;
+  static constexpr float kMinCapEyePixels = 5.0f;
+  // Beyond this a flat panel's edges lie so far aside that turning the head
+  // to them costs more than the larger letters give.
+  static constexpr float kMaxHorizontalDegrees = 110.0f;
+  // The width in degrees that gives the rule's capital height to a panel of
+  // `panelUnits` canvas units across, in an eye with `eyePixelsPerTan` pixels
+  // per unit of view tangent at its lens centre; `capPerUnit` is the font's
+  // capital height per unit of size.
+  static float DegreesFor(float panelUnits, float eyePixelsPerTan, float capPerUnit);
 
   StereoUiPanel() = default;
   StereoUiPanel(const StereoUiPanel&) = delete;
@@ -39,9 +52,13 @@ class StereoUiPanel {
   // the first scaled canvas's reference resolution, else `fallback`.
   static glm::ivec2 PixelSizeFor(const Engine& engine, glm::ivec2 fallback);
 
-  // Anchors the panel ahead of `camera` when it is new or the panel was
-  // dropped, and installs the gaze pointer along the head from it.
-  void Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels);
+  // Anchors the panel ahead of `camera` when it is new, the panel was dropped
+  // or its size changed, and installs the gaze pointer along the head from it.
+  // With `eyePixelsPerTan` (see DegreesFor) it is sized by the reading rule.
+  void Place(const Engine& engine, const Camera& camera, glm::ivec2 fallbackPixels,
+             float eyePixelsPerTan = 0);
+  // Its width seen from the camera, in degrees.
+  float degrees() const { return degrees_; }
   // Renders the canvases into the panel's texture, at most `maxTextureWidth`
   // texels wide (the layout keeps its pixels); false when none is screen-space.
   bool Render(const Engine& engine, UiRenderer& ui, Batch2D& batch, int maxTextureWidth = 1 << 30);
@@ -62,6 +79,7 @@ class StereoUiPanel {
   gl::Target target_;
   GLuint vao_ = 0;
   bool placed_ = false;
+  float degrees_ = kHorizontalDegrees;
   bool drawn_ = false;  // this frame's texture holds canvases
   Ref<Camera> anchor_;
   ui::GazePanel panel_;

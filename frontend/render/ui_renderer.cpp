@@ -75,7 +75,7 @@ GLuint UiRenderer::AtlasOf(const std::shared_ptr<ui::Font>& shared, Batch2D& bat
   if (!atlas.texture || atlas.version != font.atlasVersion()) {
     if (atlas.texture) glDeleteTextures(1, &atlas.texture);
     atlas.texture =
-        batch.UploadFontAtlas(ui::Font::kAtlasSize, ui::Font::kAtlasSize, font.atlasPixels().data());
+        batch.UploadDistanceAtlas(ui::Font::kAtlasSize, ui::Font::kAtlasSize, font.atlasPixels().data());
     atlas.version = font.atlasVersion();
   }
   return atlas.texture;
@@ -96,12 +96,14 @@ void UiRenderer::DrawItem(const ui::DrawItem& item, Batch2D& batch, float h) {
     std::shared_ptr<ui::Font> faces[2] = {font, font->SharedBoldFace()};
     GLuint atlases[2] = {AtlasOf(faces[0], batch), 0};
     for (const ui::GlyphQuad& q : layout.quads) {
-      glm::vec2 min = q.min, max = q.max, uvMin = q.uvMin, uvMax = q.uvMax;
+      // The quad grown by the field's margin, then cut by the clip.
+      const ui::GlyphQuad g = ui::Grown(q);
+      glm::vec2 min = g.min, max = g.max, uvMin = g.uvMin, uvMax = g.uvMax;
       if (item.clip && !ClipQuad(*item.clip, min, max, uvMin, uvMax)) continue;
       const int f = q.face && q.face != font.get() && q.face == faces[1].get() ? 1 : 0;
       if (f && !atlases[1]) atlases[1] = AtlasOf(faces[1], batch);
-      batch.Quad(toRows(min, max), ui::Tinted(q.color, graphic.tint, groupAlpha), atlases[f],
-                 {uvMin.x, uvMin.y, uvMax.x, uvMax.y});
+      batch.Glyph(toRows(min, max), ui::Tinted(q.color, graphic.tint, groupAlpha), atlases[f],
+                  {uvMin.x, uvMin.y, uvMax.x, uvMax.y});
     }
   };
   if (auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {

@@ -235,30 +235,38 @@ const AtlasGlyph& Font::Glyph(uint32_t codepoint) {
   const float scale = unitsScale_ * kBakeSize;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   stbtt_GetCodepointBitmapBox(&info_->font, int(codepoint), scale, scale, &x0, &y0, &x1, &y1);
-  const int w = x1 - x0, h = y1 - y0;
   g.boxMin = {float(x0), float(-y1)};
   g.boxMax = {float(x1), float(-y0)};
-  if (w > 0 && h > 0) {
-    if (shelfX_ + w + 1 > kAtlasSize) {
-      shelfX_ = 1;
-      shelfY_ += shelfHeight_ + 1;
-      shelfHeight_ = 0;
-    }
-    if (shelfY_ + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
-      // The glyph keeps its box (layout stays right) but draws nothing.
-      if (!atlasFullReported_) Log::Warning("Font atlas of '{}' is full", path_);
-      atlasFullReported_ = true;
-    } else {
-      stbtt_MakeCodepointBitmap(&info_->font, &atlas_[size_t(shelfY_) * kAtlasSize + shelfX_], w, h,
-                                kAtlasSize, scale, scale, int(codepoint));
-      const float n = float(kAtlasSize);
-      g.uvMin = {float(shelfX_) / n, float(shelfY_) / n};
-      g.uvMax = {float(shelfX_ + w) / n, float(shelfY_ + h) / n};
-      shelfX_ += w + 1;
-      shelfHeight_ = std::max(shelfHeight_, h);
-      ++atlasVersion_;
-    }
+  if (x1 <= x0 || y1 <= y0) return glyphs_[codepoint] = g;
+  constexpr int pad = DistanceField::kPad;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* field =
+      stbtt_GetCodepointSDF(&info_->font, scale, int(codepoint), pad, DistanceField::kOnEdge,
+                            DistanceField::kPerPixel, &w, &h, &xoff, &yoff);
+  if (!field) return glyphs_[codepoint] = g;
+  if (shelfX_ + w + 1 > kAtlasSize) {
+    shelfX_ = 1;
+    shelfY_ += shelfHeight_ + 1;
+    shelfHeight_ = 0;
   }
+  if (shelfY_ + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
+    // The glyph keeps its box (layout stays right) but draws nothing.
+    if (!atlasFullReported_) Log::Warning("Font atlas of '{}' is full", path_);
+    atlasFullReported_ = true;
+  } else {
+    for (int row = 0; row < h; ++row)
+      std::copy_n(field + size_t(row) * size_t(w), w,
+                  &atlas_[size_t(shelfY_ + row) * kAtlasSize + size_t(shelfX_)]);
+    // The box inside the field: the field is the box plus its margin, where stb_truetype put it.
+    const float n = float(kAtlasSize);
+    const float bx = float(shelfX_ + (x0 - xoff)), by = float(shelfY_ + (y0 - yoff));
+    g.uvMin = {bx / n, by / n};
+    g.uvMax = {(bx + float(x1 - x0)) / n, (by + float(y1 - y0)) / n};
+    shelfX_ += w + 1;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    ++atlasVersion_;
+  }
+  stbtt_FreeSDF(field, nullptr);
   return glyphs_[codepoint] = g;
 }
 
@@ -276,6 +284,19 @@ struct Item {
 bool IsBlank(uint32_t cp) { return cp == ' ' || cp == '\t'; }
 
 }  // namespace
+
+GlyphQuad Grown(const GlyphQuad& q) {
+  GlyphQuad out = q;
+  const float texels = (q.uvMax.x - q.uvMin.x) * float(Font::kAtlasSize);
+  if (texels <= 0) return out;
+  const float px = float(DistanceField::kPad) * (q.max.x - q.min.x) / texels;  // quad pixels per margin
+  const float uv = float(DistanceField::kPad) / float(Font::kAtlasSize);
+  out.min -= glm::vec2(px);
+  out.max += glm::vec2(px);
+  out.uvMin -= glm::vec2(uv);
+  out.uvMax += glm::vec2(uv);
+  return out;
+}
 
 TextLayout LayoutText(Font& font, const std::vector<TextRun>& runs, const LayoutSettings& settings) {
   std::vector<Item> items;

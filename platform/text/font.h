@@ -1,7 +1,10 @@
 #pragma once
 // Fonts, text measurement and layout. A font is a TrueType file read with
 // stb_truetype; its glyphs are baked on first use into one 8-bit atlas that a
-// renderer uploads (re-upload when atlasVersion() changes). Layout turns runs
+// renderer uploads (re-upload when atlasVersion() changes). The atlas holds
+// signed distance fields, not coverage: a texel is the distance to the
+// glyph's outline, so one bake draws sharp edges at any size, distance and
+// angle (see DistanceField). Layout turns runs
 // of text into positioned glyph quads inside a rectangle: word wrap,
 // explicit line breaks and alignment. It needs no window, so headless layout
 // and hit rectangles match the drawn ones exactly.
@@ -38,10 +41,20 @@ enum class TextAnchor {
   LowerRight,
 };
 
+// How a glyph's distance field is stored: the texel value on the outline and
+// how many bake pixels the values span. Every glyph of every atlas keeps a
+// margin of kPad texels of field around its box, so a renderer grows each
+// quad by that margin (Grown) to keep the edge's anti-aliased fringe.
+struct DistanceField {
+  static constexpr int kPad = 6;                            // bake pixels of field around the box
+  static constexpr uint8_t kOnEdge = 128;                   // texel value on the outline
+  static constexpr float kPerPixel = 128.0f / float(kPad);  // value change per bake pixel
+};
+
 // One glyph of a baked atlas: where it sits in the atlas and its box relative
 // to the pen on the baseline, in pixels at Font::kBakeSize, y up.
 struct AtlasGlyph {
-  glm::vec2 uvMin{0};  // atlas position of the glyph's top-left corner, 0..1
+  glm::vec2 uvMin{0};  // atlas position of the box's top-left corner, 0..1 (the field's margin lies outside)
   glm::vec2 uvMax{0};  // bottom-right corner
   glm::vec2 boxMin{0};
   glm::vec2 boxMax{0};
@@ -147,6 +160,10 @@ struct LayoutSettings {
   bool wrap = true;  // break lines at the rectangle's width
   float lineSpacing = 1;
 };
+
+// A glyph quad grown by the distance field's margin, in the quad's own
+// pixels and atlas coordinates (the atlas is Font::kAtlasSize square).
+GlyphQuad Grown(const GlyphQuad& q);
 
 // UTF-8 to code points; a broken sequence becomes U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view text);

@@ -245,9 +245,9 @@ SOLVANE_SCRIPT_COMMAND(gaze_at, "gaze-at PATH",
   };
   // The camera follows the head a frame later, and a camera turned in the
   // scene bends the head's angles: turn, look again next frame, until the
-  // gaze rests within a pixel and a half of the centre.
+  // gaze rests within half a pixel of the centre (a slider seeks where it rests).
   const auto at = GazePanelPoint();
-  if (at && glm::distance(*at, check.point) <= 1.5f) return Status::Done;
+  if (at && glm::distance(*at, check.point) <= 0.5f) return Status::Done;
   if (ctx.calls > 20)
     return ctx.Fail(at ? fmt::format("the gaze stops at ({:.0f}, {:.0f}), not at the control's centre ({:.0f}, {:.0f})",
                                      at->x, at->y, check.point.x, check.point.y)

@@ -73,5 +73,29 @@ TEST_F(StereoPanelPlacement, PanelStaysInTheWorldUntilTheCameraIsAnotherOrStereo
   EXPECT_EQ(ui::CurrentGazePointer(), nullptr);
 }
 
+// The reading rule: the smallest text's capitals span kMinCapEyePixels where
+// the gaze meets the panel's middle, whatever the eye's pixels, within the
+// panel's narrowest and widest angles.
+TEST(StereoPanelSize, GivesTheSmallestTextTheRulesCapitalHeightInTheEye) {
+  constexpr float cap = 0.73f;  // capitals per unit of size
+  struct Case {
+    float units, eyePixelsPerTan;
+  } cases[] = {{1280, 400}, {1280, 300}, {1280, 260}, {800, 300}};
+  for (const Case& c : cases) {
+    const float degrees = StereoUiPanel::DegreesFor(c.units, c.eyePixelsPerTan, cap);
+    const float eyePixelsAcross = 2 * std::tan(glm::radians(degrees / 2)) * c.eyePixelsPerTan;
+    const float capPixels = StereoUiPanel::kSmallestTextUnits * cap * eyePixelsAcross / c.units;
+    if (degrees > StereoUiPanel::kHorizontalDegrees && degrees < StereoUiPanel::kMaxHorizontalDegrees)
+      EXPECT_NEAR(capPixels, StereoUiPanel::kMinCapEyePixels, 1e-3f) << c.units << " " << c.eyePixelsPerTan;
+    else
+      EXPECT_GE(capPixels + 1e-3f,
+                degrees <= StereoUiPanel::kHorizontalDegrees ? StereoUiPanel::kMinCapEyePixels : 0);
+  }
+  // Fewer eye pixels ask for a wider panel; the widest is the bound.
+  EXPECT_GT(StereoUiPanel::DegreesFor(1280, 300, cap), StereoUiPanel::DegreesFor(1280, 400, cap));
+  EXPECT_EQ(StereoUiPanel::DegreesFor(1280, 50, cap), StereoUiPanel::kMaxHorizontalDegrees);
+  EXPECT_EQ(StereoUiPanel::DegreesFor(1280, 0, cap), StereoUiPanel::kHorizontalDegrees) << "eye not known";
+}
+
 }  // namespace
 }  // namespace solvane

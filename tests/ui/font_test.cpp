@@ -168,6 +168,48 @@ TEST(FontBoldFace, BoldRunsUseTheBoldFaceAndItsMetrics) {
   EXPECT_GT(g.uvMax.x, g.uvMin.x);
 }
 
+// The atlas holds distance fields: the outline at kOnEdge, more inside, less
+// outside, with kPad texels of field around the box that Grown draws too. So
+// a glyph drawn at any size has its edge where the outline is. The Polish
+// letters are baked like the rest.
+TEST(FontAtlas, HoldsADistanceFieldAroundEachGlyphsOutline) {
+  auto font = Font::Get("Arial.ttf");
+  if (!font->hasOutlines()) GTEST_SKIP() << "no TrueType font on this system";
+  using ui::DistanceField;
+  const auto& pixels = font->atlasPixels();
+  auto texel = [&](glm::vec2 uv, float dx, float dy) {
+    const int x = int(uv.x * Font::kAtlasSize + dx), y = int(uv.y * Font::kAtlasSize + dy);
+    return int(pixels[size_t(y) * Font::kAtlasSize + size_t(x)]);
+  };
+  for (uint32_t cp : {uint32_t('l'), uint32_t('I'), 0x0142u /* ł */, 0x017Cu /* ż */, 0x0105u /* ą */}) {
+    const ui::AtlasGlyph& g = font->Glyph(cp);
+    ASSERT_GT(g.uvMax.x, g.uvMin.x) << cp;
+    // The box's texels match its size at the bake: no scaling hides in the atlas.
+    EXPECT_NEAR((g.uvMax.x - g.uvMin.x) * Font::kAtlasSize, g.boxMax.x - g.boxMin.x, 1e-3f) << cp;
+    // The margin outside the box is far from any outline: well below the edge, falling outwards.
+    const float midY = (g.uvMax.y - g.uvMin.y) * Font::kAtlasSize / 2;
+    const int justOutside = texel(g.uvMin, -1, midY), farOutside = texel(g.uvMin, -DistanceField::kPad, midY);
+    EXPECT_LT(justOutside, DistanceField::kOnEdge) << cp;
+    EXPECT_LT(farOutside, justOutside) << cp;
+    // Across the box's middle row some texel lies inside the outline.
+    int inside = 0;
+    for (float x = 0; x < (g.uvMax.x - g.uvMin.x) * Font::kAtlasSize; ++x)
+      inside = std::max(inside, texel(g.uvMin, x, midY));
+    EXPECT_GT(inside, DistanceField::kOnEdge + 20) << cp;
+  }
+  // Grown keeps the quad's scale: the margin in pixels is kPad bake pixels at the quad's size.
+  LayoutSettings s;
+  s.rect = Rect{{0, 0}, {400, 100}};
+  const auto layout = ui::LayoutText(*font, {MakeRun("ł", 24)}, s);
+  ASSERT_EQ(layout.quads.size(), 1u);
+  const ui::GlyphQuad q = layout.quads[0], g = ui::Grown(q);
+  const float margin = DistanceField::kPad * 24 / Font::kBakeSize;
+  EXPECT_NEAR(q.min.x - g.min.x, margin, 1e-3f);
+  EXPECT_NEAR(g.max.y - q.max.y, margin, 1e-3f);
+  EXPECT_NEAR((q.uvMin.x - g.uvMin.x) * Font::kAtlasSize, DistanceField::kPad, 1e-3f);
+  EXPECT_NEAR((g.uvMax.y - q.uvMax.y) * Font::kAtlasSize, DistanceField::kPad, 1e-3f);
+}
+
 TEST(Utf8, DecodesPolishTextAndReplacesBrokenSequences) {
   EXPECT_EQ(ui::DecodeUtf8("zł ę"), (std::vector<uint32_t>{'z', 0x0142, ' ', 0x0119}));
   EXPECT_EQ(ui::DecodeUtf8("a\xC5"), (std::vector<uint32_t>{'a', 0xFFFD}));
