@@ -6,7 +6,9 @@ that every expected text is found in every eye.
 
 EXPECTED.txt: one text per line (UTF-8; '#' starts a comment). Each eye (the
 left and the right half of the screenshot) is cut out, made grey, enlarged
-three times and read. A text is found when, after the normalisation below, it
+three times and read twice: as it is, and with its bright pixels (the panels'
+light text) turned black on white, which tesseract reads best when a picture
+lies behind the text. A text is found when, after the normalisation below, it
 stands in the eye's text as whole words:
   - case is folded and diacritics are dropped ("Ł" reads as "l"), since the
     English model that tesseract ships reads Polish letters as their bases;
@@ -80,6 +82,10 @@ def write_pgm(path, rows, x0, x1, scale):
                 f.write(line)
 
 
+# Grey level above which a pixel counts as the panels' light text.
+LIGHT = 160
+
+
 def normalise(text):
     text = text.replace("ł", "l").replace("Ł", "L")
     text = "".join(c for c in unicodedata.normalize("NFKD", text) if not unicodedata.combining(c))
@@ -94,14 +100,17 @@ def main():
     width, _, rows = read_png(shot)
     base = os.path.join(work, os.path.splitext(os.path.basename(shot))[0])
     missing = []
+    light_text = [bytes(0 if v > LIGHT else 255 for v in row) for row in rows]
     for eye, (x0, x1) in enumerate(((0, width // 2), (width // 2, width))):
-        image = "%s.eye%d.pgm" % (base, eye)
-        write_pgm(image, rows, x0, x1, 3)
-        # Sparse text: labels scattered over a panel, not a page of lines.
-        out = subprocess.run(["tesseract", image, "stdout", "--psm", "11", "-l", "eng"],
-                             capture_output=True, text=True, check=True).stdout
-        open(image + ".txt", "w", encoding="utf-8").write(out)
-        seen = normalise(out)
+        seen = ""
+        for form, grey in (("", rows), (".light", light_text)):
+            image = "%s.eye%d%s.pgm" % (base, eye, form)
+            write_pgm(image, grey, x0, x1, 3)
+            # Sparse text: labels scattered over a panel, not a page of lines.
+            out = subprocess.run(["tesseract", image, "stdout", "--psm", "11", "-l", "eng"],
+                                 capture_output=True, text=True, check=True).stdout
+            open(image + ".txt", "w", encoding="utf-8").write(out)
+            seen += normalise(out)
         for text in expected:
             words = normalise(text).strip()
             if not re.search(r"(?<![0-9a-z])" + re.escape(words) + r"(?![0-9a-z])", seen):
