@@ -61,6 +61,8 @@ void Frame() {
 }
 
 int Main(int argc, char** argv) {
+  // The page's sink writes to the console itself; stderr would repeat every line as a warning.
+  Log::SetStderrEnabled(false);
   Log::AddSink(std::make_shared<PageLogSink>());
   std::string error;
   auto options = ParseOptions(argc, argv, error);
