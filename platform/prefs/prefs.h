@@ -56,6 +56,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/compat.h"
 #include "platform/prefs/prefs_file.h"
 
 namespace solvane {
@@ -67,12 +68,9 @@ enum class PrefsWrites {
   Synchronous,     // each commit is on the disk when the call returns
 };
 
-// The browser build has no threads.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-inline constexpr PrefsWrites kDefaultPrefsWrites = PrefsWrites::Synchronous;
-#else
-inline constexpr PrefsWrites kDefaultPrefsWrites = PrefsWrites::OnWriterThread;
-#endif
+// Where there are no threads (the web page) each commit writes in the frame.
+inline constexpr PrefsWrites kDefaultPrefsWrites =
+    compat::kHasThreads ? PrefsWrites::OnWriterThread : PrefsWrites::Synchronous;
 
 class Prefs {
  public:
