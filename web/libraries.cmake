@@ -39,3 +39,8 @@ add_library(OpenGL::GL INTERFACE IMPORTED)
 # they are caught on the page as in the window.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# Coroutines come from <experimental/coroutine> in this toolchain's libc++
+# (platform/core/compat.h); its note that they move in a later release is
+# not ours to act on.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
