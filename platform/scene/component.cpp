@@ -88,7 +88,7 @@ void Component::operator delete(void* p, std::size_t size) {
   if (ComponentPool::Fits(size))
     Pool().Give(p, size);
   else
-    ::operator delete(p, size);
+    ::operator delete(p);
 }
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
