@@ -44,21 +44,6 @@ constexpr int kShippedCoins = 20, kManyCoins = 10000;
 constexpr int kCoinsPerFrame = 2000;  // within a frame's copy budget
 constexpr double kGoal = 3;           // 500 times the coins, at most 3 times the frame
 
-// The game's data folder for one hunt, removed with it.
-struct DataFolder {
-  DataFolder() : path(fs::temp_directory_path() / ("solvane-coin-hunt-bench-" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-    SetDataDirectory(path);
-  }
-  ~DataFolder() {
-    SetDataDirectory({});
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 struct ShippedHunt {
   explicit ShippedHunt(int coins) {
     engine.SetPrefs(&prefs);
@@ -100,7 +85,7 @@ struct ShippedHunt {
   }
 
   bench::ErrorWatch errors;  // a store that cannot write, a scene that lost a file
-  DataFolder data;
+  bench::DataFolder data{"solvane-coin-hunt-bench"};
   Prefs prefs{data.path / "prefs.json"};
   Engine engine;
   bench::GameServices services{engine};

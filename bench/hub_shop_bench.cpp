@@ -54,20 +54,6 @@ double ThreadCpuNs() {
   return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-struct DataFolder {
-  DataFolder() : path(fs::temp_directory_path() / ("solvane-hub-shop-bench-" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-    SetDataDirectory(path);
-  }
-  ~DataFolder() {
-    SetDataDirectory({});
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 // The hub with its shop grown to `items` entries: copies of its own cards, in turn.
 struct ShopHub {
   explicit ShopHub(int items) {
@@ -114,7 +100,7 @@ struct ShopHub {
   }
 
   bench::ErrorWatch errors;
-  DataFolder data;
+  bench::DataFolder data{"solvane-hub-shop-bench"};
   Prefs prefs{data.path / "prefs.json"};
   Engine engine;
   bench::GameServices services{engine};
