@@ -380,34 +380,32 @@ void SceneRenderer::Collect(Engine& engine) {
   visible_.clear();
 
   const Light* brightest = nullptr;
-  engine.ForEachNode(false, [&](SceneNode& node) {
-    for (auto& c : node.components()) {
-      if (!c->enabled()) continue;
-      Component* comp = c.get();
-      if (auto* cam = dynamic_cast<Camera*>(comp)) {
-        cameras_.push_back(cam);
-      } else if (auto* light = dynamic_cast<Light*>(comp)) {
-        if (light->type == LightType::Directional) {
-          if (!brightest || light->intensity > brightest->intensity) brightest = light;
-        } else if (points_.size() < 8) {
-          points_.push_back(light);
-        }
-      } else if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-        GroupKey key{mr->mesh, mr->texture, mr->castShadows, mr->receiveShadows};
-        groups_[key].push_back({node.transform().localToWorldMatrix(), Vec(mr->color)});
-      } else if (auto* terrain = dynamic_cast<Terrain*>(comp)) {
-        terrains_.push_back(terrain);
-      } else if (auto* line = dynamic_cast<LineRenderer*>(comp)) {
-        if (line->positionCount() >= 2)
-          lines_.push_back({line->WorldPositions(), line->startWidth, line->endWidth, line->color});
-      } else if (auto* text = dynamic_cast<TextMesh*>(comp)) {
-        if (!text->text.empty()) texts_.push_back(text);
-      } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(comp)) {
-        sprites_.push_back(sprite);
-      }
+  // From the engine's index of components on active nodes, in hierarchy
+  // order: what the frame draws costs it, not the nodes that draw nothing.
+  for (Camera* cam : engine.FindObjectsOfType<Camera>())
+    if (cam->enabled()) cameras_.push_back(cam);
+  for (Light* light : engine.FindObjectsOfType<Light>()) {
+    if (!light->enabled()) continue;
+    if (light->type == LightType::Directional) {
+      if (!brightest || light->intensity > brightest->intensity) brightest = light;
+    } else if (points_.size() < 8) {
+      points_.push_back(light);
     }
-    return true;
-  });
+  }
+  for (MeshRenderer* mr : engine.FindObjectsOfType<MeshRenderer>()) {
+    if (!mr->enabled()) continue;
+    GroupKey key{mr->mesh, mr->texture, mr->castShadows, mr->receiveShadows};
+    groups_[key].push_back({mr->transform().localToWorldMatrix(), Vec(mr->color)});
+  }
+  for (Terrain* terrain : engine.FindObjectsOfType<Terrain>())
+    if (terrain->enabled()) terrains_.push_back(terrain);
+  for (LineRenderer* line : engine.FindObjectsOfType<LineRenderer>())
+    if (line->enabled() && line->positionCount() >= 2)
+      lines_.push_back({line->WorldPositions(), line->startWidth, line->endWidth, line->color});
+  for (TextMesh* text : engine.FindObjectsOfType<TextMesh>())
+    if (text->enabled() && !text->text.empty()) texts_.push_back(text);
+  for (SpriteRenderer* sprite : engine.FindObjectsOfType<SpriteRenderer>())
+    if (sprite->enabled()) sprites_.push_back(sprite);
   UploadBatches();
   debugLines_.clear();
   if (showDebugLines_)
