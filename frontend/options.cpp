@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/compat.h"  // floating-point from_chars
 #include "platform/core/paths.h"
 
 namespace solvane {

@@ -283,33 +283,33 @@ void AddRunSystems(RunFrames& run, Presenter* presenter) {
   }
 }
 
-// Its own step because it is the run itself: frames until the game quits, the
-// window closes, --frames runs out or the script is over.
-void StepFrames(RunFrames& run, const Options& options, Presenter* presenter, bool sessionClock) {
+// One frame of the run: false once the game quits, the window closes,
+// --frames runs out or the script is over (then no frame was stepped).
+// `last` is when the previous frame began, for frames that follow the clock.
+bool StepFrame(RunFrames& run, const Options& options, Presenter* presenter, bool sessionClock,
+               std::chrono::steady_clock::time_point& last) {
+  if (run.engine.quitRequested()) return false;
+  if (options.frames >= 0 && run.frames >= options.frames) return false;
   // In a window frames follow the clock (vsync paces them) unless a fixed step
   // was asked for; headless they run back to back with the fixed step.
   const bool realTime = presenter && !options.headless && !options.stepGiven;
-  auto last = std::chrono::steady_clock::now();
-  while (!run.engine.quitRequested()) {
-    if (options.frames >= 0 && run.frames >= options.frames) break;
-    if (presenter && !presenter->PumpEvents()) {
-      run.windowClosed = true;
-      run.engine.Quit();
-    }
-    float step = g_scriptStep.value_or(options.step);
-    if (realTime && !g_scriptStep) {
-      auto now = std::chrono::steady_clock::now();
-      step = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
-      last = now;
-    }
-    // A replayed session's frames last what the recorded ones did.
-    if (const auto recorded = record::FrameStep()) step = *recorded;
-    if (run.recorder) run.recorder->EndFrameInput(step);
-    if (sessionClock) LocalClock::Shared().Advance(record::ClockStep(step));
-    run.engine.Step(step);
-    ++run.frames;
-    if (run.script && run.scriptStatus != script::Status::Pending) break;
+  if (presenter && !presenter->PumpEvents()) {
+    run.windowClosed = true;
+    run.engine.Quit();
   }
+  float step = g_scriptStep.value_or(options.step);
+  if (realTime && !g_scriptStep) {
+    auto now = std::chrono::steady_clock::now();
+    step = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
+    last = now;
+  }
+  // A replayed session's frames last what the recorded ones did.
+  if (const auto recorded = record::FrameStep()) step = *recorded;
+  if (run.recorder) run.recorder->EndFrameInput(step);
+  if (sessionClock) LocalClock::Shared().Advance(record::ClockStep(step));
+  run.engine.Step(step);
+  ++run.frames;
+  return !(run.script && run.scriptStatus != script::Status::Pending);
 }
 
 // Its own step because what the run leaves behind (the recording, the
@@ -370,64 +370,112 @@ int ScriptVerdict(const RunFrames& run, const Options& options, int done) {
 
 }  // namespace
 
-// The objects a run owns are declared here, in the order they are made: each
-// is let go in the reverse order when the run returns, whichever step stops it.
-int Runner::Run() {
-  if (!CheckPaths(options_)) return 2;
+// The objects a run owns, in the order they are made: each is let go in the
+// reverse order when the run ends, whichever step stops it.
+struct Runner::Session {
   std::filesystem::path dataDir;
-  const std::shared_ptr<FileLogSink> logFile = OpenDataFolder(options_, dataDir);
-  if (!logFile) return 2;
-  Log::AddSink(logFile);
-  const RunLogSinkGuard sinkGuard{logFile};
-
+  std::shared_ptr<FileLogSink> logFile;
+  std::optional<RunLogSinkGuard> sinkGuard;
   std::optional<PlayScript> script;
-  if (!LoadRunScript(options_.script, script)) return 2;
   std::optional<record::Session> recording;
-  const record::Session* replayed = StartSession(options_, script, recording);
-  const bool sessionClock = replayed || recording.has_value();
-  // The services answer in the frames the recording saw: never alongside the frame (SOLVANE_DISPATCH).
+  const record::Session* replayed = nullptr;
+  bool sessionClock = false;
   std::optional<async::Dispatcher::ScopedDefaultMode> sessionDispatch;
-  if (sessionClock) sessionDispatch.emplace(async::Dispatcher::Mode::Deterministic);
-  if (!ApplyRunSettings(options_)) return 2;
   std::unique_ptr<record::Recorder> recorder;
-  if (recording) {
-    recorder = std::make_unique<record::Recorder>(options_.record);
-    if (!recorder->ok()) return 2;
+  // Before the engine, so the engine's last commit at shutdown still has its store.
+  std::optional<Prefs> prefs;
+  std::optional<Engine> engine;
+  std::optional<SceneManager> scenes;
+  std::optional<ads::Network> adNetwork;
+  std::optional<consent::Service> consentService;
+  std::optional<analytics::Service> analyticsService;
+  std::optional<RunFrames> run;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  bool finished = false;
+};
+
+Runner::Runner(Options options) : options_(std::move(options)) {}
+Runner::~Runner() = default;
+
+int Runner::Run() {
+  if (!Start()) return exitCode_;
+  while (Frame()) {
+  }
+  return Finish();
+}
+
+bool Runner::Start() {
+  exitCode_ = 2;
+  if (!CheckPaths(options_)) return false;
+  session_ = std::make_unique<Session>();
+  Session& s = *session_;
+  s.logFile = OpenDataFolder(options_, s.dataDir);
+  if (!s.logFile) return false;
+  Log::AddSink(s.logFile);
+  s.sinkGuard.emplace(RunLogSinkGuard{s.logFile});
+
+  if (!LoadRunScript(options_.script, s.script)) return false;
+  s.replayed = StartSession(options_, s.script, s.recording);
+  s.sessionClock = s.replayed || s.recording.has_value();
+  // The services answer in the frames the recording saw: never alongside the frame (SOLVANE_DISPATCH).
+  if (s.sessionClock) s.sessionDispatch.emplace(async::Dispatcher::Mode::Deterministic);
+  if (!ApplyRunSettings(options_)) return false;
+  if (s.recording) {
+    s.recorder = std::make_unique<record::Recorder>(options_.record);
+    if (!s.recorder->ok()) return false;
   }
 
-  // Declared before the engine, so the engine's last commit at shutdown still has its store.
-  Prefs prefs(dataDir / "prefs.json");
-  Engine engine;
-  engine.SetPrefs(&prefs);
+  s.prefs.emplace(s.dataDir / "prefs.json");
+  Engine& engine = s.engine.emplace();
+  engine.SetPrefs(&*s.prefs);
   engine.mutableTime().maximumDeltaTime = std::max(engine.time().maximumDeltaTime, options_.step);
-  SceneManager scenes(engine, options_.assets);
+  SceneManager& scenes = s.scenes.emplace(engine, options_.assets);
   // The platform services live as long as the engine; their per-frame work
   // runs as engine systems.
   // Headless, a shown ad closes itself when its time is up; in a window the player closes it.
   std::string adsError;
   // A replayed window session waits for the player as the window did.
   const auto adSettings =
-      ads::NetworkSettings::ForRun(options_.ads, options_.headless && !replayed, options_.seed, &adsError);
+      ads::NetworkSettings::ForRun(options_.ads, options_.headless && !s.replayed, options_.seed, &adsError);
   if (!adSettings) {
     Log::Error("{}", adsError);
-    return 2;
+    return false;
   }
-  ads::Network adNetwork(engine, *adSettings);
-  consent::Service consentService(engine, consent::Settings{}, consent::DefaultStateFile());
-  analytics::Service analyticsService(analytics::Options{analytics::DefaultEventsFile(), {}, {}});
-  InstallPlatformSystems(engine, replayed != nullptr);
-  ReportRunStart(engine, options_, dataDir, replayed, recorder.get(), recording, *adSettings);
+  s.adNetwork.emplace(engine, *adSettings);
+  s.consentService.emplace(engine, consent::Settings{}, consent::DefaultStateFile());
+  s.analyticsService.emplace(analytics::Options{analytics::DefaultEventsFile(), {}, {}});
+  InstallPlatformSystems(engine, s.replayed != nullptr);
+  ReportRunStart(engine, options_, s.dataDir, s.replayed, s.recorder.get(), s.recording, *adSettings);
 
   // The script's log begins before the first scene loads, so that its guard sees that load too.
   g_scriptStep.reset();
-  if (script) script->Begin();
-  if (!LoadFirstScene(options_.scene, scenes)) return 2;
+  if (s.script) s.script->Begin();
+  if (!LoadFirstScene(options_.scene, scenes)) return false;
 
-  RunFrames run{engine, script ? &*script : nullptr, recorder.get()};
+  RunFrames& run = s.run.emplace(engine, s.script ? &*s.script : nullptr, s.recorder.get());
   AddRunSystems(run, presenter_);
-  StepFrames(run, options_, presenter_, sessionClock);
-  const int done = FinishRun(run, options_, presenter_, prefs);
-  return ScriptVerdict(run, options_, done);
+  s.last = std::chrono::steady_clock::now();
+  exitCode_ = 0;
+  return true;
+}
+
+Engine* Runner::engine() { return session_ && session_->engine ? &*session_->engine : nullptr; }
+
+bool Runner::Frame() {
+  if (!session_ || !session_->run || session_->finished) return false;
+  Session& s = *session_;
+  return StepFrame(*s.run, options_, presenter_, s.sessionClock, s.last);
+}
+
+int Runner::Finish() {
+  if (!session_ || !session_->run) return exitCode_;
+  Session& s = *session_;
+  if (!s.finished) {
+    s.finished = true;
+    const int done = FinishRun(*s.run, options_, presenter_, *s.prefs);
+    exitCode_ = ScriptVerdict(*s.run, options_, done);
+  }
+  return exitCode_;
 }
 
 SOLVANE_SCRIPT_COMMAND(frame_time, "frame-time SECONDS|off",

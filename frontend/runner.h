@@ -18,7 +18,8 @@ PresenterFactory GetPresenterFactory();
 
 class Runner {
  public:
-  explicit Runner(Options options) : options_(std::move(options)) {}
+  explicit Runner(Options options);
+  ~Runner();
   // Not owned; null for headless runs. Set before Run.
   void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
   // The process exit code: 0 when the run (and its script) went well, 1 when
@@ -30,13 +31,26 @@ class Runner {
   // play script (frontend/record/recorder.h); a script that is a recorded
   // session sets the run up as it was (frontend/record/session.h).
   int Run();
+  // The same run a frame at a time, for a front end whose frames are called
+  // from outside (the browser's animation frames): Start (false: the run could
+  // not start, exitCode() says why), Frame until it returns false, then
+  // Finish, which returns the exit code as Run does.
+  bool Start();
+  bool Frame();
+  int Finish();
+  int exitCode() const { return exitCode_; }
+  // The run's engine, once started; null before.
+  Engine* engine();
   // The assets folder exists and the screenshot and the recording can be
   // written; otherwise one error line and false. Run checks this too; main checks it before it opens a window.
   static bool CheckPaths(const Options& options);
 
  private:
+  struct Session;
   Options options_;
   Presenter* presenter_ = nullptr;
+  std::unique_ptr<Session> session_;
+  int exitCode_ = 0;
 };
 
 }  // namespace solvane

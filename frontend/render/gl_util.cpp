@@ -13,8 +13,26 @@ namespace solvane::gl {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The GLSL ES 3.00 form of a GLSL 3.30 core shader: its version line, and
+// the precisions that ES leaves without a default.
+std::string EsForm(const char* source) {
+  std::string s = source;
+  constexpr std::string_view kCore = "#version 330 core";
+  if (s.starts_with(kCore))
+    s.replace(0, kCore.size(),
+              "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+              "precision highp sampler2DShadow;\nprecision highp sampler2DArray;\nprecision highp sampler3D;");
+  return s;
+}
+#endif
+
 GLuint Compile(const char* label, GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
+#if defined(__EMSCRIPTEN__)
+  const std::string es = EsForm(source);
+  source = es.c_str();
+#endif
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
   GLint ok = 0;

@@ -13,17 +13,37 @@ namespace solvane {
 
 Window::~Window() { Close(); }
 
+float Window::PixelRatio() const {
+#if defined(__EMSCRIPTEN__)
+  // The page reports the pointer in its own (CSS) pixels; the canvas draws in the device's.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? float(width_) / float(w) : 1.0f;
+#else
+  return 1.0f;
+#endif
+}
+
 bool Window::Open(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Error("Window: cannot start video: {}", SDL_GetError());
     return false;
   }
+#if defined(__EMSCRIPTEN__)
+  // WebGL 2 is OpenGL ES 3.0; the page's canvas follows the page at its pixel ratio.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  constexpr Uint32 kPlatformFlags = SDL_WINDOW_ALLOW_HIGHDPI;
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  constexpr Uint32 kPlatformFlags = 0;
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  Uint32 flags = SDL_WINDOW_OPENGL | kPlatformFlags | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, flags);
@@ -144,12 +164,12 @@ std::vector<WindowEvent> Window::PollEvents() {
         w.type = WindowEvent::Type::MouseButton;
         w.name = MouseButtonName(e.button.button);
         w.down = e.type == SDL_MOUSEBUTTONDOWN;
-        w.mousePosition = {float(e.button.x), float(height_ - 1 - e.button.y)};
+        w.mousePosition = {float(e.button.x) * PixelRatio(), float(height_ - 1 - e.button.y * PixelRatio())};
         break;
       case SDL_MOUSEMOTION:
         w.type = WindowEvent::Type::MouseMotion;
-        w.mousePosition = {float(e.motion.x), float(height_ - 1 - e.motion.y)};
-        w.mouseDelta = {float(e.motion.xrel), float(-e.motion.yrel)};
+        w.mousePosition = {float(e.motion.x) * PixelRatio(), float(height_ - 1 - e.motion.y * PixelRatio())};
+        w.mouseDelta = {float(e.motion.xrel) * PixelRatio(), float(-e.motion.yrel) * PixelRatio()};
         frameMouseDelta_ += w.mouseDelta;
         w.frameMouseDelta = frameMouseDelta_;
         break;
@@ -191,6 +211,12 @@ std::vector<WindowEvent> Window::PollEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           w.type = WindowEvent::Type::Focus;
           w.down = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+#if defined(__EMSCRIPTEN__)
+        } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          // A page hidden (another tab, the phone's home screen) is the game going to the background.
+          w.type = WindowEvent::Type::Focus;
+          w.down = e.window.event == SDL_WINDOWEVENT_SHOWN;
+#endif
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_GL_GetDrawableSize(window_, &width_, &height_);
           w.type = WindowEvent::Type::Resize;

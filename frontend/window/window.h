@@ -51,6 +51,8 @@ class Window {
   glm::vec2 frameMouseDelta() const { return frameMouseDelta_; }
 
  private:
+  // Drawable pixels per pointer unit: 1 in the window, the device pixel ratio on the page.
+  float PixelRatio() const;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   std::vector<SDL_GameController*> pads_;

@@ -1,5 +1,7 @@
 #include "platform/analytics/analytics.h"
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include <array>

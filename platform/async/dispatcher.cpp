@@ -30,7 +30,9 @@ Dispatcher::ScopedDefaultMode::ScopedDefaultMode(Mode mode) : previous_(DefaultM
 Dispatcher::ScopedDefaultMode::~ScopedDefaultMode() { DefaultModeStore().store(previous_); }
 
 Dispatcher::Dispatcher(std::string name, std::optional<Mode> mode)
-    : name_(std::move(name)), mode_(mode), thread_([this] { Run(); }) {}
+    : name_(std::move(name)), mode_(mode) {
+  if constexpr (kThreaded) thread_ = std::thread([this] { Run(); });
+}
 
 Dispatcher::~Dispatcher() {
   {
@@ -39,7 +41,12 @@ Dispatcher::~Dispatcher() {
     timed_.clear();
   }
   wake_.notify_all();
-  thread_.join();
+  if constexpr (kThreaded) {
+    thread_.join();
+  } else {
+    std::unique_lock lock(mutex_);
+    RunReadyLocked(lock);
+  }
 }
 
 void Dispatcher::Post(std::function<void()> fn) {
@@ -56,7 +63,7 @@ void Dispatcher::After(double delaySeconds, std::function<void()> fn) {
 }
 
 void Dispatcher::Advance(double now, const std::function<void()>& consume) {
-  const Mode mode = this->mode();
+  const Mode mode = kThreaded ? this->mode() : Mode::Deterministic;
   std::unique_lock lock(mutex_);
   if (mode == Mode::Alongside) {
     // What the last frame handed over has run; nothing new runs until it is consumed.
@@ -94,6 +101,7 @@ void Dispatcher::WaitIdle() {
 void Dispatcher::WaitIdleLocked(std::unique_lock<std::mutex>& lock) {
   // Work that waits for itself would never finish.
   if (OnWorkerThread()) return;
+  if constexpr (!kThreaded) return RunReadyLocked(lock);
   idle_.wait(lock, [&] { return ready_.empty() && !busy_; });
 }
 
@@ -105,6 +113,25 @@ double Dispatcher::Now() const {
 size_t Dispatcher::PendingCount() const {
   std::lock_guard lock(mutex_);
   return timed_.size();
+}
+
+void Dispatcher::RunReadyLocked(std::unique_lock<std::mutex>& lock) {
+  runningInline_ = true;
+  while (!ready_.empty()) {
+    std::function<void()> fn = std::move(ready_.front());
+    ready_.pop_front();
+    lock.unlock();
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("{}: a handler failed: {}", name_, e.what());
+    } catch (...) {
+      Log::Error("{}: a handler failed", name_);
+    }
+    fn = nullptr;
+    lock.lock();
+  }
+  runningInline_ = false;
 }
 
 void Dispatcher::Run() {

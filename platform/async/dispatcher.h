@@ -14,6 +14,10 @@
 //   executors one frame later. Still repeatable, but a handler that touches
 //   main-thread state directly is now a real race that ThreadSanitizer sees.
 //   The sanitizer run selects it with SOLVANE_DISPATCH=alongside.
+//
+// A build without threads (the web page, which is not cross-origin isolated)
+// has no worker: the main thread runs the handed-over work itself, in the same
+// order and at the same point of Advance as Deterministic, whatever the mode.
 
 #include <condition_variable>
 #include <cstdint>
@@ -74,7 +78,17 @@ class Dispatcher {
 
   double Now() const;
   size_t PendingCount() const;  // timed work not yet due
-  bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  bool OnWorkerThread() const {
+    if constexpr (!kThreaded) return runningInline_;
+    return std::this_thread::get_id() == thread_.get_id();
+  }
+  // False in builds without threads.
+  static constexpr bool kThreaded =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+      false;
+#else
+      true;
+#endif
   const std::string& name() const { return name_; }
   Mode mode() const { return mode_.value_or(DefaultMode()); }
 
@@ -87,6 +101,8 @@ class Dispatcher {
 
   void Run();
   void WaitIdleLocked(std::unique_lock<std::mutex>& lock);
+  // Builds without threads: runs the ready work here, as the worker would.
+  void RunReadyLocked(std::unique_lock<std::mutex>& lock);
 
   std::string name_;
   std::optional<Mode> mode_;
@@ -99,6 +115,7 @@ class Dispatcher {
   double now_ = 0;
   bool busy_ = false;
   bool stopping_ = false;
+  bool runningInline_ = false;
   std::thread thread_;
 };
 

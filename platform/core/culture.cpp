@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/compat.h"  // floating-point to_chars / from_chars
+
 namespace solvane {
 
 namespace {

@@ -18,7 +18,11 @@ struct ObjectId {
 };
 
 struct ObjectIdHash {
-  size_t operator()(ObjectId id) const { return (size_t(id.index) << 32) ^ id.generation; }
+  size_t operator()(ObjectId id) const {
+    // Where size_t has 32 bits (WebAssembly) the index is folded in rather than shifted out.
+    const uint64_t v = (uint64_t(id.index) << 32) ^ id.generation;
+    return sizeof(size_t) >= sizeof(uint64_t) ? size_t(v) : size_t(v ^ (v >> 32));
+  }
 };
 
 class Object {

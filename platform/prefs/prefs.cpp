@@ -1,5 +1,7 @@
 #include "platform/prefs/prefs.h"
 
+#include <unistd.h>
+
 #include <system_error>
 
 #include "platform/async/main_thread.h"

@@ -10,11 +10,11 @@
 // condition, for a load operation or for another routine; it is resumed in the
 // routine phase of the frame, never in the frame it suspended in.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "platform/core/compat.h"  // <coroutine>
 #include "platform/core/object.h"
 
 namespace solvane {

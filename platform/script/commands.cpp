@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 
+#include "platform/core/compat.h"  // floating-point from_chars
 #include "platform/core/log.h"
 
 namespace solvane::script {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/compat.h"  // floating-point from_chars
 #include "platform/ui/rect_transform.h"
 
 namespace solvane::ui {
