@@ -158,6 +158,24 @@ class Browser:
         page.navigate(url)
         return page
 
+    def wait_closed(self, target, timeout=10):
+        """Until the tab is gone from the browser's targets (its page, locks and
+        storage connections closed)."""
+        start = time.monotonic()
+        asked = start
+        while any(t["targetId"] == target for t in self.send("Target.getTargets")["targetInfos"]):
+            now = time.monotonic()
+            if now - start > timeout:
+                raise DriverError("the tab %s did not close in %s s" % (target, timeout))
+            # A close asked while the first navigation commits can be dropped: ask again.
+            if now - asked > 0.5:
+                asked = now
+                try:
+                    self.send("Target.closeTarget", {"targetId": target})
+                except DriverError:
+                    pass
+            time.sleep(0.01)
+
     def close(self):
         try:
             if not self._closed:

@@ -134,7 +134,7 @@ def loads_to_hub(run):
 def script_outcome_reaches_driver(run):
     """A play script run in the page reports its pass, and a failing one its
     failure with the failing line."""
-    passing, failing = ("harness_checks", "fail_stub") if run.stub else ("harness_checks", "fail/expectation")
+    passing, failing = "harness_checks", ("fail_stub" if run.stub else "fail/expectation")
     with Isolated(run) as box:
         good = wait_script(box.open(fresh=1, script=passing))
         expect(good["passed"], "%s failed in the page: %s" % (passing, good["log"][-400:]))
@@ -145,7 +145,7 @@ def script_outcome_reaches_driver(run):
 
 def buy_by_input(run, size, press):
     with Isolated(run) as box:
-        page = box.open(size, fresh=1, script="web_touch_buy")
+        page = box.open(size, fresh=1, script="web/web_touch_buy")
         wait_hub(page)
         page.wait_frames(10)
         press(page, *run.taps(size, "item"))
@@ -224,6 +224,7 @@ def tab_close_never_half_a_purchase(run):
             time.sleep(moment)
             tab.check()
             tab.close()
+            run.browser.wait_closed(tab.target)
             outcome = purchase_state(read_store(reader))
             seen[outcome] = seen.get(outcome, 0) + 1
             expect(not outcome.startswith("half"), "closed after %.3f s: %s" % (moment, outcome))
@@ -241,23 +242,24 @@ SHOT_BOUND = 12.0
 SHOTS = [(scene, vr, size_name)
          for scene in ("Start", "AutumnDemo1") for vr in (0, 1) for size_name in ("desktop", "phone")]
 SIZES = {"desktop": DESKTOP, "phone": PHONE}
-STILL = {"Start": None, "AutumnDemo1": "autumn_still_view"}
+# The page's script that brings each view and holds it, and the native game's.
+STILL = {"Start": ("web/hub_still_view", None), "AutumnDemo1": ("web/autumn_still_view", "autumn_still_view")}
+READY = "Still view ready"
 
 
 def page_frame(run, box, scene, vr, size, plain=False):
     """The page's frame of the scene, as PNG bytes; `plain` opens the page
     without the run's planted fault (the stand-in's own reference)."""
     url = run.url if not plain else Run.url.__get__(run)
-    page = run.browser.new_page(url(fresh=1, vr=vr, script=STILL[scene]), context=box.context, **size)
+    name = STILL[scene][0]
+    page = run.browser.new_page(url(fresh=1, vr=vr, script=name), context=box.context, **size)
     box.pages.append(page)
-    if STILL[scene]:
-        script = wait_script(page)
-        expect(script["passed"], "%s failed in the page: %s" % (STILL[scene], script["log"][-300:]))
-    else:
-        wait_hub(page)
-        page.wait_frames(30)
-    page.check()
-    return page.screenshot_png()
+    state = page.wait_until(lambda s: s.get("script") and (READY in s["script"]["log"] or s["script"]["done"]),
+                            "%s holding its view" % name, 60 * TIME_SCALE)
+    expect(not state["script"]["done"], "%s ended in the page: %s" % (name, state["script"]["log"][-300:]))
+    shot = page.screenshot_png()
+    page.close()
+    return shot
 
 
 def native_frame(run, scene, vr, pixels):
@@ -267,14 +269,14 @@ def native_frame(run, scene, vr, pixels):
     script = os.path.join(work, "shot.play")
     with open(script, "w", encoding="utf-8") as f:
         f.write("set-pref VRMode int %d\n" % vr)
-        if STILL[scene]:
-            with open(os.path.join(ROOT, "tests", "play", STILL[scene] + ".play"), encoding="utf-8") as still:
+        if STILL[scene][1]:
+            with open(os.path.join(ROOT, "tests", "play", STILL[scene][1] + ".play"), encoding="utf-8") as still:
                 f.write(still.read())
         else:
             f.write("wait-frames 30\nexpect-no-error\n")
     out = os.path.join(work, "native.png")
     command = [run.args.native, "--headless", "--data-dir", os.path.join(work, "data"), "--seed", "1",
-               "--size", "%dx%d" % pixels, "--scene", scene, "--script", script, "--screenshot", out]
+               "--size", "%dx%d" % pixels, "--scene", "Start", "--script", script, "--screenshot", out]
     if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
         command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (max(pixels[0], 1280), max(pixels[1], 1024))] + command
     done = subprocess.run(command, capture_output=True, text=True, timeout=120)

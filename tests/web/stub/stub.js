@@ -121,10 +121,18 @@
   // returns null while running, else [passed, log].
   let scriptStart = 0;
   const scripts = {
-    autumn_still_view: (f) => { game.scene = "AutumnDemo1"; return f - scriptStart < 30 ? null : [true, "passed"]; },
+    "web/autumn_still_view": (f) => {
+      game.scene = "AutumnDemo1";
+      if (f - scriptStart === 30) game.script.log += "[info] Still view ready\n";
+      return null;
+    },
+    "web/hub_still_view": (f) => {
+      if (f - scriptStart === 30) game.script.log += "[info] Still view ready\n";
+      return null;
+    },
     harness_checks: (f) => (f - scriptStart < 5 ? null : [true, "script passed"]),
     fail_stub: (f) => (f - scriptStart < 5 ? null : [false, "script fail_stub:1: expect-active X\n  found: no node X"]),
-    web_touch_buy: (f) => {
+    "web/web_touch_buy": (f) => {
       if (f === scriptStart) { prefs.Coins = 100; commit(); }
       if (prefs.AutumnDemo3enabled === 1) return [prefs.Coins === 95, "Coins " + prefs.Coins];
       return f - scriptStart > 3000 ? [false, "wait-until timed out"] : null;
