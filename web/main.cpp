@@ -15,7 +15,9 @@
 
 #include "frontend/options.h"
 #include "frontend/runner.h"
+#include "platform/audio/audio_stream.h"
 #include "platform/core/log.h"
+#include "platform/os/url_opener.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -38,6 +40,13 @@ class PageLogSink : public LogSink {
   }
 };
 
+// An accepted address opens in a new tab that has no way back to the game.
+bool OpenInNewTab(std::string_view address) {
+  const std::string text(address);
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, text.c_str());
+  return true;
+}
+
 void Frame() {
   bool more = false;
   try {
@@ -49,6 +58,9 @@ void Frame() {
     return;
   }
   ++g_frames;
+  // No threads on the page: the sound decoder's fills (a slice of the file
+  // each) run here, once a frame, as its worker would run them.
+  AudioStream::WaitDecoderIdle();
   const Engine* engine = g_runner->engine();
   const Scene* scene = engine ? engine->activeScene() : nullptr;
   EM_ASM({ window.solvaneFrame($0, UTF8ToString($1)); }, double(g_frames),
@@ -61,6 +73,8 @@ void Frame() {
 }
 
 int Main(int argc, char** argv) {
+  // The page's sink writes to the console itself; stderr would repeat every line as a warning.
+  Log::SetStderrEnabled(false);
   Log::AddSink(std::make_shared<PageLogSink>());
   std::string error;
   auto options = ParseOptions(argc, argv, error);
@@ -74,6 +88,7 @@ int Main(int argc, char** argv) {
     prefs.SetInt("VRMode", std::string(vr) == "1" ? 1 : 0);
     prefs.Save();
   }
+  os::SetUrlLauncher(&OpenInNewTab);
   PresenterFactory factory = GetPresenterFactory();
   g_presenter = factory ? factory(*options) : nullptr;
   if (!g_presenter) return 2;

@@ -9,8 +9,6 @@
 // ES has only the plural form.
 inline void glDrawBuffer(GLenum buffer) { glDrawBuffers(1, &buffer); }
 namespace solvane {
-// WebGL 2 has no texture swizzle: a one-channel alpha texture is uploaded as white RGBA.
-constexpr bool kGlHasSwizzle = false;
 // ES takes a 24-bit depth texture as unsigned integers only.
 constexpr GLenum kGlDepthTexelType = GL_UNSIGNED_INT;
 }  // namespace solvane
@@ -21,7 +19,6 @@ constexpr GLenum kGlDepthTexelType = GL_UNSIGNED_INT;
 #include <GL/glcorearb.h>
 
 namespace solvane {
-constexpr bool kGlHasSwizzle = true;
 constexpr GLenum kGlDepthTexelType = GL_FLOAT;
 }  // namespace solvane
 #endif

@@ -173,3 +173,15 @@ std::to_chars_result ToChars(char* first, char* last, float value, std::chars_fo
 }
 
 }  // namespace solvane::compat
+
+#if defined(__EMSCRIPTEN__)
+#include <spawn.h>
+
+// The page starts no processes: emscripten's libc declares posix_spawnp but
+// has none, so starting one fails as a missing program would (the front end
+// opens addresses its own way, os::SetUrlLauncher).
+extern "C" int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                            char* const[], char* const[]) {
+  return ENOSYS;
+}
+#endif

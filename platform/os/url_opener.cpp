@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,7 @@ struct State {
   std::mutex mutex;
   UrlMode mode = UrlMode::Record;
   std::string storeScheme = "market://";
+  std::atomic<UrlLauncher> launcher = nullptr;
   std::string opener = "xdg-open";
   std::vector<std::string> opened;
 };
@@ -137,12 +139,15 @@ bool OpenURL(std::string_view address) {
   }
   Log::Info("Opening {}", address);
   if (mode == UrlMode::Record) return true;
+  if (const UrlLauncher launch = S().launcher) return launch(address);
   const int pid = Spawn(LaunchArguments(address));
   if (pid < 0) return false;
   // The opener hands over to the browser and exits; reap it without blocking the frame.
   std::thread([pid] { WaitForChild(pid); }).detach();
   return true;
 }
+
+void SetUrlLauncher(UrlLauncher launcher) { S().launcher = launcher; }
 
 std::vector<std::string> OpenedAddresses() {
   std::lock_guard lock(S().mutex);

@@ -39,6 +39,11 @@ void ClearOpenedAddresses();
 std::vector<std::string> LaunchArguments(std::string_view address);
 // The opener program, looked up on PATH ("xdg-open" by default).
 void SetOpenerProgram(std::string program);
+// A front end with its own way to open an address (the page: a new tab)
+// replaces the opener program with it; it gets only accepted addresses, in
+// Launch mode, and returns false when it could not open one. Null: the program.
+using UrlLauncher = bool (*)(std::string_view address);
+void SetUrlLauncher(UrlLauncher launcher);
 
 // Starts `argv[0]` (looked up on PATH) with `argv` as its argument vector.
 // Returns the child's process id, or -1 with an error line.

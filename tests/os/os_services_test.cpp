@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -22,6 +24,7 @@ class UrlGuard : public ::testing::Test {
     SetUrlMode(UrlMode::Record);
     SetStoreScheme("market://");
     SetOpenerProgram("xdg-open");
+    SetUrlLauncher(nullptr);
     ClearOpenedAddresses();
   }
   LogCapture log;
@@ -139,6 +142,32 @@ TEST_F(UrlGuard, LaunchModeStartsTheOpenerAndReportsAMissingOne) {
   EXPECT_FALSE(OpenURL("https://example.com"));
   EXPECT_FALSE(OpenURL("file:///etc/passwd"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Could not start 'solvane-no-such-opener'"));
+}
+
+// The page opens addresses in a new tab through a launcher of its own: only
+// what the guard accepted reaches it, only when launching, and its failure is
+// the call's.
+std::vector<std::string> g_launched;
+bool g_launchWorks = true;
+
+TEST_F(UrlGuard, AFrontEndLauncherGetsOnlyAcceptedAddressesWhenLaunching) {
+  g_launched.clear();
+  g_launchWorks = true;
+  SetUrlLauncher([](std::string_view a) {
+    g_launched.emplace_back(a);
+    return g_launchWorks;
+  });
+  EXPECT_TRUE(OpenURL("https://example.com/recorded"));
+  SetUrlMode(UrlMode::Launch);
+  SetOpenerProgram("solvane-no-such-opener");  // the launcher replaces the program
+  EXPECT_TRUE(OpenURL("https://example.com/a"));
+  EXPECT_FALSE(OpenURL("javascript:alert(1)"));
+  EXPECT_TRUE(OpenURL("market://details?id=solvane"));
+  g_launchWorks = false;
+  EXPECT_FALSE(OpenURL("https://example.com/b"));
+  EXPECT_EQ(g_launched,
+            (std::vector<std::string>{"https://example.com/a", "market://details?id=solvane", "https://example.com/b"}));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "Could not start"));
 }
 
 TEST(OsApplication, QuitAsksTheEngine) {
