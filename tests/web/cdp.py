@@ -304,8 +304,12 @@ class Page:
             raise DriverError("screenshot() gave no PNG data URL: %r" % (str(url)[:40],))
         return base64.b64decode(url.split(",", 1)[1])
 
-    def close(self):
+    def close(self, wait=True):
+        """Closes the tab, as the player closing it would; with `wait`, until
+        it is gone (the game holds one lock per origin while its page lives)."""
         if not self.closed:
             self.closed = True
             self.browser.send("Target.closeTarget", {"targetId": self.target})
             self.browser._listeners.pop(self.session, None)
+            if wait:
+                self.browser.wait_closed(self.target)

@@ -2,7 +2,8 @@
 would find it on its next start: every database of the origin is read, and the
 record holding a preference document ("format": "solvane-prefs") gives the
 entries. Records whose key names a temporary file are the writer's work in
-progress and are not what a start reads."""
+progress and are not what a start reads; the backup (.bak) counts only when
+the file itself is missing, as on a start."""
 
 import json
 
@@ -51,6 +52,9 @@ def read_store(page):
                                  % (record["key"], len(record["text"])))
         if doc.get("format") == "solvane-prefs":
             found.append((record["key"], {k: v.get("value") for k, v in doc["entries"].items()}))
-    if len(found) > 1:
-        raise AssertionError("more than one store: %s" % [k for k, _ in found])
-    return found[0][1] if found else {}
+    # The backup the store keeps beside its file is read only when the file is missing.
+    main = [f for f in found if not f[0].endswith(".bak")]
+    chosen = main or found
+    if len(chosen) > 1:
+        raise AssertionError("more than one store: %s" % [k for k, _ in chosen])
+    return chosen[0][1] if chosen else {}

@@ -36,8 +36,9 @@ PHONE = dict(width=412, height=915, scale=2.6, touch=True)
 # Where the shop's AutumnDemo3 item and the question's Yes button stand, as
 # fractions of the page (x from the left, y from the top), for each shape.
 TAPS = {
-    "game": {"landscape": {"item": (0.5, 0.5), "yes": (0.5, 0.75)},
-             "portrait": {"item": (0.5, 0.5), "yes": (0.5, 0.75)}},
+    # The flat hub's shop: three columns upright, six across.
+    "game": {"landscape": {"item": (0.4227, 0.4167), "yes": (0.3984, 0.6528)},
+             "portrait": {"item": (0.803, 0.217), "yes": (0.2975, 0.5765)}},
     "stub": {"landscape": {"item": (0.5, 0.5), "yes": (0.5, 0.75)},
              "portrait": {"item": (0.5, 0.5), "yes": (0.5, 0.75)}},
 }
@@ -136,8 +137,10 @@ def script_outcome_reaches_driver(run):
     failure with the failing line."""
     passing, failing = "harness_checks", ("fail_stub" if run.stub else "fail/expectation")
     with Isolated(run) as box:
-        good = wait_script(box.open(fresh=1, script=passing))
+        page = box.open(fresh=1, script=passing)
+        good = wait_script(page)
         expect(good["passed"], "%s failed in the page: %s" % (passing, good["log"][-400:]))
+        page.close()
         bad = wait_script(box.open(fresh=1, script=failing))
         expect(not bad["passed"], "%s passed in the page, but it must fail" % failing)
         expect(bad["log"], "the failing script left no log")
@@ -145,7 +148,7 @@ def script_outcome_reaches_driver(run):
 
 def buy_by_input(run, size, press):
     with Isolated(run) as box:
-        page = box.open(size, fresh=1, script="web/web_touch_buy")
+        page = box.open(size, fresh=1, vr=0, script="web/web_touch_buy")
         wait_hub(page)
         page.wait_frames(10)
         press(page, *run.taps(size, "item"))
@@ -224,7 +227,6 @@ def tab_close_never_half_a_purchase(run):
             time.sleep(moment)
             tab.check()
             tab.close()
-            run.browser.wait_closed(tab.target)
             outcome = purchase_state(read_store(reader))
             seen[outcome] = seen.get(outcome, 0) + 1
             expect(not outcome.startswith("half"), "closed after %.3f s: %s" % (moment, outcome))
