@@ -188,6 +188,17 @@ def purchase_survives_reload(run):
                "after the reload the store holds %s" % {k: store.get(k) for k in ("Coins", "AutumnDemo3enabled")})
 
 
+def wait_lock_free(page, timeout=10):
+    """Until no page of the origin holds the game's one-tab lock: a closed tab
+    lets it go a moment after it is gone."""
+    end = time.monotonic() + timeout
+    query = ("navigator.locks ? navigator.locks.query().then((s) => s.held.filter("
+             "(l) => l.name === 'solvane-game').length) : 0")
+    while page.eval(query, await_promise=True):
+        expect(time.monotonic() < end, "the game's lock was still held %s s after its tab closed" % timeout)
+        time.sleep(0.01)
+
+
 def purchase_state(store):
     """'none', 'bought', or the half purchase found."""
     coins, unlocked = store.get("Coins"), store.get("AutumnDemo3enabled")
@@ -222,6 +233,7 @@ def tab_close_never_half_a_purchase(run):
         reader = run.browser.new_page(run.base + "__blank", context=box.context)
         box.pages.append(reader)
         for _ in range(closes):
+            wait_lock_free(reader)
             moment = rng.uniform(0.0, span * 1.5)
             tab = run.browser.new_page(run.url(fresh=1, script="shop_buy"), context=box.context)
             time.sleep(moment)
@@ -240,7 +252,7 @@ def tab_close_never_half_a_purchase(run):
 # between the page's frame and the native renderer's frame of the same scene,
 # view and screen. The two draw the same scene, camera and shaders; what stays
 # is software GL's rounding, the sky's and the clouds' time, and text edges.
-SHOT_BOUND = 12.0
+SHOT_BOUND = 6.0
 SHOTS = [(scene, vr, size_name)
          for scene in ("Start", "AutumnDemo1") for vr in (0, 1) for size_name in ("desktop", "phone")]
 SIZES = {"desktop": DESKTOP, "phone": PHONE}
@@ -316,12 +328,46 @@ def screenshots_match_native(run):
                        % (worst[0][0], worst[0][1], SHOT_BOUND))
 
 
+def script_options(name):
+    """What a script's "# run-with:" and "# sizes:" lines ask of its run: the
+    page size, or why the page cannot give it (None when it can)."""
+    size, why = None, None
+    with open(os.path.join(ROOT, "tests", "play", name + ".play"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("# sizes:") and size is None:
+                w, h = line.split(":", 1)[1].split()[0].split("x")
+                size = (int(w), int(h))
+            if line.startswith("# assets: tests"):
+                why = "runs the demo scenes of tests/assets, which the page does not carry"
+            if line.startswith("# run-with:"):
+                words = line.split(":", 1)[1].split()
+                for i, word in enumerate(words):
+                    if word == "--size":
+                        w, h = words[i + 1].split("x")
+                        size = (int(w), int(h))
+                    elif word in ("--scene", "--frames", "--ads", "--step", "--record", "--data-dir"):
+                        why = "needs the game's %s option, which the page has no way to pass" % word
+    return size, why
+
+
 def play_scripts(run):
+    """(name, page size) of each script to run in the page, and the skipped
+    ones with the reason."""
     if run.stub:
-        return ["harness_checks"]
+        return [("harness_checks", DESKTOP)], {}
     names = sorted(f[:-5] for f in os.listdir(os.path.join(ROOT, "tests", "play")) if f.endswith(".play"))
     skip = read_skip_list()
-    return [n for n in names if n not in skip]
+    chosen = []
+    for name in names:
+        size, why = script_options(name)
+        if name in skip or why:
+            skip.setdefault(name, why)
+            continue
+        page = dict(DESKTOP)
+        if size:
+            page.update(width=size[0], height=size[1])
+        chosen.append((name, page))
+    return chosen, skip
 
 
 def read_skip_list():
@@ -339,22 +385,31 @@ def read_skip_list():
 def play_suite(run):
     """Every play script that can run in the page passes there (the ones that
     cannot are listed in play_skip.txt with the reason)."""
-    names = play_scripts(run)
+    names, skipped = play_scripts(run)
+    if run.args.scripts:
+        names = [(n, size) for n, size in names if re.search(run.args.scripts, n)]
 
-    def one(name):
+    def one(entry):
+        name, size = entry
+        start = time.monotonic()
         with Isolated(run) as box:
             try:
-                script = wait_script(box.open(fresh=1, script=name), timeout=180)
+                script = wait_script(box.open(size, fresh=1, script=name), timeout=run.args.script_timeout)
+                problem = None if script["passed"] else script["log"][-600:]
             except (cdp.DriverError, AssertionError) as e:
-                return name, str(e)
-            return name, None if script["passed"] else script["log"][-300:]
+                problem = str(e)[-600:]
+        if run.args.verbose:
+            print("  %s %s (%.1f s)" % ("ok  " if problem is None else "FAIL", name, time.monotonic() - start),
+                  flush=True)
+        return name, problem
 
     failed = []
     with concurrent.futures.ThreadPoolExecutor(run.args.jobs) as pool:
         for name, problem in pool.map(one, names):
             if problem is not None:
                 failed.append("%s: %s" % (name, problem))
-    run.figures.append("play scripts in the page: %d run, %d failed" % (len(names), len(failed)))
+    run.figures.append("play scripts in the page: %d run, %d failed, %d cannot run there (play_skip.txt)"
+                       % (len(names), len(failed), len(skipped)))
     expect(not failed, "%d of %d scripts failed:\n  %s" % (len(failed), len(names), "\n  ".join(failed)))
 
 
@@ -365,6 +420,9 @@ def parse_args(argv=None):
     parser.add_argument("--only", default="", help="run the tests whose names match")
     parser.add_argument("--jobs", type=int, default=2, help="pages at once in the play suite")
     parser.add_argument("--closes", type=int, default=50)
+    parser.add_argument("--scripts", default="", help="the play suite's scripts whose names match")
+    parser.add_argument("--script-timeout", type=float, default=60, help="seconds a play script may take")
+    parser.add_argument("--verbose", action="store_true")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--out", default=os.path.join(tempfile.gettempdir(), "solvane-web-tests"))
     parser.add_argument("--native", default=os.path.join(ROOT, "build", "frontend", "solvane"))
