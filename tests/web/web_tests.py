@@ -89,9 +89,20 @@ class Isolated:
         self.pages = []
 
     def open(self, size=DESKTOP, **query):
+        self.wait_free()
         page = self.run.open(size, context=self.context, **query)
         self.pages.append(page)
         return page
+
+    def wait_free(self):
+        """The game allows one tab per origin, and a closed tab lets its lock go
+        a moment after it is gone: before a second game tab, wait for that."""
+        if not self.pages:
+            return
+        if not hasattr(self, "reader"):
+            self.reader = self.run.browser.new_page(self.run.base + "__blank", context=self.context)
+            self.pages.append(self.reader)
+        wait_lock_free(self.reader)
 
     def __enter__(self):
         return self
@@ -266,6 +277,7 @@ def page_frame(run, box, scene, vr, size, plain=False):
     without the run's planted fault (the stand-in's own reference)."""
     url = run.url if not plain else Run.url.__get__(run)
     name = STILL[scene][0]
+    box.wait_free()
     page = run.browser.new_page(url(fresh=1, vr=vr, script=name), context=box.context, **size)
     box.pages.append(page)
     state = page.wait_until(lambda s: s.get("script") and (READY in s["script"]["log"] or s["script"]["done"]),
