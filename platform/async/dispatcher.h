@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/compat.h"
+
 namespace solvane::async {
 
 class Dispatcher {
@@ -82,13 +84,7 @@ class Dispatcher {
     if constexpr (!kThreaded) return runningInline_;
     return std::this_thread::get_id() == thread_.get_id();
   }
-  // False in builds without threads.
-  static constexpr bool kThreaded =
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-      false;
-#else
-      true;
-#endif
+  static constexpr bool kThreaded = compat::kHasThreads;
   const std::string& name() const { return name_; }
   Mode mode() const { return mode_.value_or(DefaultMode()); }
 

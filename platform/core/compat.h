@@ -23,7 +23,22 @@ using std::experimental::suspend_never;
 }  // namespace std
 #endif
 
+#include <future>
+
 namespace solvane::compat {
+
+// False where the program has no threads (the web page, which is not
+// cross-origin isolated): work meant for a worker runs on the main thread.
+inline constexpr bool kHasThreads =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    false;
+#else
+    true;
+#endif
+
+// How std::async starts work meant to run beside the frame: deferred to the
+// result's first get() where there are no threads.
+inline constexpr std::launch kAsyncLaunch = kHasThreads ? std::launch::async : std::launch::deferred;
 
 // As std::from_chars with the general format: an optional '-', digits with an
 // optional point and exponent, or "inf", "infinity", "nan" (any case). No

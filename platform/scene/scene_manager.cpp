@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/async/main_thread.h"
+#include "platform/core/compat.h"  // kAsyncLaunch
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 
@@ -145,7 +146,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
   load->mode = mode;
   load->requestFrame = engine_->time().frameCount;
   // The worker gets copies only: it touches no engine state.
-  load->file = std::async(std::launch::async, [root = root_, file = BuildList::FileOf(load->name)] {
+  load->file = std::async(compat::kAsyncLaunch, [root = root_, file = BuildList::FileOf(load->name)] {
     return ReadSceneFile(root, file);
   });
   auto op = load->op;
