@@ -342,7 +342,8 @@ def screenshots_match_native(run):
 
 def script_options(name):
     """What a script's "# run-with:" and "# sizes:" lines ask of its run: the
-    page size, or why the page cannot give it (None when it can)."""
+    page size, or why the page cannot give it (None when it can). The page
+    itself takes --scene from the line and runs scripts at the fixed step."""
     size, why = None, None
     with open(os.path.join(ROOT, "tests", "play", name + ".play"), encoding="utf-8") as f:
         for line in f:
@@ -357,7 +358,7 @@ def script_options(name):
                     if word == "--size":
                         w, h = words[i + 1].split("x")
                         size = (int(w), int(h))
-                    elif word in ("--scene", "--frames", "--ads", "--step", "--record", "--data-dir"):
+                    elif word in ("--frames", "--ads", "--seed", "--record", "--data-dir"):
                         why = "needs the game's %s option, which the page has no way to pass" % word
     return size, why
 
@@ -368,7 +369,7 @@ def play_scripts(run):
     if run.stub:
         return [("harness_checks", DESKTOP)], {}
     names = sorted(f[:-5] for f in os.listdir(os.path.join(ROOT, "tests", "play")) if f.endswith(".play"))
-    skip = read_skip_list()
+    skip = {} if run.args.all_scripts else read_skip_list()
     chosen = []
     for name in names:
         size, why = script_options(name)
@@ -434,6 +435,7 @@ def parse_args(argv=None):
     parser.add_argument("--closes", type=int, default=50)
     parser.add_argument("--scripts", default="", help="the play suite's scripts whose names match")
     parser.add_argument("--script-timeout", type=float, default=60, help="seconds a play script may take")
+    parser.add_argument("--all-scripts", action="store_true", help="the play suite without play_skip.txt")
     parser.add_argument("--verbose", action="store_true")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--out", default=os.path.join(tempfile.gettempdir(), "solvane-web-tests"))
