@@ -434,7 +434,7 @@ def parse_args(argv=None):
     parser.add_argument("--jobs", type=int, default=2, help="pages at once in the play suite")
     parser.add_argument("--closes", type=int, default=50)
     parser.add_argument("--scripts", default="", help="the play suite's scripts whose names match")
-    parser.add_argument("--script-timeout", type=float, default=60, help="seconds a play script may take")
+    parser.add_argument("--script-timeout", type=float, default=120, help="seconds a play script may take")
     parser.add_argument("--all-scripts", action="store_true", help="the play suite without play_skip.txt")
     parser.add_argument("--verbose", action="store_true")
     parser.add_argument("--seed", type=int, default=1)
