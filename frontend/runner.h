@@ -42,7 +42,8 @@ class Runner {
   // The run's engine, once started; null before.
   Engine* engine();
   // The assets folder exists and the screenshot and the recording can be
-  // written; otherwise one error line and false. Run checks this too; main checks it before it opens a window.
+  // written; otherwise one error line and false. Run checks this too; main checks it before it opens a
+  // window.
   static bool CheckPaths(const Options& options);
 
  private:

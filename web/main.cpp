@@ -35,8 +35,11 @@ class PageLogSink : public LogSink {
  public:
   void Write(const LogLine& line) override {
     const std::string text = std::string("[") + std::string(LogLevelName(line.level)) + "] " + line.text;
-    EM_ASM({ if (window.solvaneLogLine) window.solvaneLogLine(UTF8ToString($0), $1); }, text.c_str(),
-           line.level == LogLevel::Error ? 1 : 0);
+    EM_ASM(
+        {
+          if (window.solvaneLogLine) window.solvaneLogLine(UTF8ToString($0), $1);
+        },
+        text.c_str(), line.level == LogLevel::Error ? 1 : 0);
   }
 };
 

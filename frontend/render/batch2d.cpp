@@ -1,9 +1,9 @@
 #include "frontend/render/batch2d.h"
 
 #include <cmath>
-#include <vector>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <vector>
 
 #include "frontend/render/baked_font.h"
 

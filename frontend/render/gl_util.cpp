@@ -1,9 +1,9 @@
 #include "frontend/render/gl_util.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "platform/core/log.h"
 #include "platform/render/image.h"
@@ -20,9 +20,10 @@ std::string EsForm(const char* source) {
   std::string s = source;
   constexpr std::string_view kCore = "#version 330 core";
   if (s.starts_with(kCore))
-    s.replace(0, kCore.size(),
-              "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-              "precision highp sampler2DShadow;\nprecision highp sampler2DArray;\nprecision highp sampler3D;");
+    s.replace(
+        0, kCore.size(),
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+        "precision highp sampler2DShadow;\nprecision highp sampler2DArray;\nprecision highp sampler3D;");
   return s;
 }
 #endif

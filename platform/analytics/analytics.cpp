@@ -1,8 +1,7 @@
 #include "platform/analytics/analytics.h"
 
-#include <unistd.h>
-
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>

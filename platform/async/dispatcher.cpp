@@ -29,8 +29,7 @@ Dispatcher::Mode Dispatcher::DefaultMode() { return DefaultModeStore().load(); }
 Dispatcher::ScopedDefaultMode::ScopedDefaultMode(Mode mode) : previous_(DefaultModeStore().exchange(mode)) {}
 Dispatcher::ScopedDefaultMode::~ScopedDefaultMode() { DefaultModeStore().store(previous_); }
 
-Dispatcher::Dispatcher(std::string name, std::optional<Mode> mode)
-    : name_(std::move(name)), mode_(mode) {
+Dispatcher::Dispatcher(std::string name, std::optional<Mode> mode) : name_(std::move(name)), mode_(mode) {
   if constexpr (kThreaded) thread_ = std::thread([this] { Run(); });
 }
 

@@ -133,8 +133,9 @@ std::string FixedFromScientific(const std::string& sci) {
 template <class T>
 std::string Shortest(T value, std::chars_format format) {
   if (!std::isfinite(value) || value == 0) {
-    if (value == 0) return std::signbit(value) ? (format == std::chars_format::scientific ? "-0e+00" : "-0")
-                                               : (format == std::chars_format::scientific ? "0e+00" : "0");
+    if (value == 0)
+      return std::signbit(value) ? (format == std::chars_format::scientific ? "-0e+00" : "-0")
+                                 : (format == std::chars_format::scientific ? "0e+00" : "0");
     return Printf("%.*g", 1, static_cast<double>(value));
   }
   const std::string sci = ShortestScientific(value);
@@ -160,10 +161,10 @@ std::to_chars_result ToChars(char* first, char* last, double value, std::chars_f
   return Put(first, last, Shortest(value, format));
 }
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
-  const char* spec = format == std::chars_format::fixed        ? "%.*f"
-                     : format == std::chars_format::scientific ? "%.*e"
-                                                               : "%.*g";
-  return Put(first, last, Printf(spec, precision, value));
+  const char* pattern = format == std::chars_format::fixed        ? "%.*f"
+                        : format == std::chars_format::scientific ? "%.*e"
+                                                                  : "%.*g";
+  return Put(first, last, Printf(pattern, precision, value));
 }
 std::to_chars_result ToChars(char* first, char* last, float value) {
   return Put(first, last, Shortest(value, std::chars_format::general));

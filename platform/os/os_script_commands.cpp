@@ -45,6 +45,7 @@ SOLVANE_SCRIPT_COMMAND(
   } else if (what == "missing") {
     // A name no system has: the launch fails as it does where no opener is installed.
     SetOpenerProgram("solvane-no-url-opener");
+    SetUrlLauncher(nullptr);  // nor has the front end a way of its own (the page's new tab)
     SetUrlMode(UrlMode::Launch);
   } else {
     return ctx.Fail(fmt::format("expected record or missing, not '{}'", what));

@@ -44,10 +44,11 @@ std::string Theirs(T value, Args... args) {
 }  // namespace
 
 TEST(Compat, FromCharsReadsAsTheStandardLibrary) {
-  const char* cases[] = {"1.5",   "-0.25e3",  "1e",       "1e+",  "1e-x", ".5",      "5.",   "+1",
-                         " 1",    "inf",      "-Infinity", "INFx", "nan",  "nan(abc)", "nan(", "1e400",
-                         "-1e400", "0x1p3",   "",          "-",    "abc",  "12abc",   "1.2.3", "007",
-                         "3.4028236e38", "1e-50", "0.1", "123456789012345678901234567890"};
+  const char* cases[] = {
+      "1.5",   "-0.25e3", "1e",     "1e+",          "1e-x",  ".5",  "5.",
+      "+1",    " 1",      "inf",    "-Infinity",    "INFx",  "nan", "nan(abc)",
+      "nan(",  "1e400",   "-1e400", "0x1p3",        "",      "-",   "abc",
+      "12abc", "1.2.3",   "007",    "3.4028236e38", "1e-50", "0.1", "123456789012345678901234567890"};
   for (const char* text : cases) {
     ExpectSameRead<double>(text);
     ExpectSameRead<float>(text);
@@ -55,13 +56,15 @@ TEST(Compat, FromCharsReadsAsTheStandardLibrary) {
 }
 
 TEST(Compat, ToCharsWritesAsTheStandardLibrary) {
-  const double doubles[] = {0.1,   1.0 / 3,      1e21, 1e-7, 123456789012345680.0, 5e-324,
-                            1.7976931348623157e308, -2.5, 100.0, 0.001, 1234.5, -0.0, 0.0, 1e16};
+  const double doubles[] = {
+      0.1,    1.0 / 3, 1e21, 1e-7, 123456789012345680.0, 5e-324, 1.7976931348623157e308, -2.5, 100.0, 0.001,
+      1234.5, -0.0,    0.0,  1e16};
   for (double v : doubles) {
     EXPECT_EQ(Ours(v), Theirs(v)) << v;
     EXPECT_EQ(Ours(v, std::chars_format::scientific), Theirs(v, std::chars_format::scientific)) << v;
     for (int precision : {0, 3, 20})
-      EXPECT_EQ(Ours(v, std::chars_format::fixed, precision), Theirs(v, std::chars_format::fixed, precision)) << v;
+      EXPECT_EQ(Ours(v, std::chars_format::fixed, precision), Theirs(v, std::chars_format::fixed, precision))
+          << v;
     EXPECT_EQ(Ours(v, std::chars_format::scientific, 5), Theirs(v, std::chars_format::scientific, 5)) << v;
   }
   const float floats[] = {0.1f, 3.4e38f, 1e-45f, 16777216.0f, -7.25f, 1e10f};

@@ -165,8 +165,8 @@ TEST_F(UrlGuard, AFrontEndLauncherGetsOnlyAcceptedAddressesWhenLaunching) {
   EXPECT_TRUE(OpenURL("market://details?id=solvane"));
   g_launchWorks = false;
   EXPECT_FALSE(OpenURL("https://example.com/b"));
-  EXPECT_EQ(g_launched,
-            (std::vector<std::string>{"https://example.com/a", "market://details?id=solvane", "https://example.com/b"}));
+  EXPECT_EQ(g_launched, (std::vector<std::string>{"https://example.com/a", "market://details?id=solvane",
+                                                  "https://example.com/b"}));
   EXPECT_FALSE(log.Contains(LogLevel::Error, "Could not start"));
 }
 
