@@ -5,19 +5,23 @@
 # (the ads, consent and analytics services answer on worker threads).
 # With CI=true, or --asan, the whole suite then runs again under AddressSanitizer and UBSan.
 # With CI=true, or --fuzz, each libFuzzer target then runs for 30 s (when clang is there).
+# With CI=true, or --web, the web game is built and its page tested in headless
+# Chromium (scripts/web-test.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SOLVANE_BUILD_DIR:-$root/build}"
 tsan=0
 asan=0
 fuzz=0
-if [ "${CI:-}" = "true" ]; then tsan=1; asan=1; fuzz=1; fi
+web=0
+if [ "${CI:-}" = "true" ]; then tsan=1; asan=1; fuzz=1; web=1; fi
 args=()
 for a in "$@"; do
   case "$a" in
     --tsan) tsan=1 ;;
     --asan) asan=1 ;;
     --fuzz) fuzz=1 ;;
+    --web) web=1 ;;
     *) args+=("$a") ;;
   esac
 done
@@ -40,4 +44,7 @@ if [ "$fuzz" = 1 ]; then
   else
     echo "fuzz: no clang++ here; the fuzz targets were not run"
   fi
+fi
+if [ "$web" = 1 ]; then
+  "$root/scripts/web-test.sh"
 fi
