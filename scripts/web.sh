@@ -40,10 +40,21 @@ if [ ! -f "$track" ]; then
   "$out/host/make_meditation_track" "$track"
 fi
 
+# The shop's card pictures are rendered from the scenes by the native build's
+# tool (it needs the native libraries and a display or Xvfb); the page takes
+# them from there, made once here if no native build has them yet.
+native="${SOLVANE_BUILD_DIR:-$root/build}"
+thumbs="$native/generated-assets/thumbnails"
+if [ ! -f "$native/generated-assets/thumbnails.stamp" ]; then
+  echo "web: rendering the shop's card pictures with the native build"
+  SOLVANE_BUILD_TARGET=solvane_thumbnails "$root/scripts/build.sh"
+fi
+
 jobs="${SOLVANE_JOBS:-4}"
 if [ ! -f "$out/CMakeCache.txt" ]; then
   emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLVANE_BENCH=OFF \
-    -DSOLVANE_WEB_TRACK="$track" >"$out/configure.log" 2>&1 || { tail -30 "$out/configure.log"; exit 1; }
+    -DSOLVANE_WEB_TRACK="$track" -DSOLVANE_WEB_THUMBNAILS="$thumbs" \
+    >"$out/configure.log" 2>&1 || { tail -30 "$out/configure.log"; exit 1; }
 fi
 cmake --build "$out" --parallel "$jobs"
 echo "The page is in $out/dist"
