@@ -22,6 +22,17 @@ std::atomic<Dispatcher::Mode>& DefaultModeStore() {
   return mode;
 }
 
+// A handler's fault is logged with the service's name; the others still run.
+void RunHandler(const std::string& name, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error("{}: a handler failed: {}", name, e.what());
+  } catch (...) {
+    Log::Error("{}: a handler failed", name);
+  }
+}
+
 }  // namespace
 
 Dispatcher::Mode Dispatcher::DefaultMode() { return DefaultModeStore().load(); }
@@ -120,13 +131,7 @@ void Dispatcher::RunReadyLocked(std::unique_lock<std::mutex>& lock) {
     std::function<void()> fn = std::move(ready_.front());
     ready_.pop_front();
     lock.unlock();
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Log::Error("{}: a handler failed: {}", name_, e.what());
-    } catch (...) {
-      Log::Error("{}: a handler failed", name_);
-    }
+    RunHandler(name_, fn);
     fn = nullptr;
     lock.lock();
   }
@@ -142,13 +147,7 @@ void Dispatcher::Run() {
     ready_.pop_front();
     busy_ = true;
     lock.unlock();
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Log::Error("{}: a handler failed: {}", name_, e.what());
-    } catch (...) {
-      Log::Error("{}: a handler failed", name_);
-    }
+    RunHandler(name_, fn);
     fn = nullptr;  // captured state is released off the lock, before the worker reports idle
     lock.lock();
     busy_ = false;
