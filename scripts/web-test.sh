@@ -28,4 +28,10 @@ fi
 if [ ! -x "$build/frontend/solvane" ]; then
   SOLVANE_BUILD_TARGET=solvane "$root/scripts/build.sh"
 fi
+# On CI's 2 cores the page's whole play suite takes most of half an hour
+# (software GL draws every frame): CI runs the shop's, the calendar's, the
+# meditation's and the coin hunt's there; SOLVANE_WEB_SCRIPTS=. runs them all.
+scripts="${SOLVANE_WEB_SCRIPTS:-}"
+if [ -z "$scripts" ] && [ "${CI:-}" = "true" ]; then scripts='^(shop_|calendar_|meditation_play|coin_hunt)'; fi
+if [ -n "$scripts" ]; then args+=(--scripts "$scripts"); fi
 python3 "$root/tests/web/web_tests.py" --root "$root/build-web/dist" --native "$build/frontend/solvane" "${args[@]}"
