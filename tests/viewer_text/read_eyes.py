@@ -17,58 +17,22 @@ Nothing else is forgiven: a letter read wrongly loses the text."""
 
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
 import unicodedata
-import zlib
+
+# One PNG reader for the tests, beside the browser tests' frame comparison.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import png  # noqa: E402
 
 
 def read_png(path):
     """Width, height and grey rows of an 8-bit RGB(A) or grey PNG."""
-    data = open(path, "rb").read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + ": not a PNG")
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or interlace or colour not in (0, 2, 6):
-                raise ValueError(path + ": only 8-bit, non-interlaced grey, RGB or RGBA")
-            channels = {0: 1, 2: 3, 6: 4}[colour]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        if channels == 1:
-            rows.append(bytes(line))
-        else:
-            rows.append(bytes((line[i] * 299 + line[i + 1] * 587 + line[i + 2] * 114) // 1000
-                              for i in range(0, stride, channels)))
-    return width, height, rows
+    with open(path, "rb") as f:
+        width, height, rgb = png.decode(f.read())
+    return width, height, [bytes((r * 299 + g * 587 + b * 114) // 1000
+                                 for r, g, b in zip(row[0::3], row[1::3], row[2::3])) for row in rgb]
 
 
 def write_pgm(path, rows, x0, x1, scale):
